@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/SystemFormats.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+
+// One decoded LiveFrame.
+struct LiveReading {
+    DateTime receivedAt = 0;
+    std::uint8_t statusA = 0;
+    std::uint8_t statusB = 0;
+    bool recording = false;     // A bit 0
+    bool maxMinMode = false;    // A bit 2
+    bool weightingA = false;    // A bit 3, else C
+    bool fastWeighting = false; // A bit 4, else SLOW
+    bool underRange = false;    // A bit 6
+    bool overRange = false;     // A bit 7
+    bool memoryRead = false;    // B bit 6
+    bool clockShown = false;    // B bit 5
+    bool memoryFull = false;    // B bit 4
+    int maxMinSelect = 0;       // B bits 3..2: 0 none, 1 max, 2 min, 3 both alternating
+    int batteryBars = 0;        // B bits 1..0
+    std::int8_t readNumber = 0;
+    float level = 0;            // dB
+    std::int32_t displayNumber = 0; // tenths of a dB as the display shows them
+    std::uint8_t secondsByte = 0;
+    QString timeText;
+    QString dateText;
+};
+
+// Decodes a verified 19-byte LiveFrame; every bit pattern gives some reading.
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats);
