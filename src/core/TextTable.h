@@ -3,8 +3,19 @@
 #include <QString>
 #include <QStringView>
 
+#include <span>
+
 // The program's one text table: every caption, hint, message and dialog caption in
 // English and German. German is in force and nothing switches it.
+//
+// Keys:
+//   "IDS_<n>"                     messages, by their number
+//   "Dialog.<Entry>"              captions of the standard message and question boxes
+//                                 and their buttons, blanks dropped ("Dialog.NoToAll")
+//   "<FormClass>.<Control>"       caption of a control or menu item ("TfrmMain.LoadData1")
+//   "<FormClass>.Caption"         caption of the window itself
+//   "<FormClass>.<Control>.Hint"  hint of a control
+// Texts fixed in one language that no window's table holds stay literals where used.
 struct TextEntry {
     const char* key;
     const char* english;
@@ -17,3 +28,6 @@ QString GetText(QStringView key);
 
 // The English text of a key; for the few places that show the English entry.
 QString GetEnglishText(QStringView key);
+
+// Every entry, sorted by key in strcmp order.
+std::span<const TextEntry> allTexts();

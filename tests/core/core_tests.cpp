@@ -97,3 +97,43 @@ TEST(TextTable, GermanFirstEnglishFallbackUnknownKeyShown)
     EXPECT_EQ(GetEnglishText(u"IDS_6"), "No Connection");
     EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
 }
+
+TEST(TextTable, SortedWithoutDuplicatesAndEveryKeyFound)
+{
+    const auto texts = allTexts();
+    ASSERT_FALSE(texts.empty());
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        EXPECT_LT(qstrcmp(texts[i - 1].key, texts[i].key), 0)
+            << texts[i - 1].key << " before " << texts[i].key;
+    for (const TextEntry& e : texts) {
+        EXPECT_STRNE(e.english, "") << e.key;
+        EXPECT_EQ(GetEnglishText(QString::fromUtf8(e.key)), QString::fromUtf8(e.english)) << e.key;
+    }
+}
+
+TEST(TextTable, EntriesOfEachKind)
+{
+    struct Case {
+        const char16_t* key;
+        const char* shown;
+        const char* english;
+    };
+    const Case cases[] = {
+        {u"IDS_97", "Messwerte werden aufgenommen, bitte Messung stoppen bevor Sie Messdaten laden.",
+            "The meter is recording data, please stop recording before loading data."},
+        {u"IDS_28", "nicht gültig", " is not valid.\n"},
+        {u"TfrmMain.LoadData1", "Daten öffnen", "Load Data"},
+        {u"TfrmMain.RealTimeGraph1", "Onlinemessung  Grafik", "Real Time &Graph"},
+        {u"TfrmMain.SpeedButton1.Hint", "Datei offnen", "Open File"},
+        {u"TfrmGraph.Button1.Hint", "Grafik Anpassungen", "Graph Customization"},
+        {u"Dialog.Confirm", "Bestätigen", "Confirm"},
+        {u"Dialog.NoToAll", "Nein alle", "N&o to All"},
+        // The logger setup window exists in English only.
+        {u"TfrmSetup.Button4", "Read  ", "Read  "},
+    };
+    for (const Case& c : cases) {
+        const QStringView key(c.key);
+        EXPECT_EQ(GetText(key), QString::fromUtf8(c.shown)) << key.toString().toStdString();
+        EXPECT_EQ(GetEnglishText(key), QString::fromUtf8(c.english)) << key.toString().toStdString();
+    }
+}
