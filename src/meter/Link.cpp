@@ -1,0 +1,339 @@
+#include "Link.h"
+
+#include "CommandLetters.h"
+#include "LiveReading.h"
+
+#include "core/TextTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// Stops the watchdog for an exchange that owns the port and starts it again however the
+// exchange ends; resume() starts it early where the sequence wants it before the end.
+class MainTimerPause {
+public:
+    explicit MainTimerPause(Timer& timer) : m_timer(timer) { m_timer.stop(); }
+    ~MainTimerPause() { resume(); }
+    void resume()
+    {
+        if (!m_resumed) {
+            m_resumed = true;
+            m_timer.start();
+        }
+    }
+    MainTimerPause(const MainTimerPause&) = delete;
+    MainTimerPause& operator=(const MainTimerPause&) = delete;
+
+private:
+    Timer& m_timer;
+    bool m_resumed = false;
+};
+
+const QString kOnConnectionFixed = QStringLiteral("On Connection");
+const QString kOffConnection = QStringLiteral("Off Connection");
+
+} // namespace
+
+Link::Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
+    EventPump pump, SystemFormats formats)
+    : m_port(port), m_clock(clock), m_mainTimer(mainTimer), m_view(view), m_busy(busy),
+      m_pump(std::move(pump)), m_formats(std::move(formats))
+{
+    m_mainTimer.setInterval(100);
+    m_mainTimer.setHandler([this] { ConnectionWatchdog(); });
+}
+
+void Link::setPortList(const QStringList& ports)
+{
+    m_ports = ports;
+    selectEntry(0);
+}
+
+void Link::selectEntry(int index)
+{
+    m_selected = index >= 0 && index < m_ports.size() ? index : -1;
+    m_portText = m_selected >= 0 ? m_ports[m_selected] : QString();
+    m_port.setDevice(m_portText);
+    m_view.showPortList(m_ports, m_selected);
+}
+
+QString Link::portText() const
+{
+    return m_portText;
+}
+
+void Link::attachReceiver()
+{
+    m_port.attachReceiveHandler([this] { FrameReceiver(); });
+}
+
+void Link::writeKey(char letter)
+{
+    m_keyBuffer[1] = std::uint8_t(letter);
+    m_port.write(toBytes(m_keyBuffer));
+}
+
+void Link::SendCommandUnconfirmed(char letter)
+{
+    try {
+        writeKey(letter);
+    } catch (const PortError&) {
+    }
+}
+
+void Link::closeQuietly()
+{
+    try {
+        m_port.close();
+    } catch (const PortError&) {
+    }
+}
+
+void Link::FrameReceiver()
+{
+    try {
+        BusyGuard busy(m_busy.receiver);
+        const qint64 n = std::min(m_port.bytesWaiting(), kMaxReadPerEvent);
+        if (n > 0)
+            m_buffer.append(m_port.read(n));
+        while (m_buffer.size() >= kLiveFrameSize) {
+            const qsizetype start = m_buffer.indexOf(char(kStx));
+            if (start < 0) {
+                m_buffer.clear();
+                continue;
+            }
+            if (start > 0) {
+                m_buffer.remove(0, start);
+                continue;
+            }
+            switch (checkLiveFrame(QByteArrayView(m_buffer).first(kLiveFrameSize))) {
+            case FrameCheck::BadEnd:
+                m_buffer.remove(0, 1);
+                break;
+            case FrameCheck::BadChecksum:
+                ++m_totalFrames;
+                ++m_badFrames;
+                m_buffer.remove(0, kLiveFrameSize);
+                break;
+            case FrameCheck::Good:
+                ++m_totalFrames;
+                m_frameSeen = true;
+                if (m_connected) {
+                    const QByteArray frame = m_buffer.first(kLiveFrameSize);
+                    m_buffer.remove(0, kLiveFrameSize);
+                    ProcessLiveFrame(frame);
+                    writeKey(Letter::Acknowledge);
+                } else {
+                    // The frame stays in the buffer: the next pass, now connected,
+                    // counts it again, decodes it and acknowledges it.
+                    ConnectHandshake();
+                }
+                break;
+            }
+        }
+    } catch (const PortError&) {
+    }
+    m_view.showFrameCounts(QString::number(m_badFrames) + u'/' + QString::number(m_totalFrames));
+}
+
+void Link::ConnectHandshake()
+{
+    waitWhile(m_busy.timer, m_pump);
+    MainTimerPause pause(m_mainTimer);
+    {
+        ReceiveHandlerTakeover takeover(m_port);
+        m_port.purgeInput();
+        m_keyBuffer[1] = std::uint8_t(Letter::Identify);
+        BusyWait(m_clock, 100);
+        m_port.write(toBytes(m_keyBuffer));
+        BusyWait(m_clock, 1000);
+        // The model number in the reply was checked by the scan; here it is only drained.
+        if (m_port.bytesWaiting() >= 4)
+            m_port.read(4);
+        m_meterModel = kMeterModel;
+        m_connected = true;
+        m_view.showPanelConnected();
+        m_view.enableLoggerCommands(true);
+    }
+    m_port.purgeInput();
+    writeKey(Letter::Resume);
+    pause.resume();
+    m_view.showStatus(portText(), kOnConnectionFixed);
+    m_view.showNoConnection(false);
+    m_view.enableOnlineCommands(!m_runActive, m_runActive);
+    m_view.enableLiveGraphClear(!m_runActive);
+}
+
+void Link::ProcessLiveFrame(const QByteArray& frame)
+{
+    const LiveReading reading = DecodeLiveFrame(frame, m_clock.now(), m_formats);
+    m_meterRecording = reading.recording;
+    m_view.takeReading(reading);
+}
+
+void Link::ScanPorts()
+{
+    m_port.detachReceiveHandler();
+    int i = -1;
+    const qsizetype attempts = m_ports.size();
+    for (qsizetype attempt = 0; attempt < attempts; ++attempt) {
+        ++i;
+        selectEntry(i);
+        m_view.showSplashStatus(GetText(u"IDS_5") + portText());
+        BusyWait(m_clock, 300);
+        try {
+            m_port.open();
+        } catch (const PortError&) {
+            // A port that cannot be opened leaves the list; the number of attempts stays.
+            if (m_selected >= 0)
+                m_ports.removeAt(m_selected);
+            --i;
+            m_view.showPortList(m_ports, -1);
+            continue;
+        }
+        try {
+            m_port.write(toBytes(m_keyBuffer));
+            BusyWait(m_clock, 500);
+            if (m_port.bytesWaiting() < 4) {
+                closeQuietly();
+                continue;
+            }
+            const QByteArray reply = m_port.readWait(4);
+            if (reply.contains("390")) {
+                m_view.enableOnlineCommands(true, false);
+                m_meterModel = kMeterModel;
+                m_connected = true;
+                m_portIndex = i;
+                break;
+            }
+        } catch (const PortError&) {
+        }
+        closeQuietly();
+    }
+    attachReceiver();
+}
+
+void Link::StartLink()
+{
+    m_view.showSplashStatus(GetText(u"IDS_7"));
+    ScanPorts();
+    if (m_connected) {
+        m_view.showNoConnection(false);
+        m_view.showStatus(portText(), GetText(u"IDS_8"));
+        m_portIndex = m_selected;
+    } else {
+        m_meterModel = kMeterModel;
+        m_portIndex = m_savedPortIndex;
+        selectEntry(m_portIndex);
+        m_view.showNoConnection(true);
+        m_view.showStatus(portText(), kOffConnection);
+    }
+    if (m_port.isOpen())
+        closeQuietly();
+    BusyWait(m_clock, 500);
+    attachReceiver();
+    try {
+        m_port.open();
+    } catch (const PortError&) {
+    }
+    BusyWait(m_clock, 100);
+    try {
+        m_keyBuffer[1] = std::uint8_t(Letter::Resume);
+        if (m_port.isOpen()) {
+            m_port.purgeInput();
+            m_port.write(toBytes(m_keyBuffer));
+        }
+    } catch (const PortError&) {
+    }
+    m_mainTimer.start();
+    m_view.closeSplash();
+}
+
+void Link::ConnectionWatchdog()
+{
+    BusyGuard busy(m_busy.timer);
+    try {
+        if (m_frameSeen) {
+            m_frameSeen = false;
+            m_missCount = 0;
+        } else if (++m_missCount >= kMissLimit) {
+            lostConnection();
+        }
+        if (!m_connected && m_port.isOpen())
+            writeKey(Letter::WakeUp);
+    } catch (const PortError&) {
+    }
+
+    // Ticks come once a second on average: each period makes up for the drift of the
+    // last one. Measured on the monotonic tick, so a clock change cannot stretch it.
+    const std::uint32_t now = m_clock.tickMs();
+    if (m_firstTick) {
+        m_firstTick = false;
+    } else {
+        const std::int64_t elapsed = std::uint32_t(now - m_lastTick);
+        const std::int64_t period = m_mainTimer.interval() - (elapsed - 1000);
+        const int next = int(std::clamp<std::int64_t>(period, 500, INT32_MAX));
+        if (next != m_mainTimer.interval())
+            m_mainTimer.setInterval(next);
+    }
+    m_lastTick = now;
+}
+
+void Link::lostConnection()
+{
+    m_view.enableOnlineCommands(false, false);
+    m_view.enableLoggerCommands(false);
+    m_view.showStatus(portText(), GetText(u"IDS_6"));
+    m_view.showNoConnection(true);
+    if (m_connected)
+        m_buffer.clear();
+    m_connected = false;
+    m_missCount = 0;
+}
+
+void Link::SelectPort(const QString& name, int index)
+{
+    waitWhile(m_busy.timer, m_pump);
+    closeQuietly();
+    m_selected = index >= 0 && index < m_ports.size() && m_ports[index] == name ? index : -1;
+    m_portText = name;
+    m_port.setDevice(name);
+    try {
+        m_port.open();
+    } catch (const PortError&) {
+    }
+    m_portIndex = m_selected;
+    m_savedPortIndex = m_selected;
+}
+
+bool Link::SendKeyCommand(char letter)
+{
+    waitWhile(m_busy.timer, m_pump);
+    MainTimerPause pause(m_mainTimer);
+    waitWhile(m_busy.receiver, m_pump);
+    bool echoed = false;
+    try {
+        {
+            ReceiveHandlerTakeover takeover(m_port);
+            // LiveFrame bytes already waiting would hide the echo and cost a repeat, and
+            // a repeated REC or MEM is performed twice by the meter.
+            m_port.purgeInput();
+            m_keyBuffer[1] = std::uint8_t(letter);
+            const QByteArray sent = toBytes(m_keyBuffer);
+            QByteArray seen;
+            for (int attempt = 0; attempt < 3 && !echoed; ++attempt) {
+                m_port.write(sent);
+                BusyWait(m_clock, 100);
+                // The echo may stand among LiveFrame bytes; keep the tail of the last
+                // attempt in case it straddles the two.
+                seen = seen.right(kCommandFrameSize - 1)
+                    + m_port.read(std::min(m_port.bytesWaiting(), kMaxReadPerEvent));
+                echoed = seen.contains(sent);
+            }
+        }
+        writeKey(Letter::Resume);
+    } catch (const PortError&) {
+    }
+    return echoed;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Frames.h"
+#include "LinkView.h"
+#include "SerialPort.h"
+
+#include "core/BusyFlags.h"
+#include "core/Clock.h"
+#include "core/SystemFormats.h"
+#include "core/Timer.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstdint>
+
+// The meter link on the main port: the frame receiver, the connect handshake, the scan
+// for the meter at start, the once-a-second connection watchdog, the choice of another
+// port and the key commands. Everything runs on the main thread.
+class Link {
+public:
+    static constexpr int kMeterModel = 390;
+    static constexpr int kMissLimit = 3;
+    static constexpr qint64 kMaxReadPerEvent = 256;
+
+    Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
+        EventPump pump, SystemFormats formats);
+
+    // The port list as the system reports it, first entry selected.
+    void setPortList(const QStringList& ports);
+    void setSavedPortIndex(int index) { m_savedPortIndex = index; }
+    int portIndex() const { return m_portIndex; }
+    int meterModel() const { return m_meterModel; }
+    const QStringList& ports() const { return m_ports; }
+
+    void StartLink();
+    void ScanPorts();
+    void ConnectionWatchdog();
+    // The user confirmed a port: an entry (its index) or a typed name (index -1).
+    void SelectPort(const QString& name, int index);
+
+    void FrameReceiver();
+    // Returns whether the meter echoed the key.
+    bool SendKeyCommand(char letter);
+    // Writes the key command buffer with this letter; port errors end it silently.
+    void SendCommandUnconfirmed(char letter);
+
+    bool connected() const { return m_connected; }
+    bool meterRecording() const { return m_meterRecording; }
+    bool runActive() const { return m_runActive; }
+    void setRunActive(bool active) { m_runActive = active; }
+    std::uint32_t totalFrames() const { return m_totalFrames; }
+    std::uint32_t badFrames() const { return m_badFrames; }
+    const QByteArray& receiveBuffer() const { return m_buffer; }
+    const CommandFrame& keyCommandBuffer() const { return m_keyBuffer; }
+
+private:
+    void ConnectHandshake();
+    void ProcessLiveFrame(const QByteArray& frame);
+    void lostConnection();
+    void writeKey(char letter);
+    void closeQuietly();
+    void selectEntry(int index);
+    QString portText() const;
+    void attachReceiver();
+
+    SerialPort& m_port;
+    Clock& m_clock;
+    Timer& m_mainTimer;
+    LinkView& m_view;
+    BusyFlags& m_busy;
+    EventPump m_pump;
+    SystemFormats m_formats;
+
+    CommandFrame m_keyBuffer = makeCommandFrame('K');
+    QByteArray m_buffer;
+    std::uint32_t m_totalFrames = 0;
+    std::uint32_t m_badFrames = 0;
+    bool m_frameSeen = false;
+    bool m_connected = false;
+    bool m_meterRecording = false;
+    bool m_runActive = false;
+    int m_meterModel = kMeterModel;
+
+    QStringList m_ports;
+    QString m_portText;
+    int m_selected = -1;
+    int m_portIndex = 0;
+    int m_savedPortIndex = 0;
+
+    std::uint32_t m_missCount = 0;
+    bool m_firstTick = true;
+    std::uint32_t m_lastTick = 0;
+};

@@ -1,0 +1,109 @@
+#include "QtSerialPort.h"
+
+#include <QSerialPortInfo>
+
+QtSerialPort::QtSerialPort()
+{
+    QObject::connect(&m_port, &QSerialPort::readyRead, [this] {
+        if (!m_polling)
+            notifyReceived();
+    });
+}
+
+void QtSerialPort::open()
+{
+    if (m_port.isOpen())
+        throw PortError("port already open");
+    m_port.setPortName(m_device.startsWith(u'/') ? m_device : "/dev/" + m_device);
+    m_port.setBaudRate(QSerialPort::Baud9600);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (m_device.isEmpty() || !m_port.open(QIODevice::ReadWrite))
+        throw PortError(m_port.errorString().toStdString());
+    // A pseudo-terminal has no modem lines; failing to set them is no error here.
+    m_port.setDataTerminalReady(false);
+    m_port.setRequestToSend(true);
+    m_port.clearError();
+}
+
+void QtSerialPort::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+}
+
+void QtSerialPort::check()
+{
+    switch (m_port.error()) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::NotOpenError: {
+        // A vanished device keeps the port open; close it so the next open can succeed.
+        const std::string message = m_port.errorString().toStdString();
+        close();
+        throw PortError(message);
+    }
+    default:
+        break;
+    }
+    if (!m_port.isOpen())
+        throw PortError("port not open");
+}
+
+qint64 QtSerialPort::bytesWaiting()
+{
+    check();
+    // Outside the event loop QSerialPort reads the driver only when asked.
+    m_polling = true;
+    m_port.waitForReadyRead(0);
+    m_polling = false;
+    check();
+    return m_port.bytesAvailable();
+}
+
+QByteArray QtSerialPort::read(qint64 n)
+{
+    check();
+    const QByteArray bytes = m_port.read(n);
+    check();
+    return bytes;
+}
+
+QByteArray QtSerialPort::readWait(qint64 n)
+{
+    check();
+    m_polling = true;
+    for (int tries = 0; m_port.bytesAvailable() < n && tries < 10; ++tries)
+        m_port.waitForReadyRead(100);
+    m_polling = false;
+    return read(n);
+}
+
+void QtSerialPort::write(const QByteArray& bytes)
+{
+    check();
+    if (m_port.write(bytes) != bytes.size())
+        throw PortError(m_port.errorString().toStdString());
+    // Busy waits run no event loop, so the bytes must leave now.
+    m_port.flush();
+    check();
+}
+
+void QtSerialPort::purgeInput()
+{
+    check();
+    m_port.clear(QSerialPort::Input);
+    m_port.readAll();
+}
+
+QStringList QtSerialPort::listPorts() const
+{
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names.append(info.portName());
+    return names;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SerialPort.h"
+
+#include <QSerialPort>
+
+// The serial port interface over QSerialPort. Device names without a path are looked up
+// under /dev; a full path (a pseudo-terminal, an adapter the system does not list) is
+// used as it stands.
+class QtSerialPort final : public SerialPort {
+public:
+    QtSerialPort();
+
+    void setDevice(const QString& device) override { m_device = device; }
+    QString device() const override { return m_device; }
+    void open() override;
+    void close() override;
+    bool isOpen() const override { return m_port.isOpen(); }
+    qint64 bytesWaiting() override;
+    QByteArray read(qint64 n) override;
+    QByteArray readWait(qint64 n) override;
+    void write(const QByteArray& bytes) override;
+    void purgeInput() override;
+    QStringList listPorts() const override;
+
+private:
+    void check();
+
+    QSerialPort m_port;
+    QString m_device;
+    // Set while the port is polled from inside a wait; the poll emits readyRead at once
+    // and that must not start the receive handler in the middle of an exchange.
+    bool m_polling = false;
+};

@@ -1,0 +1,102 @@
+#include "SimPort.h"
+
+SimPort::SimPort(VirtualClock& clock)
+    : m_clock(clock), m_tickId(clock.onTick([this] { pull(); })), m_eventId(clock.onEvents([this] {
+          if (m_newBytes && m_open) {
+              m_newBytes = false;
+              notifyReceived();
+          }
+      }))
+{
+}
+
+SimPort::~SimPort()
+{
+    m_clock.remove(m_tickId);
+    m_clock.remove(m_eventId);
+}
+
+void SimPort::addDevice(const QString& name, SimPeer* peer)
+{
+    m_devices[name] = peer;
+    m_order.append(name);
+}
+
+void SimPort::unplug(const QString& name)
+{
+    m_unplugged.append(name);
+}
+
+void SimPort::checkPresent() const
+{
+    if (!m_open)
+        throw PortError("port not open");
+    if (m_unplugged.contains(m_openDevice))
+        throw PortError("device vanished");
+}
+
+void SimPort::pull()
+{
+    if (!m_open || m_unplugged.contains(m_openDevice))
+        return;
+    const QByteArray bytes = m_open->transmit(m_clock.tickMs());
+    if (bytes.isEmpty())
+        return;
+    m_input.append(bytes.first(std::min(bytes.size(), kInputCapacity - m_input.size())));
+    m_newBytes = true;
+}
+
+void SimPort::open()
+{
+    if (m_open)
+        throw PortError("port already open");
+    auto it = m_devices.find(m_device);
+    if (it == m_devices.end() || !it->second || m_unplugged.contains(m_device))
+        throw PortError("cannot open " + m_device.toStdString());
+    m_open = it->second;
+    m_openDevice = m_device;
+    m_input.clear();
+    m_newBytes = false;
+}
+
+void SimPort::close()
+{
+    m_open = nullptr;
+    m_input.clear();
+}
+
+qint64 SimPort::bytesWaiting()
+{
+    checkPresent();
+    return m_input.size();
+}
+
+QByteArray SimPort::read(qint64 n)
+{
+    checkPresent();
+    const QByteArray bytes = m_input.first(std::min<qint64>(n, m_input.size()));
+    m_input.remove(0, bytes.size());
+    return bytes;
+}
+
+QByteArray SimPort::readWait(qint64 n)
+{
+    checkPresent();
+    for (int waited = 0; m_input.size() < n && waited < 1000; ++waited)
+        m_clock.advance(1);
+    return read(n);
+}
+
+void SimPort::write(const QByteArray& bytes)
+{
+    checkPresent();
+    m_written.append(bytes);
+    m_open->receive(bytes, m_clock.tickMs());
+}
+
+void SimPort::purgeInput()
+{
+    checkPresent();
+    m_input.clear();
+    m_newBytes = false;
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "meter/CommandLetters.h"
+#include "meter/Frames.h"
+#include "meter/Link.h"
+#include "meter/LinkView.h"
+#include "meter/SimPort.h"
+
+#include "core/VirtualClock.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A far end whose every byte and answer the test decides.
+class ScriptedPeer final : public SimPeer {
+public:
+    struct Frame {
+        std::uint32_t tick;
+        QByteArray bytes;
+        char letter() const { return bytes.size() > 1 ? bytes[1] : '\0'; }
+    };
+
+    void receive(const QByteArray& bytes, std::uint32_t nowMs) override
+    {
+        received.push_back({nowMs, bytes});
+        if (onReceive)
+            onReceive(bytes, nowMs);
+    }
+    QByteArray transmit(std::uint32_t nowMs) override
+    {
+        QByteArray out;
+        while (!queue.empty() && std::int32_t(nowMs - queue.front().tick) >= 0) {
+            out += queue.front().bytes;
+            queue.pop_front();
+        }
+        return out;
+    }
+    void sendAt(std::uint32_t tick, const QByteArray& bytes)
+    {
+        auto it = queue.begin();
+        while (it != queue.end() && std::int32_t(it->tick - tick) <= 0)
+            ++it;
+        queue.insert(it, {tick, bytes});
+    }
+    QString letters() const
+    {
+        QString s;
+        for (const Frame& f : received)
+            s += QChar(f.letter());
+        return s;
+    }
+
+    std::deque<Frame> queue;
+    std::vector<Frame> received;
+    std::function<void(const QByteArray&, std::uint32_t)> onReceive;
+};
+
+// Records what the link shows, one line per call.
+class RecordingView final : public LinkView {
+public:
+    void showStatus(const QString& port, const QString& connection) override
+    {
+        statusPort = port;
+        statusText = connection;
+        log << "status " + port + " " + connection;
+    }
+    void enableOnlineCommands(bool run, bool stop) override
+    {
+        runEnabled = run;
+        stopEnabled = stop;
+    }
+    void enableLiveGraphClear(bool enabled) override { clearEnabled = enabled; }
+    void enableLoggerCommands(bool enabled) override { loggerEnabled = enabled; }
+    void showNoConnection(bool shown) override { noConnectionShown = shown; }
+    void showPanelConnected() override { log << "panel connected"; }
+    void showSplashStatus(const QString& text) override { log << "splash " + text; }
+    void closeSplash() override
+    {
+        splashClosed = true;
+        log << "splash closed";
+    }
+    void showFrameCounts(const QString& text) override { frameCounts = text; }
+    void showPortList(const QStringList& list, int selected) override
+    {
+        ports = list;
+        selectedPort = selected;
+    }
+    void takeReading(const LiveReading& reading) override { readings.push_back(reading); }
+
+    QStringList log;
+    QString statusPort, statusText, frameCounts;
+    QStringList ports;
+    int selectedPort = -2;
+    bool runEnabled = false, stopEnabled = false, clearEnabled = false, loggerEnabled = false;
+    bool noConnectionShown = false, splashClosed = false;
+    std::vector<LiveReading> readings;
+};
+
+// A LiveFrame with the given status bytes and level in tenths of a dB.
+inline QByteArray liveFrame(std::uint8_t statusA = 0x18, std::uint8_t statusB = 0x23, int raw = 943)
+{
+    QByteArray payload(kLivePayloadSize, '\0');
+    payload[0] = char(statusA);
+    payload[1] = char(statusB);
+    payload[4] = char(raw >> 8);
+    payload[5] = char(raw & 0xFF);
+    payload[10] = 0x09;
+    payload[11] = 0x05;
+    payload[12] = 0x30;
+    payload[13] = 0x13;
+    payload[14] = 0x10;
+    payload[15] = 0x14;
+    return buildLiveFrame(payload);
+}
+
+inline QByteArray commandFrame(char letter)
+{
+    return toBytes(makeCommandFrame(letter));
+}
+
+struct LinkFixture {
+    VirtualClock clock{1000};
+    SimPort port{clock};
+    VirtualTimer mainTimer{clock};
+    RecordingView view;
+    BusyFlags busy;
+    Link link{port, clock, mainTimer, view, busy, [this] { clock.runFor(1); },
+        SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany))};
+
+    // A meter that answers the identification request and echoes every key.
+    static void answerLikeMeter(ScriptedPeer& peer, bool echo = true)
+    {
+        peer.onReceive = [&peer, echo](const QByteArray& bytes, std::uint32_t now) {
+            if (bytes[1] == 'K')
+                peer.sendAt(now + 5, "390 ");
+            else if (echo && isConfirmedKey(bytes[1]))
+                peer.sendAt(now + 9, bytes);
+        };
+    }
+
+    // Connects the link to the peer on "ttyS0" through the scan, as at start-up.
+    void connect(ScriptedPeer& peer)
+    {
+        port.addDevice("ttyS0", &peer);
+        answerLikeMeter(peer);
+        link.setPortList(port.listPorts());
+        link.ScanPorts();
+        peer.received.clear();
+    }
+};

@@ -1,0 +1,490 @@
+#include "LinkFixture.h"
+
+#include "meter/CommandLetters.h"
+#include "meter/LiveReading.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+namespace {
+
+const QByteArray kFrame = liveFrame();
+
+QByteArray noise(std::initializer_list<int> bytes)
+{
+    QByteArray b;
+    for (int v : bytes)
+        b.append(char(v));
+    return b;
+}
+
+} // namespace
+
+// ---- Frames and decoding --------------------------------------------------------------
+
+TEST(Frames, ChecksumWrapsAt256)
+{
+    QByteArray payload(kLivePayloadSize, '\0');
+    payload[0] = char(0xFF);
+    payload[1] = char(0xF4); // 0xFF + 0xF4 = 0x1F3
+    const QByteArray frame = buildLiveFrame(payload);
+    EXPECT_EQ(std::uint8_t(frame[17]), 0xF3);
+    EXPECT_EQ(checkLiveFrame(frame), FrameCheck::Good);
+    QByteArray bad = frame;
+    bad[17] = char(0xF4);
+    EXPECT_EQ(checkLiveFrame(bad), FrameCheck::BadChecksum);
+    bad[18] = 0x04;
+    EXPECT_EQ(checkLiveFrame(bad), FrameCheck::BadEnd);
+}
+
+TEST(DecodeLiveFrame, LevelsDisplayNumbersAndFlags)
+{
+    struct Case {
+        std::uint8_t a, b;
+        QByteArray bytes5to10;
+        std::uint8_t byte3;
+        float level;
+        int display;
+        int select;
+        int readNumber;
+    };
+    const Case cases[] = {
+        // MAX/MIN mode, maximum selected: the display shows the held maximum.
+        {0x1D, 0x24, noise({0x03, 0xAF, 0x04, 0x1A, 0x01, 0xF4}), 0, 94.3f, 1050, 1, 0},
+        // ... minimum selected.
+        {0x1D, 0x28, noise({0x03, 0xAF, 0x04, 0x1A, 0x01, 0xF4}), 0, 94.3f, 500, 2, 0},
+        // Memory-read mode: BCD digits and a signed read number.
+        {0x18, 0x40, noise({0x08, 0x57, 0, 0, 0, 0}), 0xFE, 85.7f, 857, 0, -2},
+        // Memory-read with MAX/MIN mode on: a plain number, not BCD.
+        {0x1C, 0x40, noise({0x08, 0x57, 0, 0, 0, 0}), 0, 213.5f, 0x857, 0, 0},
+        // Nothing is clipped here.
+        {0x18, 0x00, noise({0xFF, 0xFF, 0, 0, 0, 0}), 0, 6553.5f, 65535, 0, 0},
+    };
+    const SystemFormats de = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case& c : cases) {
+        QByteArray payload(kLivePayloadSize, '\0');
+        payload[0] = char(c.a);
+        payload[1] = char(c.b);
+        payload[2] = char(c.byte3);
+        payload.replace(4, 6, c.bytes5to10);
+        const LiveReading r = DecodeLiveFrame(buildLiveFrame(payload), 41925.5, de);
+        EXPECT_FLOAT_EQ(r.level, c.level) << int(c.a) << "/" << int(c.b);
+        EXPECT_EQ(r.displayNumber, c.display);
+        EXPECT_EQ(r.maxMinSelect, c.select);
+        EXPECT_EQ(r.readNumber, c.readNumber);
+        EXPECT_DOUBLE_EQ(r.receivedAt, 41925.5);
+    }
+    const LiveReading r = DecodeLiveFrame(buildLiveFrame(noise({0x1D, 0x24, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                          0x23, 0x59, 0x59, 0x13, 0x10, 0x14})),
+        0, de);
+    EXPECT_TRUE(r.recording && r.maxMinMode && r.weightingA && r.fastWeighting);
+    EXPECT_TRUE(r.clockShown && !r.memoryFull && !r.memoryRead);
+    EXPECT_EQ(r.timeText, "23:59:59");
+    EXPECT_EQ(r.dateText, "13-10-14");
+}
+
+TEST(DecodeLiveFrame, ClockTextKeptAsReceivedWhenNoTime)
+{
+    struct Case {
+        QByteArray clock;
+        QChar separator;
+        QString text;
+    };
+    const Case cases[] = {
+        {noise({0x09, 0x05, 0x30}), u':', "09:05:30"},
+        {noise({0x25, 0x00, 0x00}), u':', "25:00:00"},
+        {noise({0x1A, 0x00, 0x00}), u':', "1A:00:00"},
+        // A system whose time separator is not the colon cannot read the meter's text.
+        {noise({0x09, 0x05, 0x30}), u'.', "09:05:30"},
+    };
+    for (const Case& c : cases) {
+        SystemFormats f;
+        f.timeSeparator = c.separator;
+        QByteArray payload(kLivePayloadSize, '\0');
+        payload.replace(10, 3, c.clock);
+        EXPECT_EQ(DecodeLiveFrame(buildLiveFrame(payload), 0, f).timeText, c.text);
+    }
+}
+
+// ---- Frame receiver -------------------------------------------------------------------
+
+TEST(FrameReceiver, CutsVerifiedFramesOutOfTheStream)
+{
+    QByteArray wrongChecksum = kFrame;
+    wrongChecksum[17] = char(wrongChecksum[17] + 1);
+    QByteArray wrongEnd = kFrame;
+    wrongEnd[18] = 0x00;
+    struct Case {
+        const char* name;
+        QList<QByteArray> events;
+        int accepted;
+        QString counts;
+        qsizetype left;
+    };
+    const Case cases[] = {
+        {"split over two events", {kFrame.first(7), kFrame.sliced(7)}, 1, "0/1", 0},
+        {"two frames and noise", {noise({0x55, 0x00}) + kFrame + noise({0x03}) + kFrame + noise({0x7F})}, 2,
+            "0/2", 1},
+        {"25 bytes without a start", {QByteArray(25, 'x')}, 0, "0/0", 0},
+        {"start without an end: one byte dropped", {wrongEnd + kFrame}, 1, "0/1", 0},
+        {"wrong checksum", {wrongChecksum}, 0, "1/1", 0},
+        {"fewer than 19 bytes wait", {kFrame.first(18)}, 0, "0/0", 18},
+        {"a start byte inside the noise resynchronises", {noise({0x02, 0x02}) + kFrame}, 1, "0/1", 0},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer peer;
+        f.connect(peer);
+        for (const QByteArray& bytes : c.events) {
+            peer.sendAt(f.clock.tickMs(), bytes);
+            f.clock.runFor(2);
+        }
+        EXPECT_EQ(int(f.view.readings.size()), c.accepted) << c.name;
+        EXPECT_EQ(f.view.frameCounts, c.counts) << c.name;
+        EXPECT_EQ(f.link.receiveBuffer().size(), c.left) << c.name;
+        EXPECT_EQ(peer.letters(), QString(c.accepted, u'X')) << c.name << ": one acknowledgement a frame";
+    }
+}
+
+TEST(FrameReceiver, WrongChecksumSetsNoFrameSeen)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.connect(peer);
+    QByteArray bad = kFrame;
+    bad[17] = char(bad[17] ^ 0x01);
+    f.mainTimer.start();
+    for (int i = 0; i < 4; ++i)
+        peer.sendAt(f.clock.tickMs() + 250 * i, bad);
+    f.clock.runFor(3500);
+    EXPECT_FALSE(f.link.connected()) << "bad frames do not keep the connection";
+}
+
+TEST(FrameReceiver, AnyByteStreamLeavesLessThanOneFrame)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.connect(peer);
+    QRandomGenerator rng(7);
+    for (int event = 0; event < 2000; ++event) {
+        QByteArray bytes;
+        const int n = int(rng.bounded(300));
+        for (int i = 0; i < n; ++i)
+            bytes.append(char(rng.bounded(8) == 0 ? kStx : rng.bounded(8) == 0 ? kEtx : rng.bounded(256)));
+        if (rng.bounded(4) == 0)
+            bytes.insert(int(rng.bounded(qsizetype(bytes.size() + 1))), kFrame);
+        peer.sendAt(f.clock.tickMs(), bytes);
+        f.clock.runFor(1);
+        ASSERT_LT(f.link.receiveBuffer().size(), kLiveFrameSize);
+    }
+    EXPECT_FALSE(f.busy.receiver);
+}
+
+// ---- Connect handshake ----------------------------------------------------------------
+
+TEST(ConnectHandshake, FirstFrameWhileNotConnected)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.port.addDevice("ttyS0", &peer);
+    LinkFixture::answerLikeMeter(peer);
+    f.link.setPortList({"ttyS0"});
+    f.port.setDevice("ttyS0");
+    f.port.open();
+    f.port.attachReceiveHandler([&] { f.link.FrameReceiver(); });
+    f.mainTimer.start();
+
+    const std::uint32_t t0 = f.clock.tickMs();
+    peer.sendAt(t0 + 1, kFrame);
+    f.clock.runFor(1500);
+
+    ASSERT_EQ(peer.letters(), "KaX");
+    EXPECT_GE(peer.received[0].tick - t0, 100u);
+    const std::uint32_t kToA = peer.received[1].tick - peer.received[0].tick;
+    EXPECT_GE(kToA, 1000u);
+    EXPECT_LE(kToA, 1010u);
+    EXPECT_EQ(f.view.statusText, "On Connection");
+    EXPECT_TRUE(f.link.connected());
+    EXPECT_TRUE(f.view.loggerEnabled);
+    EXPECT_TRUE(f.view.runEnabled && !f.view.stopEnabled && f.view.clearEnabled);
+    EXPECT_EQ(f.view.readings.size(), 1u);
+    EXPECT_EQ(f.link.totalFrames(), 2u) << "the frame that started the handshake counts twice";
+    EXPECT_TRUE(f.mainTimer.isActive());
+}
+
+TEST(ConnectHandshake, RunActiveKeepsStopEnabled)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.port.addDevice("ttyS0", &peer);
+    f.link.setPortList({"ttyS0"});
+    f.port.open();
+    f.port.attachReceiveHandler([&] { f.link.FrameReceiver(); });
+    f.link.setRunActive(true);
+    peer.sendAt(f.clock.tickMs() + 1, kFrame);
+    f.clock.runFor(1500);
+    EXPECT_TRUE(!f.view.runEnabled && f.view.stopEnabled && !f.view.clearEnabled);
+}
+
+TEST(ConnectHandshake, PortVanishingRestoresHandlerAndTimer)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.port.addDevice("ttyS0", &peer);
+    f.link.setPortList({"ttyS0"});
+    f.port.open();
+    f.port.attachReceiveHandler([&] { f.link.FrameReceiver(); });
+    f.mainTimer.start();
+    peer.onReceive = [&](const QByteArray& bytes, std::uint32_t) {
+        if (bytes[1] == 'K')
+            f.port.unplug("ttyS0");
+    };
+    peer.sendAt(f.clock.tickMs() + 1, kFrame);
+    f.clock.runFor(1500);
+    EXPECT_FALSE(f.link.connected());
+    EXPECT_TRUE(f.port.receiveHandler() != nullptr);
+    EXPECT_TRUE(f.mainTimer.isActive());
+    EXPECT_FALSE(f.busy.receiver);
+}
+
+// ---- Scan and start -------------------------------------------------------------------
+
+TEST(ScanPorts, FindsTheMeterByItsModelNumber)
+{
+    struct Case {
+        const char* name;
+        QStringList ports;   // "meter", "silent", "bad" (cannot be opened), "other" (wrong reply)
+        QString reply;
+        bool found;
+        QStringList listAfter;
+        QStringList splash;  // port names shown in turn
+    };
+    const Case cases[] = {
+        {"meter second of three", {"silent", "meter", "other"}, "390 ", true, {"silent", "meter", "other"},
+            {"silent", "meter"}},
+        {"unopenable before the meter is removed", {"bad", "meter"}, "390 ", true, {"meter"}, {"bad", "meter"}},
+        {"reply with a leading space", {"meter"}, " 390", true, {"meter"}, {"meter"}},
+        {"3900 holds 390", {"meter"}, "3900", true, {"meter"}, {"meter"}},
+        {"039 is not 390", {"meter"}, "039 ", false, {"meter"}, {"meter"}},
+        {"two unopenable ports: every port is still tried", {"bad", "bad2", "meter"}, "390 ", true, {"meter"},
+            {"bad", "bad2", "meter"}},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer meter, silent, other;
+        meter.onReceive = [&](const QByteArray& b, std::uint32_t now) {
+            if (b[1] == 'K')
+                meter.sendAt(now + 5, c.reply.toLatin1());
+        };
+        other.onReceive = [&](const QByteArray&, std::uint32_t now) { other.sendAt(now + 5, "123 "); };
+        for (const QString& name : c.ports)
+            f.port.addDevice(name, name == "meter" ? &meter : name == "silent" ? &silent
+                    : name == "other"                          ? &other
+                                                               : nullptr);
+        f.link.setPortList(f.port.listPorts());
+        f.link.ScanPorts();
+
+        EXPECT_EQ(f.link.connected(), c.found) << c.name;
+        EXPECT_EQ(f.view.ports, c.listAfter) << c.name;
+        QStringList shown;
+        for (const QString& line : f.view.log)
+            if (line.startsWith("splash "))
+                shown << line.mid(QStringLiteral("splash Suche nach Gerät").size());
+        EXPECT_EQ(shown, c.splash) << c.name;
+        EXPECT_EQ(f.port.isOpen(), c.found) << c.name << ": only the meter's port stays open";
+        EXPECT_TRUE(other.received.size() <= 1) << c.name;
+        EXPECT_TRUE(f.port.receiveHandler() != nullptr) << c.name;
+        if (c.found) {
+            EXPECT_EQ(f.link.ports().at(f.link.portIndex()), "meter") << c.name;
+        }
+    }
+}
+
+TEST(StartLink, NotFoundFallsBackToTheSavedPort)
+{
+    LinkFixture f;
+    ScriptedPeer a, b;
+    f.port.addDevice("ttyS0", &a);
+    f.port.addDevice("ttyS1", &b);
+    f.link.setPortList(f.port.listPorts());
+    f.link.setSavedPortIndex(1);
+    const std::uint32_t t0 = f.clock.tickMs();
+    f.link.StartLink();
+    EXPECT_GE(f.clock.tickMs() - t0, 2 * 800u);
+    EXPECT_EQ(f.view.statusText, "Off Connection");
+    EXPECT_EQ(f.view.statusPort, "ttyS1");
+    EXPECT_TRUE(f.view.noConnectionShown);
+    EXPECT_TRUE(f.view.splashClosed);
+    EXPECT_EQ(b.letters().right(1), "a");
+
+    // Ticks at 0.1, 0.2, 1.2 and 2.2 s: the wake-up command goes out at every one, and
+    // the third declares the connection lost.
+    f.clock.runFor(1150);
+    EXPECT_EQ(f.view.statusText, "Off Connection");
+    f.clock.runFor(100);
+    EXPECT_EQ(f.view.statusText, "Keine Verbindung");
+    f.clock.runFor(1250);
+    EXPECT_EQ(b.letters().count(u'A'), 4);
+}
+
+TEST(StartLink, FoundConnectsAndResumes)
+{
+    LinkFixture f;
+    ScriptedPeer meter;
+    f.port.addDevice("ttyS0", &meter);
+    LinkFixture::answerLikeMeter(meter);
+    f.link.setPortList(f.port.listPorts());
+    f.link.StartLink();
+    EXPECT_EQ(f.view.statusText, "Verbindung On");
+    EXPECT_FALSE(f.view.noConnectionShown);
+    EXPECT_EQ(meter.letters(), "Ka");
+    EXPECT_TRUE(f.mainTimer.isActive());
+    EXPECT_TRUE(f.view.splashClosed);
+}
+
+TEST(StartLink, ErrorOnOnePortStillClosesTheSplash)
+{
+    LinkFixture f;
+    ScriptedPeer flaky, meter;
+    flaky.onReceive = [&](const QByteArray&, std::uint32_t) { f.port.unplug("ttyS0"); };
+    LinkFixture::answerLikeMeter(meter);
+    f.port.addDevice("ttyS0", &flaky);
+    f.port.addDevice("ttyS1", &meter);
+    f.link.setPortList(f.port.listPorts());
+    f.link.StartLink();
+    EXPECT_TRUE(f.link.connected());
+    EXPECT_EQ(f.view.statusPort, "ttyS1");
+    EXPECT_TRUE(f.view.splashClosed);
+}
+
+// ---- Watchdog -------------------------------------------------------------------------
+
+TEST(ConnectionWatchdog, ThreeMissesLoseTheConnection)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.connect(peer);
+    f.mainTimer.start();
+    // Frames keep it alive...
+    for (int i = 0; i < 12; ++i)
+        peer.sendAt(f.clock.tickMs() + 250 * i, kFrame);
+    f.clock.runFor(3000);
+    EXPECT_TRUE(f.link.connected());
+    // ...then the meter falls silent.
+    peer.sendAt(f.clock.tickMs(), kFrame.first(10));
+    f.clock.runFor(4000);
+    EXPECT_FALSE(f.link.connected());
+    EXPECT_EQ(f.view.statusText, "Keine Verbindung");
+    EXPECT_TRUE(f.view.noConnectionShown);
+    EXPECT_FALSE(f.view.runEnabled || f.view.stopEnabled || f.view.loggerEnabled);
+    EXPECT_TRUE(f.link.receiveBuffer().isEmpty()) << "a partial frame is dropped with the connection";
+    EXPECT_TRUE(peer.letters().contains(u'A'));
+}
+
+TEST(ConnectionWatchdog, PeriodCorrection)
+{
+    struct Case {
+        int startPeriod;
+        std::uint32_t gapMs;
+        int period;
+    };
+    const Case cases[] = {
+        {100, 100, 1000},  // the first period sets the pace
+        {1000, 1300, 700}, // a late tick shortens the next period
+        {1000, 2000, 500}, // never below half a second
+        {1000, 900, 1100},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        f.mainTimer.setInterval(c.startPeriod);
+        f.link.ConnectionWatchdog();
+        f.clock.advance(c.gapMs);
+        f.link.ConnectionWatchdog();
+        EXPECT_EQ(f.mainTimer.interval(), c.period) << c.gapMs;
+    }
+}
+
+TEST(ConnectionWatchdog, VanishedPortEndsTheTickSilently)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.port.addDevice("ttyS0", &peer);
+    f.link.setPortList(f.port.listPorts());
+    f.port.open();
+    f.mainTimer.start();
+    f.clock.runFor(1500);
+    f.port.unplug("ttyS0");
+    f.clock.runFor(3000);
+    EXPECT_FALSE(f.busy.timer);
+    EXPECT_EQ(f.view.statusText, "Keine Verbindung") << "later ticks still run";
+}
+
+// ---- Key commands ---------------------------------------------------------------------
+
+TEST(SendKeyCommand, ConfirmedOnceAndResumed)
+{
+    struct Case {
+        const char* name;
+        bool echo;
+        bool streaming;
+        QString letters;
+        bool result;
+    };
+    const Case cases[] = {
+        {"echo at the first attempt", true, false, "Fa", true},
+        {"echo among live frame bytes", true, true, "Fa", true},
+        {"no answer: three tries", false, false, "FFFa", false},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer peer;
+        f.connect(peer);
+        LinkFixture::answerLikeMeter(peer, c.echo);
+        f.mainTimer.start();
+        if (c.streaming) {
+            // A stream running, and bytes of it waiting when the key goes out.
+            for (int i = 0; i < 20; ++i)
+                peer.sendAt(f.clock.tickMs() + 7 * i, kFrame);
+            f.clock.advance(30);
+        }
+        peer.received.clear();
+        EXPECT_EQ(f.link.SendKeyCommand(Letter::FastSlow), c.result) << c.name;
+        EXPECT_EQ(peer.letters().remove(u'X'), c.letters) << c.name;
+        if (!c.echo) {
+            EXPECT_EQ(peer.received[1].tick - peer.received[0].tick, 101u);
+            EXPECT_EQ(peer.received[2].tick - peer.received[1].tick, 101u);
+        }
+        EXPECT_TRUE(f.mainTimer.isActive()) << c.name;
+        EXPECT_TRUE(f.port.receiveHandler() != nullptr) << c.name;
+        EXPECT_EQ(f.link.keyCommandBuffer()[1], 'a') << c.name;
+    }
+}
+
+TEST(SendKeyCommand, UnconfirmedKeysWriteOneFrame)
+{
+    for (char letter : {Letter::Up, Letter::Down, Letter::BackLight}) {
+        LinkFixture f;
+        ScriptedPeer peer;
+        f.connect(peer);
+        f.link.SendCommandUnconfirmed(letter);
+        f.clock.runFor(500);
+        EXPECT_EQ(peer.letters(), QString(QChar(letter)));
+        EXPECT_EQ(peer.received[0].bytes, commandFrame(letter));
+    }
+}
+
+TEST(SendKeyCommand, VanishedPortRestoresTheLink)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.connect(peer);
+    f.mainTimer.start();
+    peer.onReceive = [&](const QByteArray&, std::uint32_t) { f.port.unplug("ttyS0"); };
+    EXPECT_FALSE(f.link.SendKeyCommand(Letter::Rec));
+    EXPECT_TRUE(f.mainTimer.isActive());
+    EXPECT_TRUE(f.port.receiveHandler() != nullptr);
+    f.clock.runFor(4000);
+    EXPECT_FALSE(f.busy.timer);
+    EXPECT_FALSE(f.link.connected());
+}
