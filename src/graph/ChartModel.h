@@ -202,7 +202,7 @@ struct ChartModel {
 
 // The chart state block: the whole model as one self-contained byte block, the payload of
 // a graph file. Layout in ChartState.cpp.
-QByteArray StoreChartState(const ChartModel& model);
+QByteArray storeChartState(const ChartModel& model);
 // Empty when the block is not a complete, valid state block of a known version; nothing
 // is allocated beyond what the block's own bytes can hold.
-std::optional<ChartModel> LoadChartState(QByteArrayView block);
+std::optional<ChartModel> loadChartState(QByteArrayView block);

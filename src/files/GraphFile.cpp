@@ -1,0 +1,109 @@
+#include "GraphFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstdint>
+
+const QString kStreamReadError = QStringLiteral("Stream read error");
+const QString kInvalidGraphError = QStringLiteral("Invalid stream format");
+
+namespace {
+
+constexpr qsizetype kLengthSize = 4;
+
+QString withTrailingSeparator(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+GraphFileRead failure(const QString& error)
+{
+    return {std::nullopt, error};
+}
+
+GraphFileRead fromPayload(QByteArrayView payload)
+{
+    auto chart = loadChartState(payload);
+    if (!chart)
+        return failure(kInvalidGraphError);
+    return {std::move(chart), {}};
+}
+
+} // namespace
+
+QByteArray buildGraphFile(const ChartModel& model)
+{
+    const QByteArray block = storeChartState(model);
+    QByteArray file(kLengthSize, '\0');
+    qToLittleEndian(std::uint32_t(block.size()), file.data());
+    file += block;
+    return file;
+}
+
+GraphFileRead parseGraphFile(QByteArrayView bytes)
+{
+    if (bytes.size() < kLengthSize)
+        return failure(kStreamReadError);
+    const auto n = qFromLittleEndian<std::uint32_t>(bytes.data());
+    if (n > std::uint64_t(bytes.size() - kLengthSize))
+        return failure(kStreamReadError);
+    return fromPayload(bytes.sliced(kLengthSize, qsizetype(n)));
+}
+
+bool isGraphFileName(const QString& path)
+{
+    return path.toLower().endsWith(QStringLiteral(".ghf"));
+}
+
+std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+    const QByteArray bytes = buildGraphFile(model);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+    return std::nullopt;
+}
+
+GraphFileRead readGraphFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    char length[kLengthSize];
+    if (file.read(length, kLengthSize) != kLengthSize)
+        return failure(kStreamReadError);
+    const auto n = qFromLittleEndian<std::uint32_t>(length);
+    // The length is checked against the file before anything is reserved for it.
+    if (n > std::uint64_t(file.size() - kLengthSize))
+        return failure(kStreamReadError);
+    const QByteArray payload = file.read(qint64(n));
+    if (payload.size() != qsizetype(n))
+        return failure(kStreamReadError);
+    return fromPayload(payload);
+}
+
+QString graphTemplatePath(const QString& templateFolder)
+{
+    return withTrailingSeparator(templateFolder) + QStringLiteral("graph.ghf");
+}
+
+std::optional<ChartLook> LoadGraphTemplate(const QString& templateFolder)
+{
+    GraphFileRead read = readGraphFile(graphTemplatePath(templateFolder));
+    if (!read.chart)
+        return std::nullopt;
+    return std::move(read.chart->look);
+}
+
+std::optional<QString> SaveGraphTemplate(const ChartModel& model, const QString& templateFolder)
+{
+    const QString folder = withTrailingSeparator(templateFolder);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Cannot create ") + QDir::toNativeSeparators(folder) + QStringLiteral(" directory.");
+    return WriteGraphFile(model, graphTemplatePath(folder));
+}

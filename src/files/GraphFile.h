@@ -1,0 +1,47 @@
+#pragma once
+
+#include "graph/ChartModel.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The graph file: a payload length N (unsigned 32-bit, little-endian), then N bytes of
+// chart state block. Bytes after the payload are never read. The graph template is a
+// graph file named graph.ghf in the template folder.
+
+// The texts of the program's error box.
+extern const QString kStreamReadError;   // fewer bytes than the length field promises
+extern const QString kInvalidGraphError; // the payload is not a chart state block
+
+QByteArray buildGraphFile(const ChartModel& model);
+
+struct GraphFileRead {
+    std::optional<ChartModel> chart; // empty when error holds why
+    QString error;
+};
+
+// The chart of a graph file's bytes.
+GraphFileRead parseGraphFile(QByteArrayView bytes);
+
+// Whether a file name names a graph file: ".ghf" in any case.
+bool isGraphFileName(const QString& path);
+
+// Replaces the file at path atomically; a failed write leaves an existing file whole.
+// Gives the error text, or nothing on success.
+std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& path);
+
+// The reading half of OpenGraphFile: the window is made by its caller only from a chart.
+GraphFileRead readGraphFile(const QString& path);
+
+QString graphTemplatePath(const QString& templateFolder);
+
+// The look of the template in templateFolder; empty when there is none or it cannot be
+// read, so the built-in look applies.
+std::optional<ChartLook> LoadGraphTemplate(const QString& templateFolder);
+
+// Writes the chart as the template, making the folder first. Gives the error text, or
+// nothing on success.
+std::optional<QString> SaveGraphTemplate(const ChartModel& model, const QString& templateFolder);

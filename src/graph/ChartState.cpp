@@ -1,0 +1,311 @@
+#include "ChartModel.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+// Layout of the chart state block, all numbers little-endian:
+//
+//   magic "KSCB", u16 version (1), then the look, the series, the annotations and the two
+//   cursor lines in the order of the field lists below.
+//   - bool, enum: u8; int: i32; colour: u32; double: f64; float: f32 (IEEE 754)
+//   - text: u32 count of UTF-16 code units, then the units
+//   - series: f64 no-data value, u32 point count N, N × f64 x, then N × f32 y
+//   - annotations: u32 count, then per slot in rising slot order: i32 slot, f64 x, f64 y,
+//     i32 symbol, u8 has colour, u32 colour, text
+//   - cursor lines: 2 × (f64 x, text)
+//
+// The block ends exactly after the last line. The loader checks every count against the
+// bytes that are left before it allocates, and builds a new model, so a refused block
+// changes nothing.
+
+namespace {
+
+constexpr char kMagic[4] = {'K', 'S', 'C', 'B'};
+constexpr std::uint16_t kVersion = 1;
+// slot, x, y, symbol, has colour, colour, text length: an annotation's smallest size.
+constexpr std::size_t kMinAnnotationBytes = 4 + 8 + 8 + 4 + 1 + 4 + 4;
+constexpr int kMaxTextSize = 1000; // percent; beyond it a font would fill the screen
+
+class Writer {
+public:
+    QByteArray bytes;
+
+    template <class T>
+    void raw(T value)
+    {
+        value = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+    }
+
+    void field(bool v) { raw<std::uint8_t>(v ? 1 : 0); }
+    void field(int v) { raw<std::int32_t>(v); }
+    void field(std::uint32_t v) { raw(v); }
+    void field(double v) { raw(v); }
+    void field(float v) { raw(v); }
+    void field(const QString& v)
+    {
+        raw(std::uint32_t(v.size()));
+        for (QChar c : v)
+            raw(std::uint16_t(c.unicode()));
+    }
+    void field(const ChartFont& f)
+    {
+        field(f.family);
+        field(f.bold);
+        field(f.italic);
+        field(f.underline);
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    void enumeration(E v, E)
+    {
+        raw<std::uint8_t>(std::uint8_t(v));
+    }
+    // The bounds only matter to the reader.
+    void bounded(int v, int, int) { field(v); }
+    void finite(double v) { field(v); }
+};
+
+class Reader {
+public:
+    explicit Reader(QByteArrayView block) : data_(block) {}
+
+    bool ok() const { return ok_; }
+    std::size_t left() const { return std::size_t(data_.size()) - pos_; }
+    void fail() { ok_ = false; }
+
+    template <class T>
+    T raw()
+    {
+        T value{};
+        if (!ok_ || left() < sizeof(T)) {
+            ok_ = false;
+            return value;
+        }
+        std::memcpy(&value, data_.data() + pos_, sizeof(T));
+        pos_ += sizeof(T);
+        return qFromLittleEndian(value);
+    }
+
+    void field(bool& v)
+    {
+        const auto b = raw<std::uint8_t>();
+        if (b > 1)
+            ok_ = false;
+        v = b == 1;
+    }
+    void field(int& v) { v = raw<std::int32_t>(); }
+    void field(std::uint32_t& v) { v = raw<std::uint32_t>(); }
+    void field(double& v) { v = raw<double>(); }
+    void field(float& v) { v = raw<float>(); }
+    void field(QString& v)
+    {
+        const auto count = raw<std::uint32_t>();
+        if (!ok_ || count > left() / 2) {
+            ok_ = false;
+            return;
+        }
+        v.resize(qsizetype(count));
+        for (QChar& c : v)
+            c = QChar(raw<std::uint16_t>());
+    }
+    void field(ChartFont& f)
+    {
+        field(f.family);
+        field(f.bold);
+        field(f.italic);
+        field(f.underline);
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    void enumeration(E& v, E last)
+    {
+        const auto b = raw<std::uint8_t>();
+        if (b > std::uint8_t(last))
+            ok_ = false;
+        v = E(b);
+    }
+    void bounded(int& v, int min, int max)
+    {
+        field(v);
+        if (v < min || v > max)
+            ok_ = false;
+    }
+    void finite(double& v)
+    {
+        field(v);
+        if (!std::isfinite(v))
+            ok_ = false;
+    }
+
+private:
+    QByteArrayView data_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+// One list of the look's fields, walked by the writer and by the reader alike, so the two
+// cannot drift apart. Look is ChartLook or const ChartLook.
+template <class Archive, class Look>
+void lookFields(Archive& a, Look& l)
+{
+    a.field(l.mainTitle);
+    a.field(l.subTitle);
+    a.field(l.xAxisLabel);
+    a.field(l.yAxisLabel);
+    a.enumeration(l.fontSize, FontSize::Large);
+    a.field(l.mainTitleFont);
+    a.field(l.subTitleFont);
+    a.field(l.labelFont);
+    a.enumeration(l.viewingStyle, ViewingStyle::Monochrome);
+    a.enumeration(l.plottingMethod, PlottingMethod::Bar);
+    a.field(l.allowBar);
+    a.enumeration(l.gridLines, GridLines::None);
+    a.enumeration(l.gridStyle, GridStyle::Dash);
+    a.enumeration(l.legendLocation, LegendLocation::Right);
+    a.enumeration(l.borderType, BorderType::Inset);
+    a.field(l.dataShadows);
+    a.bounded(l.dataPrecision, 0, 9);
+    a.field(l.deskColor);
+    a.field(l.graphBackColor);
+    a.field(l.graphForeColor);
+    a.field(l.textColor);
+    a.field(l.yAxisColor);
+    for (auto& s : l.subsets) {
+        a.field(s.color);
+        a.enumeration(s.lineType, LineType::ThickSolid);
+    }
+    a.field(l.xDateTime);
+    for (auto* axis : {&l.xScale, &l.yScale}) {
+        a.enumeration(axis->type, AxisType::Log);
+        a.enumeration(axis->control, ScaleControl::ManualMinMax);
+        a.finite(axis->manualMin);
+        a.finite(axis->manualMax);
+    }
+    a.enumeration(l.zoomMode, ZoomMode::HorizontalAndVertical);
+    a.field(l.scrollingHorzZoom);
+    a.field(l.scrollingVertZoom);
+    a.field(l.showGraphAnnotations);
+    a.field(l.showVertLineAnnotations);
+    a.field(l.annotationsInFront);
+    a.bounded(l.graphAnnotationTextSize, 1, kMaxTextSize);
+    a.bounded(l.lineAnnotationTextSize, 1, kMaxTextSize);
+    a.field(l.allowDataHotSpots);
+    a.field(l.allowGraphHotSpots);
+    a.field(l.allowGraphAnnotHotSpots);
+    a.field(l.allowVertLineAnnotHotSpots);
+    a.field(l.allowCustomization);
+    a.field(l.allowExporting);
+}
+
+bool loadSeries(Reader& r, GraphSeries& s)
+{
+    r.finite(s.noDataValue);
+    const auto n = r.raw<std::uint32_t>();
+    if (!r.ok() || n > std::uint32_t(std::numeric_limits<int>::max())
+        || n > r.left() / (sizeof(double) + sizeof(float)))
+        return false;
+    s.x.resize(n);
+    s.y.resize(n);
+    for (auto& v : s.x)
+        r.finite(v);
+    for (auto& v : s.y) {
+        r.field(v);
+        if (!std::isfinite(v))
+            r.fail();
+    }
+    return r.ok();
+}
+
+bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
+{
+    const auto count = r.raw<std::uint32_t>();
+    if (!r.ok() || count > r.left() / kMinAnnotationBytes)
+        return false;
+    int previous = -1;
+    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
+        int slot = 0;
+        r.field(slot);
+        if (slot <= previous)
+            return false;
+        previous = slot;
+        GraphAnnotation a;
+        r.finite(a.x);
+        r.finite(a.y);
+        int symbol = 0;
+        r.field(symbol);
+        if (symbol != int(AnnotationSymbol::None) && symbol != int(AnnotationSymbol::Cross))
+            return false;
+        a.symbol = AnnotationSymbol(symbol);
+        bool hasColor = false;
+        std::uint32_t color = 0;
+        r.field(hasColor);
+        r.field(color);
+        if (hasColor)
+            a.color = color;
+        r.field(a.text);
+        table.emplace_hint(table.end(), slot, std::move(a));
+    }
+    return r.ok();
+}
+
+} // namespace
+
+QByteArray storeChartState(const ChartModel& model)
+{
+    Writer w;
+    w.bytes.append(kMagic, sizeof kMagic);
+    w.raw(kVersion);
+    lookFields(w, model.look);
+
+    const GraphSeries& s = model.series;
+    w.field(s.noDataValue);
+    w.raw(std::uint32_t(s.x.size()));
+    for (double v : s.x)
+        w.field(v);
+    for (float v : s.y)
+        w.field(v);
+
+    w.raw(std::uint32_t(model.annotations.size()));
+    for (const auto& [slot, a] : model.annotations) {
+        w.field(slot);
+        w.field(a.x);
+        w.field(a.y);
+        w.field(int(a.symbol));
+        w.field(a.color.has_value());
+        w.field(a.color.value_or(0));
+        w.field(a.text);
+    }
+
+    for (const VerticalLine& line : model.cursorLines) {
+        w.field(line.x);
+        w.field(line.label);
+    }
+    return w.bytes;
+}
+
+std::optional<ChartModel> loadChartState(QByteArrayView block)
+{
+    if (block.size() < qsizetype(sizeof kMagic) || std::memcmp(block.data(), kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    Reader r(block.sliced(sizeof kMagic));
+    if (r.raw<std::uint16_t>() != kVersion)
+        return std::nullopt;
+
+    ChartModel model;
+    lookFields(r, model.look);
+    if (!r.ok() || !loadSeries(r, model.series) || !loadAnnotations(r, model.annotations))
+        return std::nullopt;
+    for (VerticalLine& line : model.cursorLines) {
+        r.finite(line.x);
+        r.field(line.label);
+    }
+    if (!r.ok() || r.left() != 0)
+        return std::nullopt;
+    return model;
+}
