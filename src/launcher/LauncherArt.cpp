@@ -49,7 +49,7 @@ void drawMarker(QPainter& p, const QPointF& centre, const QString& title, const 
 
 void drawLogo(QPainter& p)
 {
-    const QRectF plate(392, 14, 134, 52);
+    const QRectF plate(374, 14, 152, 52);
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     p.drawRoundedRect(plate, 8, 8);
@@ -75,10 +75,10 @@ void drawLogo(QPainter& p)
 
     p.setPen(Qt::white);
     p.setFont(font(22, QFont::Black));
-    p.drawText(QRectF(plate.left() + 46, plate.top() + 4, 84, 28), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(plate.left() + 46, plate.top() + 4, 100, 28), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("kslm 2"));
     p.setFont(font(10, QFont::Normal));
-    p.drawText(QRectF(plate.left() + 46, plate.top() + 30, 84, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(plate.left() + 46, plate.top() + 30, 100, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Sound level meter"));
 }
 
