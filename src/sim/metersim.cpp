@@ -1,0 +1,211 @@
+// metersim: the meter model served on a pseudo-terminal in real time, as a demo device and
+// as the peer of the end-to-end tests. Every POSIX call of the project lives here.
+
+#include "MeterModel.h"
+
+#include "core/Clock.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int)
+{
+    g_stop = 1;
+}
+
+// Bytes the program has not read yet are kept up to this size; beyond it nobody is
+// listening and the line simply loses them, as a real one would.
+constexpr qsizetype kMaxPendingOutput = 4096;
+
+[[noreturn]] void fail(const QString& message)
+{
+    std::fprintf(stderr, "metersim: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+std::optional<qint64> wholeNumber(const QCommandLineParser& parser, const QString& name,
+                                  qint64 low, qint64 high)
+{
+    if (!parser.isSet(name))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = parser.value(name).toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        fail(QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
+                 .arg(name).arg(low).arg(high).arg(parser.value(name)));
+    return value;
+}
+
+MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
+{
+    parser.setApplicationDescription(
+        "A simulated sound level meter on a pseudo-terminal. Prints the device path alone on "
+        "the first line of standard output and serves it until it is terminated.");
+    parser.addHelpOption();
+    parser.addOptions({
+        {"period", "One LiveFrame every <ms> milliseconds while streaming (default 250).", "ms"},
+        {"pace", "Send at the pace of a 9600 baud line (the default)."},
+        {"no-pace", "Send every byte at once."},
+        {"noise", "Send <n> garbage bytes after every LiveFrame.", "n"},
+        {"bad-checksum", "Give every <k>-th LiveFrame a wrong checksum.", "k"},
+        {"no-echo", "Act on key commands without echoing them."},
+        {"wrong-id", "Answer the identification request without \"390\"."},
+        {"silent-after", "Send nothing at all after <seconds>.", "seconds"},
+        {"seed", "Seed of the level's random walk and of the noise (default 1).", "n"},
+        {"log", "Write one line per received command frame, e.g. \"rx K\", to <file>.", "file"},
+    });
+    parser.process(*QCoreApplication::instance());
+    if (!parser.positionalArguments().isEmpty())
+        fail("unexpected argument \"" + parser.positionalArguments().first() + "\"; see --help");
+    if (parser.isSet("pace") && parser.isSet("no-pace"))
+        fail("--pace and --no-pace exclude each other");
+
+    MeterOptions options;
+    options.pace = !parser.isSet("no-pace");
+    if (const auto v = wholeNumber(parser, "period", 1, 60'000))
+        options.periodMs = int(*v);
+    if (const auto v = wholeNumber(parser, "noise", 0, 1000))
+        options.noiseBytes = int(*v);
+    if (const auto v = wholeNumber(parser, "bad-checksum", 0, 1'000'000))
+        options.badChecksumEvery = int(*v);
+    if (const auto v = wholeNumber(parser, "seed", 0, 0xFFFF'FFFF))
+        options.seed = std::uint32_t(*v);
+    options.noEcho = parser.isSet("no-echo");
+    options.wrongIdentification = parser.isSet("wrong-id");
+    if (parser.isSet("silent-after")) {
+        bool ok = false;
+        const double seconds = parser.value("silent-after").toDouble(&ok);
+        if (!ok || seconds < 0 || seconds > 1e9)
+            fail("--silent-after needs a number of seconds, not \"" + parser.value("silent-after") + "\"");
+        options.silentAfterSeconds = seconds;
+    }
+    logPath = parser.value("log");
+    return options;
+}
+
+QByteArray commandLine(const ReceivedCommand& command)
+{
+    const auto byte = std::uint8_t(command.letter);
+    if (byte > 0x20 && byte < 0x7F)
+        return QByteArray("rx ") + command.letter + '\n';
+    return QByteArray("rx 0x") + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper() + '\n';
+}
+
+struct Terminal {
+    int master = -1;
+    int slave = -1; // held open so the master never reports a hang-up between two users
+    QByteArray path;
+};
+
+Terminal openTerminal()
+{
+    Terminal t;
+    t.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0)
+        fail(QStringLiteral("cannot create a pseudo-terminal: %1").arg(std::strerror(errno)));
+    const char* name = ptsname(t.master);
+    if (!name)
+        fail(QStringLiteral("cannot name the pseudo-terminal: %1").arg(std::strerror(errno)));
+    t.path = name;
+    t.slave = open(name, O_RDWR | O_NOCTTY);
+    if (t.slave < 0)
+        fail(QStringLiteral("cannot open %1: %2").arg(name, std::strerror(errno)));
+    // At once, before anyone else opens it: a cooked terminal would echo the commands back
+    // and take ETX (^C) and other control bytes for itself.
+    termios raw {};
+    if (tcgetattr(t.slave, &raw) != 0)
+        fail(QStringLiteral("cannot read the terminal settings: %1").arg(std::strerror(errno)));
+    cfmakeraw(&raw);
+    cfsetispeed(&raw, B9600);
+    cfsetospeed(&raw, B9600);
+    if (tcsetattr(t.slave, TCSANOW, &raw) != 0)
+        fail(QStringLiteral("cannot set raw mode: %1").arg(std::strerror(errno)));
+    fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
+    return t;
+}
+
+void writeSome(int fd, QByteArray& pending)
+{
+    while (!pending.isEmpty()) {
+        const ssize_t n = write(fd, pending.constData(), size_t(pending.size()));
+        if (n <= 0)
+            return; // full or interrupted: the rest waits for the next round
+        pending.remove(0, qsizetype(n));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("metersim");
+    QCommandLineParser parser;
+    QString logPath;
+    const MeterOptions options = parseOptions(parser, logPath);
+
+    QFile log(logPath);
+    if (!logPath.isEmpty() && !log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail("cannot write the log " + logPath + ": " + log.errorString());
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+
+    const Terminal terminal = openTerminal();
+    std::printf("%s\n", terminal.path.constData());
+    std::fflush(stdout);
+
+    SystemClock clock;
+    MeterModel meter(options, clock.now());
+    QByteArray pending;
+    char buffer[256];
+    while (!g_stop) {
+        pollfd p {terminal.master, POLLIN, 0};
+        const int ready = poll(&p, 1, 1);
+        if (ready < 0 && errno != EINTR) {
+            std::fprintf(stderr, "metersim: poll: %s\n", std::strerror(errno));
+            break;
+        }
+        const std::uint32_t tick = clock.tickMs();
+        if (ready > 0 && (p.revents & POLLIN)) {
+            const ssize_t n = read(terminal.master, buffer, sizeof buffer);
+            if (n > 0)
+                meter.receive(QByteArray(buffer, qsizetype(n)), tick);
+        }
+        if (log.isOpen()) {
+            for (const ReceivedCommand& command : meter.commandLog()) {
+                log.write(commandLine(command));
+                log.flush();
+            }
+        }
+        meter.clearCommandLog();
+
+        pending += meter.transmit(tick);
+        if (pending.size() > kMaxPendingOutput)
+            pending.clear();
+        writeSome(terminal.master, pending);
+    }
+    close(terminal.slave);
+    close(terminal.master);
+    return 0;
+}

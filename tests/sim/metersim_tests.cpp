@@ -1,0 +1,141 @@
+#include "core/SystemFormats.h"
+#include "meter/CommandLetters.h"
+#include "meter/Frames.h"
+#include "meter/LiveReading.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// The built metersim on a real pseudo-terminal, talked to through Qt's serial port, as the
+// programs do.
+class Metersim : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        logPath = dir.filePath("rx.log");
+        process.start(METERSIM_PATH, {"--log", logPath, "--period", "100"});
+        ASSERT_TRUE(process.waitForStarted(5000)) << qPrintable(process.errorString());
+        const QDeadlineTimer deadline(5000);
+        while (!process.canReadLine() && !deadline.hasExpired())
+            process.waitForReadyRead(100);
+        const QString path = QString::fromLocal8Bit(process.readLine()).trimmed();
+        ASSERT_TRUE(path.startsWith("/dev/")) << qPrintable(path);
+
+        port.setPortName(path);
+        ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << qPrintable(port.errorString());
+        port.setBaudRate(9600);
+    }
+
+    void TearDown() override
+    {
+        port.close();
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(3000);
+        }
+    }
+
+    // Reads until the bytes received satisfy the condition or the time is up.
+    template <typename Done>
+    QByteArray readUntil(int ms, Done done)
+    {
+        QByteArray got;
+        const QDeadlineTimer deadline(ms);
+        while (!done(got) && !deadline.hasExpired()) {
+            port.waitForReadyRead(50);
+            got += port.readAll();
+        }
+        return got;
+    }
+
+    static std::optional<QByteArray> firstGoodFrame(const QByteArray& bytes)
+    {
+        for (qsizetype p = bytes.indexOf(char(kStx)); p >= 0 && p + kLiveFrameSize <= bytes.size();
+             p = bytes.indexOf(char(kStx), p + 1)) {
+            const QByteArray candidate = bytes.mid(p, kLiveFrameSize);
+            if (checkLiveFrame(candidate) == FrameCheck::Good)
+                return candidate;
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir dir;
+    QString logPath;
+    QProcess process;
+    QSerialPort port;
+};
+
+} // namespace
+
+TEST_F(Metersim, StreamsAnswersTheIdentificationAndLogsIt)
+{
+    const QByteArray stream = readUntil(2000, [](const QByteArray& b) { return firstGoodFrame(b).has_value(); });
+    const auto frame = firstGoodFrame(stream);
+    ASSERT_TRUE(frame) << "no LiveFrame within 2 s: " << stream.toHex().constData();
+    const LiveReading reading = DecodeLiveFrame(*frame, 0, SystemFormats {});
+    EXPECT_GE(reading.level, 40.0f);
+    EXPECT_LE(reading.level, 95.0f);
+
+    port.write(toBytes(makeCommandFrame(Letter::Identify)));
+    ASSERT_TRUE(port.waitForBytesWritten(1000));
+    const QByteArray reply = readUntil(2000, [](const QByteArray& b) { return b.contains("390"); });
+    EXPECT_TRUE(reply.contains("390")) << reply.toHex().constData();
+
+    QByteArray log;
+    const QDeadlineTimer deadline(2000);
+    while (!log.contains("rx K\n") && !deadline.hasExpired()) {
+        QFile file(logPath);
+        if (file.open(QIODevice::ReadOnly))
+            log = file.readAll();
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(log.contains("rx K\n")) << log.constData();
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(3000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST_F(Metersim, ServesAgainAfterThePortWasClosedAndReopened)
+{
+    port.close();
+    QThread::msleep(300);
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << qPrintable(port.errorString());
+    const QByteArray stream = readUntil(2000, [](const QByteArray& b) { return firstGoodFrame(b).has_value(); });
+    EXPECT_TRUE(firstGoodFrame(stream)) << stream.toHex().constData();
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
+{
+    QProcess help;
+    help.start(METERSIM_PATH, {"--help"});
+    ASSERT_TRUE(help.waitForFinished(5000));
+    EXPECT_EQ(help.exitCode(), 0);
+    const QByteArray text = help.readAllStandardOutput();
+    for (const char* option : {"--period", "--pace", "--no-pace", "--noise", "--bad-checksum", "--no-echo",
+                               "--wrong-id", "--silent-after", "--seed", "--log"})
+        EXPECT_TRUE(text.contains(option)) << option;
+
+    for (const QStringList& args : {QStringList {"--period", "0"}, QStringList {"--noise", "many"},
+                                    QStringList {"--silent-after", "-1"}, QStringList {"--pace", "--no-pace"}}) {
+        QProcess bad;
+        bad.start(METERSIM_PATH, args);
+        ASSERT_TRUE(bad.waitForFinished(5000));
+        EXPECT_NE(bad.exitCode(), 0) << qPrintable(args.join(' '));
+        EXPECT_TRUE(bad.readAllStandardOutput().isEmpty()) << "no device path for a refused start";
+        EXPECT_FALSE(bad.readAllStandardError().isEmpty());
+    }
+}
