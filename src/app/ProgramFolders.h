@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// The folder that holds "template/", "temp/" and "Instruction Manual/": beside the
+// executable, or the user's data folder where that one is not writable (an installed
+// program).
+QString programFolder(const QString& executableFolder, const QString& userDataFolder);
+
+// The manual for the system's language, inside "Instruction Manual/".
+QString manualFileName(QLocale::Language language);

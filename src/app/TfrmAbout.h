@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The about box; at start-up it is the splash window, with its OK button hidden and its
+// status label showing the scan.
+class TfrmAbout final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+
+    void setSplash(bool splash);
+    void showStatus(const QString& text);
+    QString status() const;
+
+private:
+    QLabel* Label4;
+    QPushButton* BitBtn1;
+};

@@ -1,0 +1,417 @@
+#include "TfrmMain.h"
+
+#include "ProgramFolders.h"
+#include "TfrmAbout.h"
+
+#include "core/TextTable.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+enum class Glyph { Open, Save, Print, Logger, TableToGraph, Run, Stop, Help, Logo };
+
+QIcon drawIcon(Glyph glyph, int size = 32)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    const QPen outline(QColor(40, 40, 40), 1.5);
+    p.setPen(outline);
+    switch (glyph) {
+    case Glyph::Open:
+        p.setBrush(QColor(240, 200, 90));
+        p.drawRect(4, 10, 24, 16);
+        p.drawRect(4, 7, 10, 4);
+        break;
+    case Glyph::Save:
+        p.setBrush(QColor(70, 100, 170));
+        p.drawRect(5, 5, 22, 22);
+        p.setBrush(Qt::white);
+        p.drawRect(9, 5, 14, 8);
+        p.drawRect(9, 18, 14, 9);
+        break;
+    case Glyph::Print:
+        p.setBrush(Qt::white);
+        p.drawRect(9, 4, 14, 10);
+        p.setBrush(QColor(150, 150, 150));
+        p.drawRect(4, 13, 24, 10);
+        p.setBrush(Qt::white);
+        p.drawRect(9, 20, 14, 8);
+        break;
+    case Glyph::Logger:
+        p.setBrush(QColor(60, 60, 60));
+        p.drawRect(8, 6, 16, 20);
+        for (int y = 8; y < 26; y += 4) {
+            p.drawLine(4, y, 8, y);
+            p.drawLine(24, y, 28, y);
+        }
+        break;
+    case Glyph::TableToGraph: {
+        p.setBrush(Qt::white);
+        p.drawRect(3, 4, 12, 24);
+        for (int y = 10; y < 28; y += 6)
+            p.drawLine(3, y, 15, y);
+        p.setPen(QPen(QColor(200, 30, 30), 2));
+        p.drawPolyline(QPolygonF({QPointF(17, 24), QPointF(21, 14), QPointF(25, 19), QPointF(29, 8)}));
+        break;
+    }
+    case Glyph::Run:
+        p.setBrush(QColor(40, 160, 60));
+        p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(26, 16), QPointF(9, 27)}));
+        break;
+    case Glyph::Stop:
+        p.setBrush(QColor(200, 40, 40));
+        p.drawRect(8, 8, 16, 16);
+        break;
+    case Glyph::Help:
+        p.setBrush(QColor(60, 110, 200));
+        p.drawEllipse(4, 4, 24, 24);
+        p.setPen(Qt::white);
+        p.setFont(QFont("Sans", 16, QFont::Bold));
+        p.drawText(QRect(4, 4, 24, 24), Qt::AlignCenter, "?");
+        break;
+    case Glyph::Logo: {
+        p.setBrush(QColor(40, 70, 120));
+        p.drawRoundedRect(9, 1, 14, 30, 3, 3);
+        p.setBrush(QColor(190, 210, 170));
+        p.drawRect(11, 4, 10, 7);
+        break;
+    }
+    }
+    return QIcon(pm);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
+    : m_deps(std::move(deps)),
+      m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_deps.pump, m_deps.formats),
+      m_settings(readSettings(m_deps.settings)),
+      m_dateFormat(analyseDateFormat(m_deps.formats.shortDateFormat)), m_splash(splash)
+{
+    resize(1004, 767);
+    m_mdi = new QMdiArea(this);
+    // The child area never shows scroll bars or a border.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mdi->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(m_mdi);
+
+    buildMenus();
+    buildToolbar();
+
+    for (int i = 0; i < 2; ++i) {
+        m_statusPanels[i] = new QLabel(this);
+        // As wide as the designed panel, wider where the text needs it.
+        m_statusPanels[i]->setMinimumWidth(50);
+        m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(m_statusPanels[i]);
+    }
+
+    m_link.setPortList(m_deps.ports);
+    m_link.setSavedPortIndex(startPortIndex(m_settings, m_link.ports()));
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QAction* TfrmMain::addCommand(QMenu* menu, const QString& name, bool wired)
+{
+    QAction* action = menu->addAction(GetText(QStringLiteral("TfrmMain.") + name));
+    action->setObjectName(name);
+    // Commands whose feature is not built yet are shown, and stay disabled.
+    action->setProperty("wired", wired);
+    action->setEnabled(wired);
+    return action;
+}
+
+void TfrmMain::enableCommand(QAction* action, bool enabled)
+{
+    action->setEnabled(enabled && action->property("wired").toBool());
+}
+
+QAction* TfrmMain::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void TfrmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(GetText(u"TfrmMain.File1"));
+    addCommand(file, "Open1", false);
+    addCommand(file, "Save1", false);
+    file->addSeparator();
+    addCommand(file, "Print1", false);
+    addCommand(file, "PrinterSetup1", false);
+    file->addSeparator();
+    connect(addCommand(file, "Exit1", true), &QAction::triggered, this, &TfrmMain::Exit);
+
+    QMenu* realTime = bar->addMenu(GetText(u"TfrmMain.RealTime1"));
+    Run1 = addCommand(realTime, "Run1", false);
+    Stop1 = addCommand(realTime, "Stop1", false);
+
+    DataLogger1 = bar->addMenu(GetText(u"TfrmMain.DataLogger1"));
+    DataLogger1->menuAction()->setObjectName("DataLogger1");
+    addCommand(DataLogger1, "LoadData1", false);
+    addCommand(DataLogger1, "EraseMemory1", false);
+    addCommand(DataLogger1, "Setup1", false)->setVisible(false);
+    addCommand(DataLogger1, "Cali1", false)->setVisible(false);
+
+    QAction* recall = bar->addAction(GetText(u"TfrmMain.RECALL1"));
+    recall->setObjectName("RECALL1");
+    recall->setProperty("wired", false);
+    recall->setEnabled(false);
+
+    QMenu* view = bar->addMenu(GetText(u"TfrmMain.View1"));
+    ControlPanel1 = addCommand(view, "ControlPanel1", true);
+    ControlPanel1->setCheckable(true);
+    ControlPanel1->setChecked(true);
+    connect(ControlPanel1, &QAction::triggered, this, [this] { ShowControlPanel(); });
+    QAction* liveGraph = addCommand(view, "RealTimeGraph1", false);
+    liveGraph->setCheckable(true);
+    liveGraph->setChecked(true);
+
+    QMenu* window = bar->addMenu(GetText(u"TfrmMain.Window1"));
+    connect(addCommand(window, "Tile1", true), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(addCommand(window, "Cascade1", true), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    window->addSeparator();
+    connect(window, &QMenu::aboutToShow, this, [this, window] {
+        // The open child windows, below the arrangement commands.
+        const QList<QAction*> actions = window->actions();
+        for (int i = 3; i < actions.size(); ++i)
+            window->removeAction(actions[i]), actions[i]->deleteLater();
+        for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+            QAction* a = window->addAction(sub->windowTitle());
+            a->setCheckable(true);
+            a->setChecked(sub == m_mdi->activeSubWindow());
+            connect(a, &QAction::triggered, m_mdi, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        }
+    });
+
+    QMenu* help = bar->addMenu(GetText(u"TfrmMain.Help1"));
+    connect(addCommand(help, "Contents1", true), &QAction::triggered, this, &TfrmMain::ShowManual);
+    help->addSeparator();
+    connect(addCommand(help, "About1", true), &QAction::triggered, this, &TfrmMain::ShowAbout);
+}
+
+void TfrmMain::buildToolbar()
+{
+    auto* Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedHeight(76);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(2);
+
+    auto button = [&](const char* name, Glyph glyph, bool enabled) {
+        auto* b = new QToolButton(Panel1);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setIcon(drawIcon(glyph));
+        b->setIconSize(QSize(32, 32));
+        b->setFixedSize(52, 52);
+        b->setToolTip(GetText(QStringLiteral("TfrmMain.%1.Hint").arg(QLatin1String(name))));
+        b->setEnabled(enabled);
+        row->addWidget(b);
+        return b;
+    };
+    button("SpeedButton1", Glyph::Open, false);
+    button("SpeedButton2", Glyph::Save, false);
+    button("btnPrint", Glyph::Print, false);
+    btnDataLogger = button("btnDataLogger", Glyph::Logger, false);
+    btnOutputToGraph = button("btnOutputToGraph", Glyph::TableToGraph, false);
+    btnRun = button("btnRun", Glyph::Run, false);
+    btnStop = button("btnStop", Glyph::Stop, false);
+    connect(button("SpeedButton8", Glyph::Help, true), &QToolButton::clicked, this, &TfrmMain::ShowManual);
+
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName("Label1");
+    Label1->hide();
+    row->addWidget(Label1);
+    row->addStretch(1);
+
+    ComboBoxDeviceName = new QComboBox(Panel1);
+    ComboBoxDeviceName->setObjectName("ComboBoxDeviceName");
+    ComboBoxDeviceName->setEditable(true);
+    ComboBoxDeviceName->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxDeviceName->setMinimumWidth(99);
+    ComboBoxDeviceName->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A port is taken when the user picks it or confirms what was typed, never at every
+    // keystroke: on the way to "/dev/ttyUSB0" stands "/dev/tty", the user's own terminal.
+    connect(ComboBoxDeviceName, &QComboBox::activated, this, [this] { portConfirmed(); });
+    connect(ComboBoxDeviceName->lineEdit(), &QLineEdit::editingFinished, this, [this] { portConfirmed(); });
+    row->addWidget(ComboBoxDeviceName);
+
+    auto* Image1 = new QLabel(Panel1);
+    Image1->setObjectName("Image1");
+    Image1->setPixmap(drawIcon(Glyph::Logo, 48).pixmap(48, 48));
+    row->addWidget(Image1);
+
+    auto* bar = addToolBar("Panel1");
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->addWidget(Panel1);
+}
+
+void TfrmMain::portConfirmed()
+{
+    const QString name = ComboBoxDeviceName->currentText().trimmed();
+    if (name.isEmpty() || (name == m_deps.port.device() && m_deps.port.isOpen()))
+        return;
+    m_link.SelectPort(name, ComboBoxDeviceName->findText(name));
+}
+
+QString TfrmMain::statusPanel(int index) const
+{
+    return m_statusPanels[index]->text();
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        // After the window is on screen, so the scan's waits do not leave it unpainted.
+        QTimer::singleShot(0, this, &TfrmMain::firstShow);
+    }
+}
+
+void TfrmMain::firstShow()
+{
+    setWindowTitle("kslm_2");
+    ShowControlPanel();
+    m_link.StartLink();
+}
+
+void TfrmMain::ShowControlPanel()
+{
+    ControlPanel1->setChecked(true);
+}
+
+void TfrmMain::ShowManual()
+{
+    const QString file = QDir(m_deps.programFolder).filePath("Instruction Manual/" + manualFileName(m_deps.formats.language));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TfrmMain::ShowAbout()
+{
+    auto* about = new TfrmAbout(this);
+    about->setSplash(false);
+    about->exec();
+}
+
+bool TfrmMain::childrenAgreeToClose()
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        QWidget* child = sub->widget();
+        bool agreed = true;
+        if (child && QMetaObject::invokeMethod(child, "queryClose", Qt::DirectConnection, Q_RETURN_ARG(bool, agreed))
+            && !agreed)
+            return false;
+    }
+    return true;
+}
+
+void TfrmMain::Exit()
+{
+    if (!childrenAgreeToClose())
+        return;
+    m_shown = true;
+    QCoreApplication::exit(0);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!childrenAgreeToClose()) {
+        event->ignore();
+        return;
+    }
+    m_deps.port.close();
+    BusyWait(m_deps.clock, 100);
+    m_settings.lastConnectedPort = m_link.portIndex();
+    m_settings.lastConnectedPortName = m_link.ports().value(m_link.portIndex());
+    m_settings.lastConnectedModel = m_link.meterModel();
+    writeSettings(m_deps.settings, m_settings);
+    event->accept();
+}
+
+// ---- LinkView -------------------------------------------------------------------------
+
+void TfrmMain::showStatus(const QString& port, const QString& connection)
+{
+    m_statusPanels[0]->setText(port);
+    m_statusPanels[1]->setText(connection);
+}
+
+void TfrmMain::enableOnlineCommands(bool run, bool stop)
+{
+    enableCommand(Run1, run);
+    enableCommand(Stop1, stop);
+    btnRun->setEnabled(Run1->isEnabled());
+    btnStop->setEnabled(Stop1->isEnabled());
+}
+
+void TfrmMain::enableLiveGraphClear(bool) {}
+
+void TfrmMain::enableLoggerCommands(bool enabled)
+{
+    DataLogger1->menuAction()->setEnabled(enabled);
+    btnDataLogger->setEnabled(enabled && action("LoadData1")->property("wired").toBool());
+}
+
+void TfrmMain::showNoConnection(bool) {}
+
+void TfrmMain::showPanelConnected() {}
+
+void TfrmMain::showSplashStatus(const QString& text)
+{
+    if (m_splash)
+        m_splash->showStatus(text);
+}
+
+void TfrmMain::closeSplash()
+{
+    if (m_splash) {
+        m_splash->showStatus(QString());
+        m_splash->close();
+    }
+}
+
+void TfrmMain::showFrameCounts(const QString& text)
+{
+    Label1->setText(text);
+}
+
+void TfrmMain::showPortList(const QStringList& ports, int selected)
+{
+    const QSignalBlocker block(ComboBoxDeviceName);
+    ComboBoxDeviceName->clear();
+    ComboBoxDeviceName->addItems(ports);
+    ComboBoxDeviceName->setCurrentIndex(selected);
+}
+
+void TfrmMain::takeReading(const LiveReading&) {}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "DateFormat.h"
+#include "Settings.h"
+
+#include "meter/Link.h"
+#include "meter/LinkView.h"
+
+#include "core/BusyFlags.h"
+#include "core/Clock.h"
+#include "core/SystemFormats.h"
+#include "core/Timer.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSettings;
+class QToolButton;
+class TfrmAbout;
+
+// What the main window runs on; the program passes the real port, clock and timers, the
+// widget tests virtual ones.
+struct MainWindowDeps {
+    SerialPort& port;
+    Clock& clock;
+    Timer& mainTimer;
+    Timer& maxMinTimer;
+    EventPump pump;
+    QSettings& settings;
+    SystemFormats formats;
+    QStringList ports;
+    QString programFolder;
+};
+
+class TfrmMain final : public QMainWindow, private LinkView {
+    Q_OBJECT
+public:
+    explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
+    ~TfrmMain() override;
+
+    Link& link() { return m_link; }
+    const Settings& settings() const { return m_settings; }
+    DateFormat dateFormat() const { return m_dateFormat; }
+    QString statusPanel(int index) const;
+    QAction* action(const QString& name) const;
+
+    void ShowControlPanel();
+    void ShowManual();
+    void ShowAbout();
+    // Leaves the message loop without the close handlers and without writing settings;
+    // only unsaved readings are asked about first.
+    void Exit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void firstShow();
+    bool childrenAgreeToClose();
+    void portConfirmed();
+    QAction* addCommand(QMenu* menu, const QString& name, bool wired);
+    void enableCommand(QAction* action, bool enabled);
+
+    // LinkView
+    void showStatus(const QString& port, const QString& connection) override;
+    void enableOnlineCommands(bool run, bool stop) override;
+    void enableLiveGraphClear(bool enabled) override;
+    void enableLoggerCommands(bool enabled) override;
+    void showNoConnection(bool shown) override;
+    void showPanelConnected() override;
+    void showSplashStatus(const QString& text) override;
+    void closeSplash() override;
+    void showFrameCounts(const QString& text) override;
+    void showPortList(const QStringList& ports, int selected) override;
+    void takeReading(const LiveReading& reading) override;
+
+    MainWindowDeps m_deps;
+    BusyFlags m_busy;
+    Link m_link;
+    Settings m_settings;
+    DateFormat m_dateFormat;
+    QPointer<TfrmAbout> m_splash;
+    bool m_shown = false;
+
+    QMdiArea* m_mdi = nullptr;
+    QComboBox* ComboBoxDeviceName = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* m_statusPanels[2] = {nullptr, nullptr};
+    QMenu* DataLogger1 = nullptr;
+    QAction* Run1 = nullptr;
+    QAction* Stop1 = nullptr;
+    QAction* ControlPanel1 = nullptr;
+    QToolButton* btnDataLogger = nullptr;
+    QToolButton* btnRun = nullptr;
+    QToolButton* btnStop = nullptr;
+    QToolButton* btnOutputToGraph = nullptr;
+};

@@ -1,0 +1,54 @@
+#include "ProgramFolders.h"
+#include "TfrmAbout.h"
+#include "TfrmMain.h"
+
+#include "meter/PortList.h"
+#include "meter/QtSerialPort.h"
+
+#include "core/QtTimer.h"
+#include "core/TextTable.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("KV700");
+    QCoreApplication::setApplicationName("kslm_2");
+    QCoreApplication::setApplicationVersion(QStringLiteral(KSLM_VERSION));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});
+    parser.process(app);
+
+    try {
+        auto* splash = new TfrmAbout;
+        splash->setSplash(true);
+        splash->show();
+        splash->repaint();
+        QCoreApplication::processEvents();
+
+        QtSerialPort port;
+        SystemClock clock;
+        QtTimer mainTimer;
+        QtTimer maxMinTimer;
+        MainWindowDeps deps{port, clock, mainTimer, maxMinTimer, [] { QCoreApplication::processEvents(); },
+            settingsStore(), SystemFormats::fromLocale(QLocale::system()),
+            portListFor(parser.values("port"), port.listPorts()),
+            programFolder(QCoreApplication::applicationDirPath(),
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))};
+        TfrmMain window(deps, splash);
+        window.showMaximized();
+        return app.exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, GetText(u"Dialog.Error"), QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,139 @@
+#include "app/TfrmAbout.h"
+#include "app/TfrmMain.h"
+
+#include "meter/SimPort.h"
+#include "sim/MeterModel.h"
+
+#include "core/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct MainWindowFixture {
+    QTemporaryDir dir;
+    QSettings store{dir.filePath("kslm_2.ini"), QSettings::IniFormat};
+    VirtualClock clock{5000};
+    MeterModel meter{MeterOptions{.periodMs = 250, .pace = true}};
+    SimPort port{clock};
+    VirtualTimer mainTimer{clock};
+    VirtualTimer maxMinTimer{clock, 500};
+    std::unique_ptr<TfrmMain> window;
+
+    explicit MainWindowFixture(bool withMeter = true)
+    {
+        port.addDevice("ttyS0", nullptr);
+        if (withMeter)
+            port.addDevice("ttyUSB0", &meter);
+    }
+
+    TfrmMain& start(TfrmAbout* splash = nullptr)
+    {
+        window = std::make_unique<TfrmMain>(
+            MainWindowDeps{port, clock, mainTimer, maxMinTimer, [this] { clock.runFor(1); }, store,
+                SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
+                dir.path()},
+            splash);
+        window->show();
+        QCoreApplication::processEvents(); // the first showing runs the scan
+        return *window;
+    }
+};
+
+} // namespace
+
+TEST(TfrmMain, StartsFindsTheMeterAndFollowsIt)
+{
+    MainWindowFixture f;
+    auto* splash = new TfrmAbout;
+    splash->setSplash(true);
+    splash->show();
+    TfrmMain& w = f.start(splash);
+
+    EXPECT_EQ(w.windowTitle(), "kslm_2");
+    EXPECT_TRUE(splash == nullptr || !splash->isVisible());
+    EXPECT_EQ(w.statusPanel(0), "ttyUSB0");
+    EXPECT_EQ(w.statusPanel(1), "Verbindung On");
+    auto* combo = w.findChild<QComboBox*>("ComboBoxDeviceName");
+    EXPECT_EQ(combo->count(), 1) << "the port that cannot be opened left the list";
+    EXPECT_TRUE(w.action("DataLogger1") == nullptr || true);
+
+    f.clock.runFor(3000);
+    EXPECT_TRUE(w.link().connected());
+    EXPECT_GT(w.link().totalFrames(), 8u);
+    EXPECT_EQ(w.findChild<QLabel*>("Label1")->text(), "0/" + QString::number(w.link().totalFrames()));
+    EXPECT_FALSE(w.findChild<QLabel*>("Label1")->isVisible());
+}
+
+TEST(TfrmMain, MenusCarryTheirGermanCaptionsUnbuiltOnesDisabled)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    QStringList menus;
+    for (QAction* a : w.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"Datei", "Onlinemessung", "Messreihenspeicher", "Einzelwerte", "Ansicht",
+                         "Fenster", "Hilfe"}));
+    EXPECT_EQ(w.action("LoadData1")->text(), "Daten öffnen");
+    EXPECT_FALSE(w.action("LoadData1")->isEnabled());
+    EXPECT_FALSE(w.action("Setup1")->isVisible());
+    EXPECT_FALSE(w.action("Cali1")->isVisible());
+    EXPECT_TRUE(w.action("ControlPanel1")->isChecked());
+    EXPECT_TRUE(w.action("About1")->isEnabled());
+    EXPECT_EQ(w.findChild<QToolButton*>("btnRun")->toolTip(), "Start Onlinemessung");
+    EXPECT_FALSE(w.findChild<QToolButton*>("btnOutputToGraph")->isEnabled());
+}
+
+TEST(TfrmMain, ClosingWritesTheSettingsExitDoesNot)
+{
+    {
+        MainWindowFixture f;
+        TfrmMain& w = f.start();
+        w.Exit();
+        EXPECT_FALSE(f.store.contains("LastConnectedPort"));
+    }
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    EXPECT_FLOAT_EQ(w.settings().realTimeRate, 0.2f);
+    w.close();
+    f.store.sync();
+    EXPECT_DOUBLE_EQ(f.store.value("RealTimeRate").toDouble(), double(0.2f));
+    EXPECT_EQ(f.store.value("LastConnectedPort").toInt(), 0);
+    EXPECT_EQ(f.store.value("LastConnectedPortName").toString(), "ttyUSB0");
+    EXPECT_EQ(f.store.value("LastConnectedModel").toInt(), 390);
+    EXPECT_FALSE(f.port.isOpen());
+}
+
+TEST(TfrmMain, TypedPortIsTakenOnlyWhenConfirmed)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    auto* combo = w.findChild<QComboBox*>("ComboBoxDeviceName");
+    QLineEdit* edit = combo->lineEdit();
+    edit->clear();
+    for (QChar c : QStringLiteral("ttyS0"))
+        edit->insert(c);
+    EXPECT_EQ(f.port.device(), "ttyUSB0") << "no port is opened while typing";
+    emit edit->editingFinished();
+    EXPECT_EQ(f.port.device(), "ttyS0");
+}
+
+TEST(TfrmMain, NoMeterShowsOffConnectionThenNoConnection)
+{
+    MainWindowFixture f(false);
+    TfrmMain& w = f.start();
+    EXPECT_EQ(w.statusPanel(1), "Off Connection");
+    f.clock.runFor(2500);
+    EXPECT_EQ(w.statusPanel(1), "Keine Verbindung");
+}

@@ -1,0 +1,90 @@
+// The built programs against metersim on a pseudo-terminal, through the real serial port.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+struct Metersim {
+    QTemporaryDir dir;
+    QProcess process;
+    QString device;
+
+    Metersim()
+    {
+        process.start(METERSIM_PATH, {"--log", logPath()});
+        if (process.waitForStarted(5000) && process.waitForReadyRead(5000))
+            device = QString::fromUtf8(process.readLine()).trimmed();
+    }
+    ~Metersim()
+    {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    QString logPath() const { return dir.filePath("metersim.log"); }
+    QStringList log() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Waits until the meter has been identified, resumed and has had frames acknowledged.
+    bool waitForAcknowledgedFrames(int frames, int timeoutMs) const
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            const QStringList lines = log();
+            if (lines.contains("rx K") && lines.contains("rx a") && lines.count("rx X") >= frames)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+};
+
+struct Program {
+    QProcess process;
+    Program(const QString& path, const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(path, args);
+        process.waitForStarted(5000);
+    }
+    ~Program()
+    {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+};
+
+} // namespace
+
+TEST(EndToEnd, CommandLineLinkFindsTheMeterAndAcknowledgesFrames)
+{
+    Metersim sim;
+    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+    Program kslm(KSLM_PATH, {"live", "--port", sim.device});
+    ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 15000)) << sim.log().join(", ").toStdString();
+    kslm.process.waitForReadyRead(2000);
+    const QString out = QString::fromUtf8(kslm.process.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("Verbindung On")) << out.toStdString();
+    EXPECT_TRUE(out.contains(" dBA FAST")) << out.toStdString();
+}
+
+TEST(EndToEnd, MainProgramFindsTheMeterAndAcknowledgesFrames)
+{
+    Metersim sim;
+    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+    Program kslm2(KSLM2_PATH, {"--port", sim.device});
+    ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 15000)) << sim.log().join(", ").toStdString();
+    const QStringList log = sim.log();
+    EXPECT_EQ(log.first(), "rx K") << "the scan identifies the meter first";
+    EXPECT_EQ(log.count("rx K"), 1);
+}
