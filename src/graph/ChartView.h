@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/SystemFormats.h"
+#include "graph/ChartModel.h"
+
+#include <qcustomplot.h>
+
+#include <QWidget>
+
+class QScrollBar;
+class ChartOverlay;
+
+enum class ChartHitKind { Outside, PlotArea, Annotation, CursorLine, DataPoint };
+
+// What lies under a pixel. index is the annotation slot, the cursor line (0 or 1) or the
+// point index; -1 for the plot area and outside.
+struct ChartHit {
+    ChartHitKind kind = ChartHitKind::Outside;
+    int index = -1;
+
+    friend bool operator==(const ChartHit&, const ChartHit&) = default;
+};
+
+// Draws a ChartModel with QCustomPlot: the series with gaps at no-data points, the axes and
+// grid of the look, the two cursor lines with their labels and the graph annotations.
+// Pixel positions are in the plot widget's coordinates, which are the view's own (the plot
+// sits at the view's top-left; the zoom scroll bars are right of and below it).
+class ChartView : public QWidget {
+    Q_OBJECT
+public:
+    ChartView(ChartModel& model, const SystemFormats& formats, QWidget* parent = nullptr);
+    ~ChartView() override;
+
+    ChartModel& model() { return m_model; }
+    const ChartModel& model() const { return m_model; }
+    const SystemFormats& formats() const { return m_formats; }
+    QCustomPlot* plot() const { return m_plot; }
+
+    // After the series changed: hands the points to the plot. Costs a pass over the series.
+    void reloadSeries();
+    // After anything changed: look, ranges, cursor lines and annotations, then repaint.
+    void redraw();
+
+    QRect plotRect() const;
+    // Both edges belong to the plotting rectangle.
+    bool insidePlotRect(QPointF pixel) const;
+    QPoint lastMousePos() const { return m_lastMousePos; }
+    // (x date-time, y dB) of a pixel, and back.
+    QPointF pixelToPlot(QPointF pixel) const;
+    QPointF plotToPixel(QPointF value) const;
+    // Only elements whose hit detection the look switches on are reported; the rest of the
+    // plotting rectangle is the plot area.
+    ChartHit hitTest(QPoint pixel) const;
+
+    bool isZoomed() const { return m_zoomed; }
+    // Zooms to a pixel rectangle in the directions the look allows; what the rubber band
+    // does on release.
+    void zoomToRect(const QRect& pixels);
+    void undoZoom();
+    QCPRange xRange() const;
+    QCPRange yRange() const;
+    QScrollBar* horizontalScrollBar() const { return m_hScroll; }
+    QScrollBar* verticalScrollBar() const { return m_vScroll; }
+
+    void setPointer(const QCursor& cursor);
+
+    // Renders the chart as the screen shows it, scaled into target. The chart is recorded
+    // into a picture first, so fonts and cosmetic pens keep their size at printer
+    // resolution.
+    void render(QPainter& painter, const QRectF& target);
+    QImage toImage(const QSize& size);
+
+    // The colours of the cursor lines and their labels (A, B).
+    static QColor cursorColor(int line);
+
+signals:
+    // A left press released within 3 px of where it started; pixel is the press position.
+    void clicked(QPoint pixel);
+    void mouseMoved(QPoint pixel);
+    void zoomedIn();
+    void plotRectChanged(QRect rect);
+
+private:
+    friend class ChartOverlay;
+
+    struct AnnotationShape {
+        QPointF anchor;
+        QRectF cross; // empty without a cross
+        QRectF textRect;
+        QString text;
+        QColor color;
+    };
+
+    void applyLook();
+    void applyTitles();
+    void applyRanges();
+    void updateScrollBars();
+    void scrollTo(Qt::Orientation orientation, int value);
+    QCPRange fullXRange() const;
+    QCPRange fullYRange() const;
+
+    QFont labelFont(double percent = 100.0) const;
+    QColor annotationDefaultColor() const;
+    AnnotationShape shapeOf(const GraphAnnotation& annotation) const;
+    bool cursorLinesShown() const;
+    double cursorLinePixel(int line) const;
+    QRectF cursorLabelRect(int line) const;
+    int hitDataPoint(QPointF pixel) const;
+
+    void onPress(QMouseEvent* event);
+    void onRelease(QMouseEvent* event);
+    void onMove(QMouseEvent* event);
+
+    ChartModel& m_model;
+    SystemFormats m_formats;
+    QCustomPlot* m_plot;
+    QCPGraph* m_graph;
+    ChartOverlay* m_overlay;
+    QScrollBar* m_hScroll;
+    QScrollBar* m_vScroll;
+    QCPTextElement* m_mainTitle = nullptr;
+    QCPTextElement* m_subTitle = nullptr;
+    QString m_titlesShown; // main, sub title and fonts the layout was built for
+
+    bool m_zoomed = false;
+    bool m_updatingScrollBars = false;
+    QPoint m_lastMousePos;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+    QRect m_lastPlotRect;
+
+    // Extents of the points that hold data, found when the series is reloaded.
+    bool m_hasData = false;
+    double m_dataXMin = 0, m_dataXMax = 0, m_dataYMin = 0, m_dataYMax = 0;
+    bool m_dateTicker = false;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/SystemFormats.h"
+#include "graph/Annotations.h"
+
+#include <QMessageBox>
+#include <QString>
+
+class QMdiArea;
+class QWidget;
+class TfrmGraph;
+
+// What a graph window needs from the program around it. The main window implements it;
+// the widget tests use a fake. Everything runs on the user-interface thread.
+class GraphHost {
+public:
+    virtual ~GraphHost() = default;
+
+    // Where graph windows are placed as child windows; none leaves a window top-level.
+    virtual QMdiArea* mdiArea() = 0;
+    virtual const SystemFormats& formats() const = 0;
+    // The program-wide annotation counter and click mode.
+    virtual AnnotationState& annotationState() = 0;
+    // The folder of the graph template ("template" beside the program).
+    virtual QString templateFolder() const = 0;
+
+    // Program-wide marks.
+    virtual bool unsavedOnline() const = 0;
+    virtual void setUnsavedOnline(bool on) = 0;
+    virtual bool unsavedDataSet() const = 0;
+    virtual void setUnsavedDataSet(bool on) = 0;
+    virtual bool runActive() const = 0;
+    virtual float realTimeRate() const = 0;
+    virtual void setRealTimeRate(float seconds) = 0;
+
+    // The main window's "Ausgabe Tabelle Grafik" button; a graph window disables it when it
+    // becomes active.
+    virtual void setOutputToGraphEnabled(bool enabled) = 0;
+
+    // The save commands for a graph window; true only when a file was really written (a
+    // cancelled dialog or a failed write gives false).
+    virtual bool saveDataSetGraph(TfrmGraph& window) = 0;
+    virtual bool saveGraph(TfrmGraph& window) = 0;
+    // The commands behind the window's own controls that belong to other parts of the
+    // program: the data sets grid, the live graph's "Clear" and "Daten Export".
+    virtual void showDataSet(TfrmGraph& window, int index) = 0;
+    virtual void clearLiveGraph(TfrmGraph& window) = 0;
+    virtual void copyGraphToClipboard(TfrmGraph& window) = 0;
+
+    // The window has agreed to close and is going away. The main window forgets its
+    // reference to it; for the live graph window it also unchecks "Onlinemessung  Grafik",
+    // ends a running measurement without trimming, sets the reading count to 0, enables
+    // Start only while connected and disables Stop.
+    virtual void graphWindowClosed(TfrmGraph& window) = 0;
+
+    // A confirmation box with the program's captions ("Bestätigen", "Ja", "Nein", ...);
+    // gives the button pressed (Cancel when the box is dismissed).
+    virtual QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) = 0;
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // The program's general error box.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+};

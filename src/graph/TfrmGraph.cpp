@@ -1,0 +1,750 @@
+#include "TfrmGraph.h"
+
+#include "core/TextTable.h"
+#include "files/GraphFile.h"
+#include "graph/Annotations.h"
+#include "graph/ChartView.h"
+#include "graph/CrossCursor.h"
+#include "graph/GraphHost.h"
+#include "graph/GraphStatistics.h"
+#include "graph/GraphTexts.h"
+#include "graph/TfrmAnnoEdit.h"
+#include "graph/TfrmDelAnno.h"
+#include "graph/TwoThumbSlider.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kLiveCaption = QStringLiteral("Onlinemessung");
+const QString kAskSaveDataSet = QStringLiteral("Speichern der Messreihe ?");
+const QString kAskSaveOnline = QStringLiteral("Onlinemessung speichern");
+const QString kAskKeepLook = QStringLiteral("Möchten Sie die Änderungen speichern?");
+const QString kRateLockedDuringRun = QStringLiteral("Die Messrate kann während der Onlinemessung nicht geändert werden.");
+const QColor kCursorAText(0, 0, 255);
+const QColor kCursorBText(255, 0, 0);
+
+enum class Glyph { Info, Statistic, Arrow, Cross, Text, DeleteNotes, Clear };
+
+// The toolbar pictures, drawn rather than shipped.
+QIcon glyphIcon(Glyph glyph)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::black, 1.5);
+    p.setPen(pen);
+    switch (glyph) {
+    case Glyph::Info:
+        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        for (int y : {5, 8, 11})
+            p.drawLine(QPointF(4, y), QPointF(12, y));
+        break;
+    case Glyph::Statistic:
+        p.drawLine(QPointF(1, 14), QPointF(15, 14));
+        p.setPen(QPen(QColor(0, 0, 255), 2));
+        p.drawLine(QPointF(5, 2), QPointF(5, 13));
+        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.drawLine(QPointF(11, 2), QPointF(11, 13));
+        break;
+    case Glyph::Arrow: {
+        QPainterPath arrow;
+        arrow.moveTo(4, 1);
+        arrow.lineTo(4, 14);
+        arrow.lineTo(7, 11);
+        arrow.lineTo(10, 15);
+        arrow.lineTo(12, 14);
+        arrow.lineTo(9, 10);
+        arrow.lineTo(13, 10);
+        arrow.closeSubpath();
+        p.setBrush(Qt::white);
+        p.drawPath(arrow);
+        break;
+    }
+    case Glyph::Cross:
+        p.setPen(QPen(Qt::black, 2.5));
+        p.drawLine(QPointF(3, 3), QPointF(13, 13));
+        p.drawLine(QPointF(3, 13), QPointF(13, 3));
+        break;
+    case Glyph::Text: {
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(15);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("T"));
+        break;
+    }
+    case Glyph::DeleteNotes:
+        p.drawRect(QRectF(1.5, 1.5, 10, 8));
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawLine(QPointF(8, 8), QPointF(14, 14));
+        p.drawLine(QPointF(8, 14), QPointF(14, 8));
+        break;
+    case Glyph::Clear:
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawEllipse(QRectF(2, 2, 12, 12));
+        p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+// A rate entry as the user's locale writes it, so the entry converts back under it.
+double parseRate(QString text, const SystemFormats& formats, bool* ok)
+{
+    text.replace(formats.decimalSeparator, u'.');
+    return text.trimmed().toDouble(ok);
+}
+
+} // namespace
+
+TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
+    : QWidget(parent), m_role(role), m_host(host), m_view(new ChartView(m_model, host.formats(), this))
+{
+    setObjectName(QStringLiteral("TfrmGraph"));
+    m_view->setObjectName(QStringLiteral("PESGraph1"));
+    m_view->setToolTip(QString());
+
+    m_panel12 = new QLabel(m_view);
+    m_panel12->setObjectName(QStringLiteral("Panel12"));
+    m_panel12->setGeometry(0, 0, 167, 21);
+    m_panel12->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_panel12->setAutoFillBackground(true);
+    m_panel12->raise();
+
+    buildToolBar();
+    m_pnlGraphStatistic = buildInfoPanel();
+    m_pnlStatistic = buildStatisticPanel();
+    m_pnlDataSets = buildDataSetsPanel();
+
+    m_chartSplitter = new QSplitter(Qt::Vertical);
+    m_chartSplitter->setHandleWidth(3);
+    m_chartSplitter->setChildrenCollapsible(false);
+    m_chartSplitter->addWidget(m_view);
+    m_chartSplitter->addWidget(m_pnlStatistic);
+    m_chartSplitter->setStretchFactor(0, 1);
+    m_chartSplitter->setStretchFactor(1, 0);
+
+    auto* right = new QWidget;
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolBar);
+    column->addWidget(m_pnlGraphStatistic);
+    column->addWidget(m_chartSplitter, 1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setHandleWidth(2);
+    splitter->addWidget(m_pnlDataSets);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({375, 900});
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(splitter);
+
+    m_pnlDataSets->setVisible(role == GraphRole::DataSet);
+    const bool live = role == GraphRole::Live;
+    m_clearSeparator->setVisible(live);
+    m_clearAction->setVisible(live);
+    // Only the live graph lets the user pick a rate; elsewhere the field shows the rate
+    // its series was recorded at.
+    m_txtSamplingRate->setEditable(!live);
+    m_txtSamplingRate->setEnabled(live);
+    m_txtSamplingRate->setCurrentIndex(-1);
+    if (live)
+        setWindowTitle(kLiveCaption);
+    else if (role == GraphRole::DataSet)
+        setWindowTitle(GetText(u"IDS_30"));
+
+    connect(m_view, &ChartView::clicked, this, &TfrmGraph::chartClicked);
+    connect(m_view, &ChartView::mouseMoved, this, &TfrmGraph::chartMouseMoved);
+    connect(m_view, &ChartView::zoomedIn, this, [this] { m_undoZoom->setEnabled(true); });
+    connect(m_view, &ChartView::plotRectChanged, this, [this] { placeSlider(); });
+    connect(m_slider, &TwoThumbSlider::value1Changed, this, [this] { ShowCursors(); });
+    connect(m_slider, &TwoThumbSlider::value2Changed, this, [this] { ShowCursors(); });
+    m_view->plot()->installEventFilter(this);
+
+    resize(1275, 709);
+    if (QMdiArea* area = host.mdiArea()) {
+        m_subWindow = area->addSubWindow(this);
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+            if (window && window == m_subWindow)
+                activated();
+        });
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
+TfrmGraph::~TfrmGraph() = default;
+
+QWidget* TfrmGraph::outerWindow()
+{
+    return m_subWindow ? static_cast<QWidget*>(m_subWindow) : this;
+}
+
+void TfrmGraph::buildToolBar()
+{
+    m_toolBar = new QToolBar;
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setFixedHeight(29);
+    m_toolBar->setIconSize(QSize(16, 16));
+
+    auto addTool = [this](const QString& name, Glyph glyph, const QString& hint) {
+        QAction* action = m_toolBar->addAction(glyphIcon(glyph), QString());
+        action->setObjectName(name);
+        action->setToolTip(hint);
+        m_toolBar->widgetForAction(action)->setObjectName(name);
+        return action;
+    };
+
+    QAction* info = addTool(QStringLiteral("ToolButton1"), Glyph::Info, GetText(u"TfrmGraph.ToolButton1.Hint"));
+    info->setCheckable(true);
+    info->setChecked(true);
+    connect(info, &QAction::toggled, this, [this](bool down) { m_pnlGraphStatistic->setVisible(down); });
+
+    QAction* statistic = addTool(QStringLiteral("ToolButton2"), Glyph::Statistic, GetText(u"TfrmGraph.ToolButton2.Hint"));
+    statistic->setCheckable(true);
+    statistic->setChecked(true);
+    connect(statistic, &QAction::toggled, this, [this](bool down) {
+        m_pnlStatistic->setVisible(down);
+        m_model.look.showVertLineAnnotations = down;
+        m_view->redraw();
+    });
+    m_toolBar->addSeparator();
+
+    m_modeGroup = new QActionGroup(this);
+    m_modeGroup->setExclusive(true);
+    const struct {
+        const char* name;
+        Glyph glyph;
+        const char16_t* hint;
+        ClickMode mode;
+    } modes[] = {
+        {"ToolButton4", Glyph::Arrow, u"TfrmGraph.ToolButton4.Hint", ClickMode::Standard},
+        {"ToolButton5", Glyph::Cross, u"TfrmGraph.ToolButton5.Hint", ClickMode::Marker},
+        {"ToolButton9", Glyph::Text, u"TfrmGraph.ToolButton9.Hint", ClickMode::Text},
+    };
+    for (const auto& m : modes) {
+        QAction* action = addTool(QString::fromLatin1(m.name), m.glyph, GetText(m.hint));
+        action->setCheckable(true);
+        action->setChecked(m.mode == ClickMode::Standard);
+        m_modeGroup->addAction(action);
+        const ClickMode mode = m.mode;
+        connect(action, &QAction::triggered, this, [this, mode] { setClickMode(mode); });
+    }
+    QAction* deleteNotes = addTool(QStringLiteral("ToolButton13"), Glyph::DeleteNotes, QString());
+    connect(deleteNotes, &QAction::triggered, this, &TfrmGraph::DeleteAnnotations);
+    m_toolBar->addSeparator();
+
+    m_clearSeparator = m_toolBar->addSeparator();
+    m_clearSeparator->setObjectName(QStringLiteral("tbntSep3"));
+    m_clearAction = addTool(QStringLiteral("tbntClr"), Glyph::Clear, GetText(u"TfrmGraph.tbntClr.Hint"));
+    connect(m_clearAction, &QAction::triggered, this, [this] { m_host.clearLiveGraph(*this); });
+    m_toolBar->addSeparator();
+
+    m_undoZoom = new QPushButton(GetText(u"TfrmGraph.UndoZoom"));
+    m_undoZoom->setObjectName(QStringLiteral("UndoZoom"));
+    m_undoZoom->setFixedWidth(105);
+    m_undoZoom->setEnabled(false);
+    connect(m_undoZoom, &QPushButton::clicked, this, &TfrmGraph::UndoZoom);
+    m_toolBar->addWidget(m_undoZoom);
+    m_toolBar->addSeparator();
+
+    auto* button1 = new QPushButton(GetText(u"TfrmGraph.Button1"));
+    button1->setObjectName(QStringLiteral("Button1"));
+    button1->setToolTip(GetText(u"TfrmGraph.Button1.Hint"));
+    button1->setFixedWidth(112);
+    connect(button1, &QPushButton::clicked, this, [this] { showCustomizeDialog(); });
+    m_toolBar->addWidget(button1);
+    m_toolBar->addSeparator();
+
+    auto* button2 = new QPushButton(GetText(u"TfrmGraph.Button2"));
+    button2->setObjectName(QStringLiteral("Button2"));
+    button2->setFixedWidth(99);
+    connect(button2, &QPushButton::clicked, this, [this] { m_host.copyGraphToClipboard(*this); });
+    m_toolBar->addWidget(button2);
+}
+
+QLineEdit* TfrmGraph::addField(GraphField which, const QString& name, const QString& initial)
+{
+    auto* edit = new QLineEdit(initial);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    m_fields[which] = edit;
+    return edit;
+}
+
+QWidget* TfrmGraph::buildInfoPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlGraphStatistic"));
+    panel->setFixedHeight(75);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(4);
+    const QString at = QStringLiteral("@");
+
+    m_txtSamplingRate = new QComboBox;
+    m_txtSamplingRate->setObjectName(QStringLiteral("txtSamplingRate"));
+    for (double rate : kRateEntries)
+        m_txtSamplingRate->addItem(formatLevel(rate, m_host.formats()));
+    connect(m_txtSamplingRate, &QComboBox::activated, this, &TfrmGraph::rateChosen);
+
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblStartTime"), panel), 0, 0);
+    grid->addWidget(addField(GraphField::StartTime, QStringLiteral("txtStartTime")), 0, 1);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblSamplingRate"), panel), 1, 0);
+    auto* rate = new QHBoxLayout;
+    rate->addWidget(m_txtSamplingRate, 1);
+    rate->addWidget(caption(GetText(u"TfrmGraph.lblSamplingRateUnit"), panel));
+    grid->addLayout(rate, 1, 1);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblDataNo"), panel), 0, 2);
+    grid->addWidget(addField(GraphField::DataNo, QStringLiteral("txtDataNo"), QStringLiteral("0")), 0, 3);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblAvgAll"), panel), 1, 2);
+    grid->addWidget(addField(GraphField::AvgAll, QStringLiteral("txtAvgAll"), QStringLiteral("***.* dB ")), 1, 3);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblMax"), panel), 0, 4);
+    grid->addWidget(addField(GraphField::Max, QStringLiteral("txtMax")), 0, 5);
+    grid->addWidget(caption(at, panel), 0, 6);
+    grid->addWidget(addField(GraphField::MaxTime, QStringLiteral("txtMaxTime")), 0, 7);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblMin"), panel), 1, 4);
+    grid->addWidget(addField(GraphField::Min, QStringLiteral("txtMin")), 1, 5);
+    grid->addWidget(caption(at, panel), 1, 6);
+    grid->addWidget(addField(GraphField::MinTime, QStringLiteral("txtMinTime")), 1, 7);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(7, 3);
+    return panel;
+}
+
+QWidget* TfrmGraph::buildStatisticPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlStatistic"));
+    panel->setFixedHeight(139);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(4);
+
+    m_pnlSlider = new QWidget;
+    m_pnlSlider->setObjectName(QStringLiteral("pnlSlider"));
+    m_pnlSlider->setFixedHeight(25);
+    m_slider = new TwoThumbSlider(m_pnlSlider);
+    m_slider->setObjectName(QStringLiteral("Slider1"));
+    column->addWidget(m_pnlSlider);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(6, 0, 6, 0);
+    const QString at = QStringLiteral("@");
+    auto colored = [panel](const QString& text, const QColor& color) {
+        QLabel* label = caption(text, panel);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+        return label;
+    };
+    auto coloredField = [](QLineEdit* edit, const QColor& color) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, color);
+        edit->setPalette(palette);
+        return edit;
+    };
+    grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorA"), kCursorAText), 0, 0);
+    grid->addWidget(coloredField(addField(GraphField::CursorA, QStringLiteral("txtCursorA")), kCursorAText), 0, 1);
+    grid->addWidget(caption(at, panel), 0, 2);
+    grid->addWidget(addField(GraphField::CursorATime, QStringLiteral("txtCursorATime")), 0, 3);
+    grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorB"), kCursorBText), 1, 0);
+    grid->addWidget(coloredField(addField(GraphField::CursorB, QStringLiteral("txtCursorB")), kCursorBText), 1, 1);
+    grid->addWidget(caption(at, panel), 1, 2);
+    grid->addWidget(addField(GraphField::CursorBTime, QStringLiteral("txtCursorBTime")), 1, 3);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblMaxAB"), panel), 0, 4);
+    grid->addWidget(addField(GraphField::MaxAB, QStringLiteral("txtMaxAB")), 0, 5);
+    grid->addWidget(caption(at, panel), 0, 6);
+    grid->addWidget(addField(GraphField::MaxABTime, QStringLiteral("txtMaxABTime")), 0, 7);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblMinAB"), panel), 1, 4);
+    grid->addWidget(addField(GraphField::MinAB, QStringLiteral("txtMinAB")), 1, 5);
+    grid->addWidget(caption(at, panel), 1, 6);
+    grid->addWidget(addField(GraphField::MinABTime, QStringLiteral("txtMinABTime")), 1, 7);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblAvgAB"), panel), 2, 4);
+    grid->addWidget(addField(GraphField::AvgAB, QStringLiteral("txtAvgAB")), 2, 5);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 3);
+    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(7, 3);
+    column->addLayout(grid);
+    column->addStretch();
+    return panel;
+}
+
+QWidget* TfrmGraph::buildDataSetsPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlDataSets"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->addWidget(caption(GetText(u"TfrmGraph.lblDataSets"), panel));
+
+    m_grid2 = new QTableWidget(1, 6);
+    m_grid2->setObjectName(QStringLiteral("Grid2"));
+    // The headers are German in every language.
+    m_grid2->setHorizontalHeaderLabels({QStringLiteral("Reihe"), QStringLiteral("Datum"), QStringLiteral("Zeit"),
+        QStringLiteral("Rate"), QStringLiteral("Anzahl"), QStringLiteral("Bewertung")});
+    const int widths[] = {25, 60, 60, 65, 40, 40};
+    for (int c = 0; c < 6; ++c)
+        m_grid2->setColumnWidth(c, widths[c]);
+    m_grid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid2->verticalHeader()->hide();
+    m_grid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_grid2, &QTableWidget::cellClicked, this, &TfrmGraph::dataSetsGridClicked);
+    column->addWidget(m_grid2, 1);
+    return panel;
+}
+
+QLineEdit* TfrmGraph::field(GraphField which) const
+{
+    return m_fields.at(which);
+}
+
+QToolButton* TfrmGraph::toolButton(const QString& name) const
+{
+    return m_toolBar->findChild<QToolButton*>(name);
+}
+
+void TfrmGraph::refreshChart()
+{
+    m_view->reloadSeries();
+    m_view->redraw();
+}
+
+void TfrmGraph::RefreshGraphSummary()
+{
+    m_view->reloadSeries();
+    const SystemFormats& f = m_host.formats();
+    const std::optional<GraphSummary> summary = summarizeGraph(m_model.series);
+    if (!summary) {
+        m_view->redraw();
+        return;
+    }
+    field(GraphField::StartTime)->setText(formatDateTime(summary->startTime, f));
+    if (m_txtSamplingRate->isEditable())
+        m_txtSamplingRate->setEditText(formatLevel(summary->samplingRate, f));
+    else
+        selectRateEntry(summary->samplingRate);
+    field(GraphField::DataNo)->setText(QString::number(summary->points));
+    const LevelStatistics& levels = summary->levels;
+    field(GraphField::Max)->setText(levels.maximum ? formatLevel(levels.maximum->level, f) : QString());
+    field(GraphField::MaxTime)->setText(levels.maximum ? formatDateTime(levels.maximum->time, f) : QString());
+    field(GraphField::Min)->setText(levels.minimum ? formatLevel(levels.minimum->level, f) : QString());
+    field(GraphField::MinTime)->setText(levels.minimum ? formatDateTime(levels.minimum->time, f) : QString());
+    field(GraphField::AvgAll)->setText(levels.average ? formatLevel(*levels.average, f) : QString());
+
+    placeSlider();
+    {
+        // One redraw for the new thumbs instead of one per thumb.
+        const QSignalBlocker blocker(m_slider);
+        const SliderThumbs thumbs = initialThumbs(summary->points);
+        m_slider->setRange(0, summary->points - 1);
+        m_slider->setValue1(thumbs.first);
+        m_slider->setValue2(thumbs.second);
+    }
+    ShowCursors();
+    if (m_slider->maximum() == 0)
+        m_view->redraw();
+}
+
+void TfrmGraph::ShowCursors()
+{
+    m_cursorA = m_slider->value1();
+    m_cursorB = m_slider->value2();
+    const GraphSeries& s = m_model.series;
+    if (m_slider->maximum() == 0 || s.points() == 0)
+        return;
+    const SystemFormats& f = m_host.formats();
+    const auto a = std::size_t(std::clamp(m_cursorA, 0, s.points() - 1));
+    const auto b = std::size_t(std::clamp(m_cursorB, 0, s.points() - 1));
+    field(GraphField::CursorA)->setText(formatLevel(s.y[a], f));
+    field(GraphField::CursorATime)->setText(formatDateTime(s.x[a], f));
+    field(GraphField::CursorB)->setText(formatLevel(s.y[b], f));
+    field(GraphField::CursorBTime)->setText(formatDateTime(s.x[b], f));
+    placeCursorLines(m_model, m_cursorA, m_cursorB, f);
+    UpdateCursorStatistics();
+    m_pnlSlider->update();
+    m_view->redraw();
+}
+
+void TfrmGraph::UpdateCursorStatistics()
+{
+    const SystemFormats& f = m_host.formats();
+    const LevelStatistics st = cursorStatistics(m_model.series, m_cursorA, m_cursorB);
+    field(GraphField::MaxAB)->setText(st.maximum ? formatLevel(st.maximum->level, f) : QString());
+    field(GraphField::MaxABTime)->setText(st.maximum ? formatDateTime(st.maximum->time, f) : QString());
+    field(GraphField::MinAB)->setText(st.minimum ? formatLevel(st.minimum->level, f) : QString());
+    field(GraphField::MinABTime)->setText(st.minimum ? formatDateTime(st.minimum->time, f) : QString());
+    field(GraphField::AvgAB)->setText(st.average ? formatLevel(*st.average, f) : QString());
+}
+
+void TfrmGraph::clearCursorFields()
+{
+    for (GraphField which : {GraphField::CursorA, GraphField::CursorATime, GraphField::CursorB, GraphField::CursorBTime,
+             GraphField::MaxAB, GraphField::MaxABTime, GraphField::MinAB, GraphField::MinABTime, GraphField::AvgAB})
+        field(which)->clear();
+}
+
+void TfrmGraph::UndoZoom()
+{
+    m_view->undoZoom();
+    m_undoZoom->setEnabled(false);
+}
+
+void TfrmGraph::selectRateEntry(double seconds)
+{
+    if (const std::optional<int> entry = rateEntryIndex(seconds))
+        m_txtSamplingRate->setCurrentIndex(*entry);
+}
+
+void TfrmGraph::rateChosen(int index)
+{
+    if (m_host.runActive()) {
+        const std::optional<int> entry = rateEntryIndex(m_host.realTimeRate());
+        m_txtSamplingRate->setCurrentIndex(entry ? *entry : -1);
+        m_host.showMessage(this, kRateLockedDuringRun);
+        return;
+    }
+    bool ok = false;
+    const double rate = parseRate(m_txtSamplingRate->itemText(index), m_host.formats(), &ok);
+    if (ok)
+        m_host.setRealTimeRate(float(rate));
+}
+
+void TfrmGraph::dataSetsGridClicked()
+{
+    const QList<QTableWidgetSelectionRange> ranges = m_grid2->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    const int row = ranges.first().topRow();
+    const QTableWidgetItem* date = m_grid2->item(row, 1);
+    if (date && !date->text().isEmpty())
+        m_host.showDataSet(*this, row);
+}
+
+void TfrmGraph::placeSlider()
+{
+    const QRect plot = m_view->plotRect();
+    const int left = m_pnlSlider->mapFrom(this, m_view->mapTo(this, plot.topLeft())).x();
+    m_slider->setGeometry(left, 2, plot.width(), m_pnlSlider->height() - 4);
+}
+
+void TfrmGraph::setClickMode(ClickMode mode)
+{
+    m_host.annotationState().clickMode = mode;
+    updatePointer();
+}
+
+void TfrmGraph::updatePointer()
+{
+    switch (m_host.annotationState().clickMode) {
+    case ClickMode::Standard:
+        m_view->setPointer(Qt::ArrowCursor);
+        break;
+    case ClickMode::Text:
+        m_view->setPointer(Qt::IBeamCursor);
+        break;
+    case ClickMode::Marker:
+        m_view->setPointer(crossCursor());
+        break;
+    }
+}
+
+void TfrmGraph::chartClicked(QPoint pixel)
+{
+    const ChartHit hit = m_view->hitTest(pixel);
+    if (hit.kind == ChartHitKind::DataPoint) {
+        setDataPointMarker(m_model, hit.index, m_host.formats());
+        m_view->redraw();
+        return;
+    }
+    if (hit.kind == ChartHitKind::Annotation || hit.kind == ChartHitKind::CursorLine)
+        return;
+    AnnotationState& state = m_host.annotationState();
+    const std::optional<QPoint> at = annotationClickPosition(state.clickMode, pixel, m_view->plotRect());
+    if (!at)
+        return;
+    const QPointF value = m_view->pixelToPlot(*at);
+    if (state.clickMode == ClickMode::Text) {
+        TfrmAnnoEdit dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        AddAnnotation(m_model, state, AnnotationSymbol::None, value.x(), value.y(), dialog.text());
+    } else {
+        AddAnnotation(m_model, state, AnnotationSymbol::Cross, value.x(), value.y());
+    }
+    m_view->redraw();
+}
+
+void TfrmGraph::chartMouseMoved(QPoint pixel)
+{
+    if (!m_view->insidePlotRect(pixel))
+        return;
+    const QPointF value = m_view->pixelToPlot(pixel);
+    m_panel12->setText(positionReadout(value.x(), value.y(), m_host.formats()));
+}
+
+void TfrmGraph::DeleteAnnotations()
+{
+    const std::vector<DeleteListRow> rows = deleteListRows(m_model);
+    TfrmDelAnno dialog(rows, m_host.formats(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const auto range = dialog.selectedRows()) {
+        deleteListedRows(m_model, rows, range->first, range->second);
+        m_view->redraw();
+    }
+}
+
+int TfrmGraph::showCustomizeDialog(std::initializer_list<TfrmCustomize::Page> hidden)
+{
+    TfrmCustomize dialog(m_model.look, this, hidden);
+    const int result = dialog.exec();
+    if (result != QDialog::Accepted)
+        return result;
+    m_model.look = dialog.look();
+    m_view->redraw();
+    if (m_host.ask(this, kAskKeepLook, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        if (const std::optional<QString> error = SaveGraphTemplate(m_model, m_host.templateFolder()))
+            m_host.showError(this, *error);
+    }
+    return result;
+}
+
+void TfrmGraph::printGraph(QPrinter& printer)
+{
+    using Page = TfrmCustomize::Page;
+    showCustomizeDialog({Page::Fonts, Page::Titles, Page::Plot, Page::Subsets});
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printChart(printer);
+}
+
+void TfrmGraph::printChart(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    m_view->render(painter, QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()));
+}
+
+bool TfrmGraph::mayClose()
+{
+    if (m_role == GraphRole::DataSet && m_host.unsavedDataSet()) {
+        switch (m_host.ask(this, kAskSaveDataSet, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            // Only a written file lets the download go; otherwise it stays, still marked.
+            if (!m_host.saveDataSetGraph(*this))
+                return false;
+            m_host.setUnsavedDataSet(false);
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    if (m_role == GraphRole::Live && m_host.unsavedOnline()) {
+        switch (m_host.ask(this, kAskSaveOnline, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            if (!m_host.saveGraph(*this))
+                return false;
+            m_host.setUnsavedOnline(false);
+            break;
+        case QMessageBox::No:
+            m_host.setUnsavedOnline(false);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmGraph::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    // Only the window that holds the download gives up its unsaved mark.
+    if (m_role == GraphRole::DataSet)
+        m_host.setUnsavedDataSet(false);
+    m_host.graphWindowClosed(*this);
+    event->accept();
+}
+
+void TfrmGraph::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    for (int i = 0; i < int(kRateEntries.size()); ++i)
+        m_txtSamplingRate->setItemText(i, formatLevel(kRateEntries[std::size_t(i)], m_host.formats()));
+    m_modeGroup->actions().first()->setChecked(true);
+    setClickMode(ClickMode::Standard);
+    placeSlider();
+}
+
+void TfrmGraph::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeSlider();
+}
+
+bool TfrmGraph::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activated();
+    return QWidget::event(event);
+}
+
+bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    // The click mode is shared by every graph window, so the pointer follows it on entry.
+    if (watched == m_view->plot() && event->type() == QEvent::Enter)
+        updatePointer();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmGraph::activated()
+{
+    m_host.setOutputToGraphEnabled(false);
+}

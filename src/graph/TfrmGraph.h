@@ -1,0 +1,136 @@
+#pragma once
+
+#include "graph/Annotations.h"
+#include "graph/ChartModel.h"
+#include "graph/TfrmCustomize.h"
+
+#include <QWidget>
+
+#include <initializer_list>
+#include <map>
+
+class ChartView;
+class GraphHost;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPrinter;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
+class TwoThumbSlider;
+
+// The three roles of the graph window.
+enum class GraphRole { Live, DataSet, File };
+
+// The read-only fields of the info and statistics panels.
+enum class GraphField {
+    StartTime, DataNo, Max, MaxTime, Min, MinTime, AvgAll,
+    CursorA, CursorATime, CursorB, CursorBTime, MaxAB, MaxABTime, MinAB, MinABTime, AvgAB,
+};
+
+// The child window that shows one series: info panel, chart, cursors with their
+// statistics, notes and markers, zoom; and for the data-set role the data sets grid.
+class TfrmGraph : public QWidget {
+    Q_OBJECT
+public:
+    // Placed in the host's MDI area when it has one; destroys itself when closed.
+    TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent = nullptr);
+    ~TfrmGraph() override;
+
+    GraphRole role() const { return m_role; }
+    ChartModel& chart() { return m_model; }
+    const ChartModel& chart() const { return m_model; }
+    ChartView* view() const { return m_view; }
+    // The MDI child window frame when placed in one, else this window.
+    QWidget* outerWindow();
+
+    // After the series changed: hands it to the chart and redraws.
+    void refreshChart();
+    // Info panel from the series, slider range and thumbs, cursors and their statistics.
+    void RefreshGraphSummary();
+    void ShowCursors();
+    void UpdateCursorStatistics();
+    void UndoZoom();
+    void DeleteAnnotations();
+    // Empties the cursor fields (an online run starts).
+    void clearCursorFields();
+    // Selects the rate entry that shows a rate, by the program, so it triggers nothing.
+    void selectRateEntry(double seconds);
+
+    // Opens the customisation dialog with some pages hidden; on OK the look is taken over
+    // and the user is asked whether it becomes the template. Gives the dialog's result
+    // (1 for OK).
+    int showCustomizeDialog(std::initializer_list<TfrmCustomize::Page> hidden = {});
+    // The print command for a graph window: the style page of the customisation dialog,
+    // then the print dialog, then one page with the chart.
+    void printGraph(QPrinter& printer);
+    // One page with the chart, fitted into the printable area.
+    void printChart(QPrinter& printer);
+
+    QLineEdit* field(GraphField which) const;
+    QComboBox* txtSamplingRate() const { return m_txtSamplingRate; }
+    TwoThumbSlider* slider() const { return m_slider; }
+    QTableWidget* grid2() const { return m_grid2; }
+    QLabel* panel12() const { return m_panel12; }
+    QToolButton* toolButton(const QString& name) const;
+    QPushButton* undoZoomButton() const { return m_undoZoom; }
+    QWidget* infoPanel() const { return m_pnlGraphStatistic; }
+    QWidget* statisticPanel() const { return m_pnlStatistic; }
+    QWidget* dataSetsPanel() const { return m_pnlDataSets; }
+    int cursorA() const { return m_cursorA; }
+    int cursorB() const { return m_cursorB; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    QWidget* buildInfoPanel();
+    QWidget* buildStatisticPanel();
+    QWidget* buildDataSetsPanel();
+    QLineEdit* addField(GraphField which, const QString& name, const QString& initial = {});
+
+    bool mayClose();
+    void activated();
+    void placeSlider();
+    void updatePointer();
+    void setClickMode(ClickMode mode);
+    void chartClicked(QPoint pixel);
+    void chartMouseMoved(QPoint pixel);
+    void rateChosen(int index);
+    void dataSetsGridClicked();
+
+    GraphRole m_role;
+    GraphHost& m_host;
+    ChartModel m_model;
+    ChartView* m_view;
+    QMdiSubWindow* m_subWindow = nullptr;
+    bool m_closed = false;
+    int m_cursorA = 0;
+    int m_cursorB = 0;
+
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_clearSeparator = nullptr;
+    QAction* m_clearAction = nullptr;
+    QActionGroup* m_modeGroup = nullptr;
+    QPushButton* m_undoZoom = nullptr;
+    QWidget* m_pnlGraphStatistic = nullptr;
+    QWidget* m_pnlStatistic = nullptr;
+    QWidget* m_pnlSlider = nullptr;
+    QWidget* m_pnlDataSets = nullptr;
+    QSplitter* m_chartSplitter = nullptr;
+    QComboBox* m_txtSamplingRate = nullptr;
+    TwoThumbSlider* m_slider = nullptr;
+    QTableWidget* m_grid2 = nullptr;
+    QLabel* m_panel12 = nullptr;
+    std::map<GraphField, QLineEdit*> m_fields;
+};
