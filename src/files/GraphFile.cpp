@@ -43,16 +43,6 @@ QByteArray buildGraphFile(const ChartModel& model)
     return file;
 }
 
-GraphFileRead parseGraphFile(QByteArrayView bytes)
-{
-    if (bytes.size() < kLengthSize)
-        return failure(kStreamReadError);
-    const auto n = qFromLittleEndian<std::uint32_t>(bytes.data());
-    if (n > std::uint64_t(bytes.size() - kLengthSize))
-        return failure(kStreamReadError);
-    return fromPayload(bytes.sliced(kLengthSize, qsizetype(n)));
-}
-
 bool isGraphFileName(const QString& path)
 {
     return path.toLower().endsWith(QStringLiteral(".ghf"));
@@ -74,14 +64,19 @@ GraphFileRead readGraphFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    return readGraphFile(file);
+}
+
+GraphFileRead readGraphFile(QIODevice& device)
+{
     char length[kLengthSize];
-    if (file.read(length, kLengthSize) != kLengthSize)
+    if (device.read(length, kLengthSize) != kLengthSize)
         return failure(kStreamReadError);
     const auto n = qFromLittleEndian<std::uint32_t>(length);
-    // The length is checked against the file before anything is reserved for it.
-    if (n > std::uint64_t(file.size() - kLengthSize))
+    // The length is checked against what is there before anything is reserved for it.
+    if (n > std::uint64_t(device.size() - device.pos()))
         return failure(kStreamReadError);
-    const QByteArray payload = file.read(qint64(n));
+    const QByteArray payload = device.read(qint64(n));
     if (payload.size() != qsizetype(n))
         return failure(kStreamReadError);
     return fromPayload(payload);

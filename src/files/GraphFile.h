@@ -3,7 +3,7 @@
 #include "graph/ChartModel.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -23,8 +23,6 @@ struct GraphFileRead {
     QString error;
 };
 
-// The chart of a graph file's bytes.
-GraphFileRead parseGraphFile(QByteArrayView bytes);
 
 // Whether a file name names a graph file: ".ghf" in any case.
 bool isGraphFileName(const QString& path);
@@ -35,6 +33,8 @@ std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& pa
 
 // The reading half of OpenGraphFile: the window is made by its caller only from a chart.
 GraphFileRead readGraphFile(const QString& path);
+// The same from an open device, read from its current position.
+GraphFileRead readGraphFile(QIODevice& device);
 
 QString graphTemplatePath(const QString& templateFolder);
 

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,7 +17,7 @@
 //   - text: u32 count of UTF-16 code units, then the units
 //   - series: f64 no-data value, u32 point count N, N × f64 x, then N × f32 y
 //   - annotations: u32 count, then per slot in rising slot order: i32 slot, f64 x, f64 y,
-//     i32 symbol, u8 has colour, u32 colour, text
+//     i32 symbol, u8 has colour, u32 colour (0 when it has none), text
 //   - cursor lines: 2 × (f64 x, text)
 //
 // The block ends exactly after the last line. The loader checks every count against the
@@ -40,6 +41,14 @@ public:
     {
         value = qToLittleEndian(value);
         bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+    }
+
+    template <class T>
+    void array(const std::vector<T>& values)
+    {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(values.size() * sizeof(T)));
+        qToLittleEndian<T>(values.data(), qsizetype(values.size()), bytes.data() + at);
     }
 
     void field(bool v) { raw<std::uint8_t>(v ? 1 : 0); }
@@ -90,6 +99,19 @@ public:
         std::memcpy(&value, data_.data() + pos_, sizeof(T));
         pos_ += sizeof(T);
         return qFromLittleEndian(value);
+    }
+
+    // values already has its size, which the caller checked against the bytes left.
+    template <class T>
+    void array(std::vector<T>& values)
+    {
+        const std::size_t size = values.size() * sizeof(T);
+        if (!ok_ || left() < size) {
+            ok_ = false;
+            return;
+        }
+        qFromLittleEndian<T>(data_.data() + pos_, qsizetype(values.size()), values.data());
+        pos_ += size;
     }
 
     void field(bool& v)
@@ -212,14 +234,10 @@ bool loadSeries(Reader& r, GraphSeries& s)
         return false;
     s.x.resize(n);
     s.y.resize(n);
-    for (auto& v : s.x)
-        r.finite(v);
-    for (auto& v : s.y) {
-        r.field(v);
-        if (!std::isfinite(v))
-            r.fail();
-    }
-    return r.ok();
+    r.array(s.x);
+    r.array(s.y);
+    const auto finite = [](auto v) { return std::isfinite(v); };
+    return r.ok() && std::all_of(s.x.begin(), s.x.end(), finite) && std::all_of(s.y.begin(), s.y.end(), finite);
 }
 
 bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
@@ -248,6 +266,8 @@ bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
         r.field(color);
         if (hasColor)
             a.color = color;
+        else if (color != 0)
+            return false; // one chart, one block
         r.field(a.text);
         table.emplace_hint(table.end(), slot, std::move(a));
     }
@@ -259,6 +279,8 @@ bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
 QByteArray storeChartState(const ChartModel& model)
 {
     Writer w;
+    // Growing a block of a million bytes field by field would copy it many times over.
+    w.bytes.reserve(qsizetype(1024 + model.series.x.size() * 12 + model.annotations.size() * 64));
     w.bytes.append(kMagic, sizeof kMagic);
     w.raw(kVersion);
     lookFields(w, model.look);
@@ -266,10 +288,8 @@ QByteArray storeChartState(const ChartModel& model)
     const GraphSeries& s = model.series;
     w.field(s.noDataValue);
     w.raw(std::uint32_t(s.x.size()));
-    for (double v : s.x)
-        w.field(v);
-    for (float v : s.y)
-        w.field(v);
+    w.array(s.x);
+    w.array(s.y);
 
     w.raw(std::uint32_t(model.annotations.size()));
     for (const auto& [slot, a] : model.annotations) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,13 @@ QByteArray bytesOf(const QString& path)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return f.readAll();
+}
+
+GraphFileRead readBytes(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readGraphFile(buffer);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -50,7 +58,7 @@ TEST(GraphFile, FixtureHoldsTheChartByteForByte)
 {
     const QByteArray file = bytesOf(fixture("small.ghf"));
     EXPECT_EQ(buildGraphFile(fixtureChart()), file);
-    const GraphFileRead read = parseGraphFile(file);
+    const GraphFileRead read = readBytes(file);
     ASSERT_TRUE(read.chart) << read.error.toStdString();
     EXPECT_TRUE(*read.chart == fixtureChart());
 }
@@ -74,7 +82,7 @@ TEST(GraphFile, TrailingBytesAreNeverRead)
 
     // Length 10, ten bytes that are no chart, 100 more: the same verdict as without the 100.
     const GraphFileRead ten = readGraphFile(fixture("ten_bytes_trailing.ghf"));
-    const GraphFileRead tenAlone = parseGraphFile(bytesOf(fixture("ten_bytes_trailing.ghf")).first(14));
+    const GraphFileRead tenAlone = readBytes(bytesOf(fixture("ten_bytes_trailing.ghf")).first(14));
     EXPECT_FALSE(ten.chart);
     EXPECT_EQ(ten.error, tenAlone.error);
     EXPECT_EQ(ten.error, kInvalidGraphError);
@@ -86,9 +94,9 @@ TEST(GraphFile, ShortFilesAreAStreamReadError)
         const GraphFileRead read = readGraphFile(fixture(name));
         EXPECT_FALSE(read.chart) << name;
         EXPECT_EQ(read.error, QStringLiteral("Stream read error")) << name;
-        EXPECT_EQ(parseGraphFile(bytesOf(fixture(name))).error, kStreamReadError) << name;
+        EXPECT_EQ(readBytes(bytesOf(fixture(name))).error, kStreamReadError) << name;
     }
-    EXPECT_EQ(parseGraphFile({}).error, kStreamReadError);
+    EXPECT_EQ(readBytes({}).error, kStreamReadError);
 }
 
 TEST(GraphFile, ExtensionInAnyCase)
