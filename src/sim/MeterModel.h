@@ -26,6 +26,8 @@ struct MeterOptions {
 
 // What the meter's display and logger hold; everything the next LiveFrames show comes from here.
 struct MeterState {
+    // Quiet until "a" or "A": the scan takes the first 4 bytes after "K" as the model
+    // number, and LiveFrames already flowing would stand in their place.
     bool streaming = false;
     bool recording = false;
     bool maxMinMode = false;
@@ -55,8 +57,9 @@ struct ReceivedCommand {
 };
 
 // A model of the meter behind a simulated or real serial line. Time starts at the first call
-// of receive() or transmit(); from then on the meter streams LiveFrames, runs its clock and
-// answers command frames. Ticks wrap at 2^32 like the system tick counter.
+// of receive() or transmit(); from then on the meter runs its clock, answers command frames
+// and, once "a" or "A" has come, streams LiveFrames. Ticks wrap at 2^32 like the system tick
+// counter.
 class MeterModel final : public SimPeer {
 public:
     static constexpr int kStoreCapacity = 99;

@@ -26,13 +26,16 @@ struct SeenFrame {
 };
 
 // The program's side of the line: polls the meter every millisecond, as SimPort does, and
-// keeps every byte with the tick it arrived at.
+// keeps every byte with the tick it arrived at. Unless told otherwise it starts the stream
+// at once, as the program does after its scan.
 class MeterLine {
 public:
-    explicit MeterLine(const MeterOptions& options = {}, std::uint32_t startTick = 0)
+    explicit MeterLine(const MeterOptions& options = {}, std::uint32_t startTick = 0, bool resume = true)
         : meter(options, kStartClock)
         , tick(startTick)
     {
+        if (resume)
+            send(Letter::Resume);
         poll();
     }
 
@@ -88,7 +91,15 @@ public:
         }
         return frames;
     }
-    SeenFrame lastFrame() const { return framesSince().back(); }
+    SeenFrame lastFrame() const
+    {
+        const auto frames = framesSince();
+        if (frames.empty()) {
+            ADD_FAILURE() << "no frame yet";
+            return {};
+        }
+        return frames.back();
+    }
 
     MeterModel meter;
     std::uint32_t tick;
@@ -115,7 +126,27 @@ MeterOptions withoutPace()
 
 } // namespace
 
-TEST(MeterModel, StreamsFramesEveryPeriodFromTheStartWithItsClockRunning)
+TEST(MeterModel, QuietAtPowerOnSoTheIdentificationComesFirst)
+{
+    for (char wake : {Letter::Resume, Letter::WakeUp}) {
+        SCOPED_TRACE(wake);
+        MeterLine line({}, 0, false);
+        line.run(1000);
+        EXPECT_TRUE(line.bytesSince(0).isEmpty());
+        EXPECT_FALSE(line.meter.state().streaming);
+
+        line.send(Letter::Identify);
+        line.run(500);
+        EXPECT_EQ(line.bytesSince(0), "390 ") << "the first 4 bytes after K are the model number";
+
+        const qsizetype mark = line.mark();
+        line.send(wake);
+        line.run(300);
+        EXPECT_EQ(line.framesSince(mark).size(), 2u);
+    }
+}
+
+TEST(MeterModel, StreamsFramesEveryPeriodOnceResumedWithItsClockRunning)
 {
     MeterLine line;
     line.run(2030);
@@ -455,7 +486,7 @@ TEST(MeterModel, UnconfirmedKeysActWithoutEchoOrPause)
 
 TEST(MeterModel, CutsCommandFramesOutOfNoisyInput)
 {
-    MeterLine line;
+    MeterLine line({}, 0, false);
     const QByteArray k = toBytes(makeCommandFrame(Letter::Identify));
     line.sendBytes(QByteArray("\x01\x03zz\x02\x02", 6) + k.left(3));
     line.run(5);

@@ -80,6 +80,8 @@ protected:
 
 TEST_F(Metersim, StreamsAnswersTheIdentificationAndLogsIt)
 {
+    port.write(toBytes(makeCommandFrame(Letter::Resume)));
+    ASSERT_TRUE(port.waitForBytesWritten(1000));
     const QByteArray stream = readUntil(2000, [](const QByteArray& b) { return firstGoodFrame(b).has_value(); });
     const auto frame = firstGoodFrame(stream);
     ASSERT_TRUE(frame) << "no LiveFrame within 2 s: " << stream.toHex().constData();
@@ -100,7 +102,7 @@ TEST_F(Metersim, StreamsAnswersTheIdentificationAndLogsIt)
             log = file.readAll();
         QThread::msleep(20);
     }
-    EXPECT_TRUE(log.contains("rx K\n")) << log.constData();
+    EXPECT_TRUE(log.contains("rx a\nrx K\n")) << log.constData();
 
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(3000));
@@ -113,6 +115,8 @@ TEST_F(Metersim, ServesAgainAfterThePortWasClosedAndReopened)
     port.close();
     QThread::msleep(300);
     ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << qPrintable(port.errorString());
+    port.write(toBytes(makeCommandFrame(Letter::WakeUp)));
+    ASSERT_TRUE(port.waitForBytesWritten(1000));
     const QByteArray stream = readUntil(2000, [](const QByteArray& b) { return firstGoodFrame(b).has_value(); });
     EXPECT_TRUE(firstGoodFrame(stream)) << stream.toHex().constData();
     EXPECT_EQ(process.state(), QProcess::Running);
