@@ -34,7 +34,7 @@ struct GraphSeries {
     double noDataValue = kNoDataValue;
 
     int points() const { return int(x.size()); }
-    bool hasData(int i) const { return double(y[std::size_t(i)]) != noDataValue; }
+    bool hasData(int i) const { return y[std::size_t(i)] != float(noDataValue); }
     // n points, none holding a reading (x = 0, y = the no-data value).
     void reset(int n);
 
