@@ -37,13 +37,16 @@ void SimPort::checkPresent() const
 
 void SimPort::pull()
 {
-    if (!m_open || m_unplugged.contains(m_openDevice))
-        return;
-    const QByteArray bytes = m_open->transmit(m_clock.tickMs());
-    if (bytes.isEmpty())
-        return;
-    m_input.append(bytes.first(std::min(bytes.size(), kInputCapacity - m_input.size())));
-    m_newBytes = true;
+    // Every device keeps talking; what reaches no open port is lost, as on a real line.
+    for (const auto& [name, peer] : m_devices) {
+        if (!peer)
+            continue;
+        const QByteArray bytes = peer->transmit(m_clock.tickMs());
+        if (bytes.isEmpty() || peer != m_open || m_unplugged.contains(name))
+            continue;
+        m_input.append(bytes.first(std::min(bytes.size(), kInputCapacity - m_input.size())));
+        m_newBytes = true;
+    }
 }
 
 void SimPort::open()
