@@ -178,6 +178,7 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
     m_vScroll->hide();
 
     m_plot->setNoAntialiasingOnDrag(true);
+    m_plot->setMouseTracking(true);
     m_plot->addLayer(kAnnotationLayer, m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     m_graph = m_plot->addGraph();
     m_overlay = new ChartOverlay(m_plot, *this);
@@ -703,7 +704,10 @@ void ChartView::render(QPainter& painter, const QRectF& target)
         QCPPainter recorder(&picture);
         m_plot->toPainter(&recorder, width, height);
     }
-    const double scale = std::min(target.width() / width, target.height() / height);
+    // A picture plays back at the device's resolution; undo that, so only the fit to the
+    // target scales it.
+    const double resolution = painter.device() ? double(picture.logicalDpiX()) / painter.device()->logicalDpiX() : 1.0;
+    const double scale = std::min(target.width() / width, target.height() / height) * resolution;
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(scale, scale);

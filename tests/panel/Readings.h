@@ -1,0 +1,42 @@
+#pragma once
+
+#include "meter/Frames.h"
+#include "meter/LiveReading.h"
+
+#include "core/SystemFormats.h"
+
+#include <QLocale>
+
+#include <cstdint>
+
+// A decoded LiveFrame with these status bytes, raw level (tenths of a dB), seconds byte
+// and stored-reading number, decoded as the program decodes it.
+inline LiveReading reading(std::uint8_t statusA, std::uint8_t statusB, int raw,
+    std::uint8_t seconds = 0x30, std::int8_t readNumber = 0)
+{
+    QByteArray payload(kLivePayloadSize, '\0');
+    payload[0] = char(statusA);
+    payload[1] = char(statusB);
+    payload[2] = char(readNumber);
+    payload[4] = char(raw >> 8);
+    payload[5] = char(raw & 0xFF);
+    payload[10] = 0x09;
+    payload[11] = 0x05;
+    payload[12] = char(seconds);
+    payload[13] = 0x13;
+    payload[14] = 0x10;
+    payload[15] = 0x14;
+    static const SystemFormats formats =
+        SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    return DecodeLiveFrame(buildLiveFrame(payload), 46'000.5, formats);
+}
+
+// Status bytes of an ordinary reading: weighting A, FAST; clock shown, three bars.
+inline constexpr std::uint8_t kPlainA = 0x18;
+inline constexpr std::uint8_t kPlainB = 0x23;
+// MAX/MIN mode on, and its selection in status byte B.
+inline constexpr std::uint8_t kMaxMinA = kPlainA | 0x04;
+inline constexpr std::uint8_t maxMinB(int select)
+{
+    return std::uint8_t(kPlainB | (select << 2));
+}
