@@ -135,7 +135,6 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     m_panel12->setObjectName(QStringLiteral("Panel12"));
     m_panel12->setGeometry(0, 0, 167, 21);
     m_panel12->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_panel12->setAutoFillBackground(true);
     m_panel12->raise();
 
     buildToolBar();

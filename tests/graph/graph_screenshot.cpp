@@ -1,0 +1,56 @@
+// Builds a graph window with a recorded series, both cursors, a note and a marker, and
+// saves a picture of it: docs/graph-window.png is made with
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/graph/graph_screenshot docs/graph-window.png
+#include "FakeGraphHost.h"
+
+#include "graph/ChartPreparation.h"
+#include "graph/ChartView.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cmath>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("graph-window.png");
+
+    FakeGraphHost host;
+    auto* window = new TfrmGraph(GraphRole::Live, host);
+    ChartModel& chart = window->chart();
+    constexpr int n = 2000;
+    constexpr double step = 0.2;
+    const DateTime start = *encodeDate(2024, 5, 14) + *encodeTime(9, 30, 0);
+    PrepareChart(chart, std::nullopt, 130.0f, 30.0f, start + n * step * kOneSecond, start, n);
+    chart.look.yAxisLabel = QStringLiteral("dB");
+    // A hall with a machine that starts a third of the way in, and a short loud event.
+    std::uint32_t noise = 12345;
+    for (int i = 0; i < n; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double jitter = double(noise >> 8) / double(1u << 24) - 0.5;
+        double level = 52.0 + 4.0 * std::sin(i * 0.013) + 3.0 * jitter;
+        if (i > 700)
+            level += 18.0 * (1.0 - std::exp(-(i - 700) / 60.0));
+        if (i > 1480 && i < 1530)
+            level += 14.0 * std::sin((i - 1480) * 3.14159 / 50.0);
+        chart.series.x[std::size_t(i)] = start + i * step * kOneSecond;
+        chart.series.y[std::size_t(i)] = float(level);
+    }
+    window->selectRateEntry(step);
+    window->show();
+    window->RefreshGraphSummary();
+    AddAnnotation(chart, host.annotations, AnnotationSymbol::None, chart.series.x[705], 100.0,
+        QStringLiteral("Kompressor an"));
+    AddAnnotation(chart, host.annotations, AnnotationSymbol::Cross, chart.series.x[1505], double(chart.series.y[1505]));
+    window->view()->redraw();
+
+    QTimer::singleShot(500, [&] {
+        const bool saved = window->grab().save(output);
+        app.exit(saved ? 0 : 1);
+    });
+    const int result = app.exec();
+    host.onlineMark = false;
+    delete window;
+    return result;
+}
