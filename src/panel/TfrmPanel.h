@@ -10,7 +10,6 @@
 #include <memory>
 
 class QLabel;
-class QToolButton;
 struct LiveReading;
 
 // The virtual front panel: a picture of the meter whose display follows the live
