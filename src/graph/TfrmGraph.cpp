@@ -178,8 +178,10 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     m_txtSamplingRate->setEditable(!live);
     m_txtSamplingRate->setEnabled(live);
     m_txtSamplingRate->setCurrentIndex(-1);
-    if (live)
+    if (live) {
         setWindowTitle(kLiveCaption);
+        selectRateEntry(host.realTimeRate());
+    }
     else if (role == GraphRole::DataSet)
         setWindowTitle(GetText(u"IDS_30"));
 
