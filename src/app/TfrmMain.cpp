@@ -3,6 +3,9 @@
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
 
+#include "panel/LcdDigits.h"
+#include "panel/TfrmPanel.h"
+
 #include "core/TextTable.h"
 
 #include <QAction>
@@ -14,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -108,7 +112,12 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
     : m_deps(std::move(deps)),
       m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_deps.pump, m_deps.formats),
       m_settings(readSettings(m_deps.settings)),
-      m_dateFormat(analyseDateFormat(m_deps.formats.shortDateFormat)), m_splash(splash)
+      m_dateFormat(analyseDateFormat(m_deps.formats.shortDateFormat)), m_lcdDigits(drawLcdDigits()),
+      m_panelDisplay(m_deps.maxMinTimer, m_busy, [this](bool on) {
+          if (m_panel)
+              m_panel->showBlinkPhase(on);
+      }),
+      m_splash(splash)
 {
     resize(1004, 767);
     m_mdi = new QMdiArea(this);
@@ -117,6 +126,10 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mdi->setFrameShape(QFrame::NoFrame);
     setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && m_panel && sub->widget() == m_panel)
+            btnOutputToGraph->setEnabled(false);
+    });
 
     buildMenus();
     buildToolbar();
@@ -308,7 +321,29 @@ void TfrmMain::firstShow()
 
 void TfrmMain::ShowControlPanel()
 {
+    if (m_panel) {
+        m_panel->parentWidget()->showNormal();
+    } else {
+        m_panel = new TfrmPanel(*this);
+        // The sub-window takes its own flags, not the widget's: no title bar here.
+        QMdiSubWindow* sub = m_mdi->addSubWindow(m_panel, Qt::SubWindow | Qt::FramelessWindowHint);
+        sub->move(0, 0);
+        sub->show();
+    }
     ControlPanel1->setChecked(true);
+}
+
+void TfrmMain::panelClosed()
+{
+    m_panel = nullptr;
+    ControlPanel1->setChecked(false);
+}
+
+void TfrmMain::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, GetText(u"Dialog.Information"), text, QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setText(GetText(u"Dialog.OK"));
+    box.exec();
 }
 
 void TfrmMain::ShowManual()
@@ -383,9 +418,17 @@ void TfrmMain::enableLoggerCommands(bool enabled)
     btnDataLogger->setEnabled(enabled && action("LoadData1")->property("wired").toBool());
 }
 
-void TfrmMain::showNoConnection(bool) {}
+void TfrmMain::showNoConnection(bool shown)
+{
+    if (m_panel)
+        m_panel->showNoConnection(shown);
+}
 
-void TfrmMain::showPanelConnected() {}
+void TfrmMain::showPanelConnected()
+{
+    if (m_panel)
+        m_panel->showConnected();
+}
 
 void TfrmMain::showSplashStatus(const QString& text)
 {
@@ -414,4 +457,13 @@ void TfrmMain::showPortList(const QStringList& ports, int selected)
     ComboBoxDeviceName->setCurrentIndex(selected);
 }
 
-void TfrmMain::takeReading(const LiveReading&) {}
+void TfrmMain::takeReading(const LiveReading& reading)
+{
+    if (m_panel)
+        m_panel->ShowReading(reading);
+}
+
+TfrmPanel* TfrmMain::panel() const
+{
+    return m_panel;
+}

@@ -5,6 +5,8 @@
 
 #include "meter/Link.h"
 #include "meter/LinkView.h"
+#include "panel/PanelDisplay.h"
+#include "panel/PanelHost.h"
 
 #include "core/BusyFlags.h"
 #include "core/Clock.h"
@@ -12,8 +14,11 @@
 #include "core/Timer.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -22,8 +27,10 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QSettings;
+class QMdiSubWindow;
 class QToolButton;
 class TfrmAbout;
+class TfrmPanel;
 
 // What the main window runs on; the program passes the real port, clock and timers, the
 // widget tests virtual ones.
@@ -32,6 +39,8 @@ struct MainWindowDeps {
     Clock& clock;
     Timer& mainTimer;
     Timer& maxMinTimer;
+    // Timers for child windows (the front panel's long press).
+    std::function<std::unique_ptr<Timer>()> makeTimer;
     EventPump pump;
     QSettings& settings;
     SystemFormats formats;
@@ -39,17 +48,18 @@ struct MainWindowDeps {
     QString programFolder;
 };
 
-class TfrmMain final : public QMainWindow, private LinkView {
+class TfrmMain final : public QMainWindow, private LinkView, private PanelHost {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
     ~TfrmMain() override;
 
-    Link& link() { return m_link; }
+    Link& link() override { return m_link; }
     const Settings& settings() const { return m_settings; }
     DateFormat dateFormat() const { return m_dateFormat; }
     QString statusPanel(int index) const;
     QAction* action(const QString& name) const;
+    TfrmPanel* panel() const;
 
     void ShowControlPanel();
     void ShowManual();
@@ -84,11 +94,24 @@ private:
     void showPortList(const QStringList& ports, int selected) override;
     void takeReading(const LiveReading& reading) override;
 
+    // PanelHost
+    BusyFlags& busyFlags() override { return m_busy; }
+    Clock& clock() override { return m_deps.clock; }
+    void processEvents() override { m_deps.pump(); }
+    const QPixmap& lcdDigit(int index) const override { return m_lcdDigits[std::size_t(index)]; }
+    PanelDisplay& panelDisplay() override { return m_panelDisplay; }
+    std::unique_ptr<Timer> createTimer() override { return m_deps.makeTimer(); }
+    void showMessage(const QString& text) override;
+    void panelClosed() override;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
     Settings m_settings;
     DateFormat m_dateFormat;
+    std::array<QPixmap, kLcdImageCount> m_lcdDigits;
+    PanelDisplay m_panelDisplay;
+    QPointer<TfrmPanel> m_panel;
     QPointer<TfrmAbout> m_splash;
     bool m_shown = false;
 

@@ -39,7 +39,8 @@ int main(int argc, char** argv)
         SystemClock clock;
         QtTimer mainTimer;
         QtTimer maxMinTimer;
-        MainWindowDeps deps{port, clock, mainTimer, maxMinTimer, [] { QCoreApplication::processEvents(); },
+        MainWindowDeps deps{port, clock, mainTimer, maxMinTimer, [] { return std::make_unique<QtTimer>(); },
+            [] { QCoreApplication::processEvents(); },
             settingsStore(), SystemFormats::fromLocale(QLocale::system()),
             portListFor(parser.values("port"), port.listPorts()),
             programFolder(QCoreApplication::applicationDirPath(),

@@ -41,7 +41,8 @@ struct MainWindowFixture {
     TfrmMain& start(TfrmAbout* splash = nullptr)
     {
         window = std::make_unique<TfrmMain>(
-            MainWindowDeps{port, clock, mainTimer, maxMinTimer, [this] { clock.runFor(1); }, store,
+            MainWindowDeps{port, clock, mainTimer, maxMinTimer,
+                [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
                 SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
                 dir.path()},
             splash);
