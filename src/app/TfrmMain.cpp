@@ -1,7 +1,12 @@
 #include "TfrmMain.h"
 
+#include "MessageBoxes.h"
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
+
+#include "files/GraphFile.h"
+#include "graph/ChartPreparation.h"
+#include "graph/TfrmGraph.h"
 
 #include "panel/LcdDigits.h"
 #include "panel/TfrmPanel.h"
@@ -14,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,9 +207,15 @@ void TfrmMain::buildMenus()
     ControlPanel1->setCheckable(true);
     ControlPanel1->setChecked(true);
     connect(ControlPanel1, &QAction::triggered, this, [this] { ShowControlPanel(); });
-    QAction* liveGraph = addCommand(view, "RealTimeGraph1", false);
-    liveGraph->setCheckable(true);
-    liveGraph->setChecked(true);
+    RealTimeGraph1 = addCommand(view, "RealTimeGraph1", true);
+    RealTimeGraph1->setCheckable(true);
+    connect(RealTimeGraph1, &QAction::triggered, this, [this] {
+        if (m_liveGraph)
+            m_liveGraph->outerWindow()->showNormal();
+        else
+            CreateLiveGraph();
+        RealTimeGraph1->setChecked(m_liveGraph != nullptr);
+    });
 
     QMenu* window = bar->addMenu(GetText(u"TfrmMain.Window1"));
     connect(addCommand(window, "Tile1", true), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
@@ -317,6 +329,36 @@ void TfrmMain::firstShow()
     setWindowTitle("kslm_2");
     ShowControlPanel();
     m_link.StartLink();
+    CreateLiveGraph();
+    QWidget* live = m_liveGraph->outerWindow();
+    live->setGeometry(m_panel->parentWidget()->width(), 0, live->width(), m_panel->parentWidget()->height());
+    m_liveGraph->setFocus();
+}
+
+void TfrmMain::CreateLiveGraph()
+{
+    m_liveGraph = new TfrmGraph(GraphRole::Live, *this);
+    RealTimeGraph1->setChecked(true);
+    const DateTime now = m_deps.clock.now();
+    ChartModel& chart = m_liveGraph->chart();
+    PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f,
+        now + double(m_settings.realTimeRate) * 2000 * kOneSecond, now, 2000);
+    chart.look.yAxisLabel = QStringLiteral("dB");
+    m_liveGraph->refreshChart();
+    m_liveGraph->outerWindow()->move(m_liveGraph->outerWindow()->x(), 0);
+    m_liveGraph->show();
+}
+
+void TfrmMain::ClearLiveGraph()
+{
+    if (!m_liveGraph)
+        return;
+    RealTimeGraph1->setChecked(true);
+    const DateTime now = m_deps.clock.now();
+    ChartModel& chart = m_liveGraph->chart();
+    PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f, now + 30 * kOneSecond, now, 200);
+    clearLiveGraphAnnotations(chart, m_annotations);
+    m_liveGraph->refreshChart();
 }
 
 void TfrmMain::ShowControlPanel()
@@ -341,9 +383,7 @@ void TfrmMain::panelClosed()
 
 void TfrmMain::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, GetText(u"Dialog.Information"), text, QMessageBox::Ok, this);
-    box.button(QMessageBox::Ok)->setText(GetText(u"Dialog.OK"));
-    box.exec();
+    showInformation(this, text);
 }
 
 void TfrmMain::ShowManual()
@@ -361,13 +401,9 @@ void TfrmMain::ShowAbout()
 
 bool TfrmMain::childrenAgreeToClose()
 {
-    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-        QWidget* child = sub->widget();
-        bool agreed = true;
-        if (child && QMetaObject::invokeMethod(child, "queryClose", Qt::DirectConnection, Q_RETURN_ARG(bool, agreed))
-            && !agreed)
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (auto* graph = qobject_cast<TfrmGraph*>(sub->widget()); graph && !graph->queryClose())
             return false;
-    }
     return true;
 }
 
@@ -410,7 +446,11 @@ void TfrmMain::enableOnlineCommands(bool run, bool stop)
     btnStop->setEnabled(Stop1->isEnabled());
 }
 
-void TfrmMain::enableLiveGraphClear(bool) {}
+void TfrmMain::enableLiveGraphClear(bool enabled)
+{
+    if (m_liveGraph)
+        m_liveGraph->toolButton("tbntClr")->setEnabled(enabled);
+}
 
 void TfrmMain::enableLoggerCommands(bool enabled)
 {
@@ -466,4 +506,73 @@ void TfrmMain::takeReading(const LiveReading& reading)
 TfrmPanel* TfrmMain::panel() const
 {
     return m_panel;
+}
+
+TfrmGraph* TfrmMain::liveGraph() const
+{
+    return m_liveGraph;
+}
+
+// ---- GraphHost ------------------------------------------------------------------------
+
+QString TfrmMain::templateFolder() const
+{
+    return QDir(m_deps.programFolder).filePath("template");
+}
+
+void TfrmMain::setOutputToGraphEnabled(bool enabled)
+{
+    btnOutputToGraph->setEnabled(enabled);
+}
+
+bool TfrmMain::saveDataSetGraph(TfrmGraph& window)
+{
+    return saveGraph(window);
+}
+
+bool TfrmMain::saveGraph(TfrmGraph& window)
+{
+    const QString path = QFileDialog::getSaveFileName(&window, GetText(u"IDS_40"), m_deps.programFolder,
+        QStringLiteral("Graph (*.ghf)"));
+    if (path.isEmpty())
+        return false;
+    if (const std::optional<QString> error = WriteGraphFile(window.chart(), path)) {
+        showErrorBox(&window, *error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::showDataSet(TfrmGraph&, int) {}
+
+void TfrmMain::clearLiveGraph(TfrmGraph&)
+{
+    ClearLiveGraph();
+}
+
+void TfrmMain::copyGraphToClipboard(TfrmGraph&) {}
+
+void TfrmMain::graphWindowClosed(TfrmGraph& window)
+{
+    if (&window != m_liveGraph)
+        return;
+    m_liveGraph = nullptr;
+    RealTimeGraph1->setChecked(false);
+    m_link.setRunActive(false);
+    enableOnlineCommands(m_link.connected(), false);
+}
+
+QMessageBox::StandardButton TfrmMain::ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
+{
+    return askQuestion(parent, text, buttons);
+}
+
+void TfrmMain::showMessage(QWidget* parent, const QString& text)
+{
+    showInformation(parent, text);
+}
+
+void TfrmMain::showError(QWidget* parent, const QString& text)
+{
+    showErrorBox(parent, text);
 }

@@ -5,6 +5,8 @@
 
 #include "meter/Link.h"
 #include "meter/LinkView.h"
+#include "graph/Annotations.h"
+#include "graph/GraphHost.h"
 #include "panel/PanelDisplay.h"
 #include "panel/PanelHost.h"
 
@@ -30,6 +32,7 @@ class QSettings;
 class QMdiSubWindow;
 class QToolButton;
 class TfrmAbout;
+class TfrmGraph;
 class TfrmPanel;
 
 // What the main window runs on; the program passes the real port, clock and timers, the
@@ -48,7 +51,7 @@ struct MainWindowDeps {
     QString programFolder;
 };
 
-class TfrmMain final : public QMainWindow, private LinkView, private PanelHost {
+class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -60,8 +63,11 @@ public:
     QString statusPanel(int index) const;
     QAction* action(const QString& name) const;
     TfrmPanel* panel() const;
+    TfrmGraph* liveGraph() const;
 
     void ShowControlPanel();
+    void CreateLiveGraph();
+    void ClearLiveGraph();
     void ShowManual();
     void ShowAbout();
     // Leaves the message loop without the close handlers and without writing settings;
@@ -104,6 +110,29 @@ private:
     void showMessage(const QString& text) override;
     void panelClosed() override;
 
+    // GraphHost
+    QMdiArea* mdiArea() override { return m_mdi; }
+    const SystemFormats& formats() const override { return m_deps.formats; }
+    AnnotationState& annotationState() override { return m_annotations; }
+    QString templateFolder() const override;
+    bool unsavedOnline() const override { return m_unsavedOnline; }
+    void setUnsavedOnline(bool on) override { m_unsavedOnline = on; }
+    bool unsavedDataSet() const override { return m_unsavedDataSet; }
+    void setUnsavedDataSet(bool on) override { m_unsavedDataSet = on; }
+    bool runActive() const override { return m_link.runActive(); }
+    float realTimeRate() const override { return m_settings.realTimeRate; }
+    void setRealTimeRate(float seconds) override { m_settings.realTimeRate = seconds; }
+    void setOutputToGraphEnabled(bool enabled) override;
+    bool saveDataSetGraph(TfrmGraph& window) override;
+    bool saveGraph(TfrmGraph& window) override;
+    void showDataSet(TfrmGraph& window, int index) override;
+    void clearLiveGraph(TfrmGraph& window) override;
+    void copyGraphToClipboard(TfrmGraph& window) override;
+    void graphWindowClosed(TfrmGraph& window) override;
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) override;
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
@@ -112,6 +141,10 @@ private:
     std::array<QPixmap, kLcdImageCount> m_lcdDigits;
     PanelDisplay m_panelDisplay;
     QPointer<TfrmPanel> m_panel;
+    QPointer<TfrmGraph> m_liveGraph;
+    AnnotationState m_annotations;
+    bool m_unsavedOnline = false;
+    bool m_unsavedDataSet = false;
     QPointer<TfrmAbout> m_splash;
     bool m_shown = false;
 
@@ -123,6 +156,7 @@ private:
     QAction* Run1 = nullptr;
     QAction* Stop1 = nullptr;
     QAction* ControlPanel1 = nullptr;
+    QAction* RealTimeGraph1 = nullptr;
     QToolButton* btnDataLogger = nullptr;
     QToolButton* btnRun = nullptr;
     QToolButton* btnStop = nullptr;

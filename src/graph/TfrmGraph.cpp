@@ -663,7 +663,7 @@ void TfrmGraph::printChart(QPrinter& printer)
     m_view->render(painter, QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()));
 }
 
-bool TfrmGraph::mayClose()
+bool TfrmGraph::queryClose()
 {
     if (m_role == GraphRole::DataSet && m_host.unsavedDataSet()) {
         switch (m_host.ask(this, kAskSaveDataSet, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
@@ -702,7 +702,7 @@ void TfrmGraph::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!mayClose()) {
+    if (!queryClose()) {
         event->ignore();
         return;
     }

@@ -56,6 +56,9 @@ public:
     void ShowCursors();
     void UpdateCursorStatistics();
     void UndoZoom();
+    // Asks the close questions without closing: the main window asks every child before
+    // it closes, or before Exit. True when the window may go.
+    bool queryClose();
     void DeleteAnnotations();
     // Empties the cursor fields (an online run starts).
     void clearCursorFields();
@@ -99,7 +102,6 @@ private:
     QWidget* buildDataSetsPanel();
     QLineEdit* addField(GraphField which, const QString& name, const QString& initial = {});
 
-    bool mayClose();
     void activated();
     void placeSlider();
     void updatePointer();

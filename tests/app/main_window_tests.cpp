@@ -1,5 +1,7 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
+#include "graph/TfrmGraph.h"
+#include "panel/TfrmPanel.h"
 
 #include "meter/SimPort.h"
 #include "sim/MeterModel.h"
@@ -137,4 +139,60 @@ TEST(TfrmMain, NoMeterShowsOffConnectionThenNoConnection)
     EXPECT_EQ(w.statusPanel(1), "Off Connection");
     f.clock.runFor(2500);
     EXPECT_EQ(w.statusPanel(1), "Keine Verbindung");
+}
+
+TEST(TfrmMain, LiveGraphBesideThePanelFollowsItsMenuEntry)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    TfrmGraph* live = w.liveGraph();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->windowTitle(), "Onlinemessung");
+    EXPECT_TRUE(w.action("RealTimeGraph1")->isChecked());
+    EXPECT_EQ(live->outerWindow()->pos(), QPoint(w.panel()->parentWidget()->width(), 0));
+    EXPECT_EQ(live->outerWindow()->height(), w.panel()->parentWidget()->height());
+    const ChartModel& chart = live->chart();
+    ASSERT_EQ(chart.series.points(), 2000);
+    EXPECT_NEAR((chart.look.xScale.manualMax - chart.look.xScale.manualMin) / kOneSecond, 400.0, 1e-3)
+        << "2000 readings at 0.2 s";
+
+    // Minimised, the menu entry restores it; no second window is made.
+    live->outerWindow()->showMinimized();
+    w.action("RealTimeGraph1")->trigger();
+    EXPECT_EQ(w.liveGraph(), live);
+    EXPECT_FALSE(live->outerWindow()->isMinimized());
+
+    live->outerWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.liveGraph(), nullptr);
+    EXPECT_FALSE(w.action("RealTimeGraph1")->isChecked());
+    w.action("RealTimeGraph1")->trigger();
+    EXPECT_NE(w.liveGraph(), nullptr);
+    EXPECT_TRUE(w.action("RealTimeGraph1")->isChecked());
+}
+
+TEST(TfrmMain, ClearingTheLiveGraph)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    w.ClearLiveGraph();
+    const ChartModel& chart = w.liveGraph()->chart();
+    EXPECT_EQ(chart.series.points(), 200);
+    EXPECT_FALSE(chart.series.hasData(0));
+    EXPECT_NEAR((chart.look.xScale.manualMax - chart.look.xScale.manualMin) / kOneSecond, 30.0, 1e-3);
+}
+
+TEST(TfrmMain, ClosedPanelIsRecreatedAtTheOrigin)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    ASSERT_NE(w.panel(), nullptr);
+    w.panel()->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.panel(), nullptr);
+    EXPECT_FALSE(w.action("ControlPanel1")->isChecked());
+    w.action("ControlPanel1")->trigger();
+    ASSERT_NE(w.panel(), nullptr);
+    EXPECT_TRUE(w.action("ControlPanel1")->isChecked());
+    EXPECT_EQ(w.panel()->parentWidget()->pos(), QPoint(0, 0));
 }

@@ -1,0 +1,46 @@
+#include "MessageBoxes.h"
+
+#include "core/TextTable.h"
+
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWidget* parent, const QString& text,
+    QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, GetText(QString::fromLatin1(caption)), text, buttons, parent);
+    const std::pair<QMessageBox::StandardButton, const char*> labels[] = {
+        {QMessageBox::Yes, "Dialog.Yes"},
+        {QMessageBox::No, "Dialog.No"},
+        {QMessageBox::Ok, "Dialog.OK"},
+        {QMessageBox::Cancel, "Dialog.Cancel"},
+        {QMessageBox::Abort, "Dialog.Abort"},
+        {QMessageBox::Retry, "Dialog.Retry"},
+        {QMessageBox::Ignore, "Dialog.Ignore"},
+    };
+    for (const auto& [button, key] : labels)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(GetText(QString::fromLatin1(key)));
+    const int result = box.exec();
+    return box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::StandardButton(result);
+}
+
+} // namespace
+
+QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
+{
+    const QMessageBox::StandardButton answer = run(QMessageBox::Question, "Dialog.Confirm", parent, text, buttons);
+    // A box dismissed with Escape or its close button counts as Cancel.
+    return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
+}
+
+void showInformation(QWidget* parent, const QString& text)
+{
+    run(QMessageBox::Information, "Dialog.Information", parent, text, QMessageBox::Ok);
+}
+
+void showErrorBox(QWidget* parent, const QString& text)
+{
+    run(QMessageBox::Critical, "Dialog.Error", parent, text, QMessageBox::Ok);
+}
