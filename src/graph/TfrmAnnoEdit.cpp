@@ -1,5 +1,7 @@
 #include "TfrmAnnoEdit.h"
 
+#include "DialogButtons.h"
+
 #include "core/TextTable.h"
 
 #include <QDialogButtonBox>
@@ -14,11 +16,7 @@ TfrmAnnoEdit::TfrmAnnoEdit(QWidget* parent)
     setObjectName(QStringLiteral("TfrmAnnoEdit"));
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit1->setFixedWidth(297);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(GetText(u"Dialog.OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(GetText(u"Dialog.Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->addWidget(m_edit1);

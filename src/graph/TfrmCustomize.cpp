@@ -1,5 +1,7 @@
 #include "TfrmCustomize.h"
 
+#include "DialogButtons.h"
+
 #include "core/TextTable.h"
 
 #include <QCheckBox>
@@ -50,11 +52,7 @@ TfrmCustomize::TfrmCustomize(const ChartLook& look, QWidget* parent, std::initia
     for (Page page : hidden)
         m_pages->setTabVisible(m_pageIndex[page], false);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(GetText(u"Dialog.OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(GetText(u"Dialog.Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     layout->addWidget(buttons);

@@ -27,7 +27,7 @@ struct MainWindowFixture {
     QTemporaryDir dir;
     QSettings store{dir.filePath("kslm_2.ini"), QSettings::IniFormat};
     VirtualClock clock{5000};
-    MeterModel meter{MeterOptions{.periodMs = 250, .pace = true}};
+    MeterModel meter;
     SimPort port{clock};
     VirtualTimer mainTimer{clock};
     VirtualTimer maxMinTimer{clock, 500};

@@ -8,6 +8,8 @@
 
 #include "core/VirtualClock.h"
 
+#include "support/LiveFrames.h"
+
 #include <QStringList>
 
 #include <deque>
@@ -99,23 +101,6 @@ public:
     std::vector<LiveReading> readings;
 };
 
-// A LiveFrame with the given status bytes and level in tenths of a dB.
-inline QByteArray liveFrame(std::uint8_t statusA = 0x18, std::uint8_t statusB = 0x23, int raw = 943)
-{
-    QByteArray payload(kLivePayloadSize, '\0');
-    payload[0] = char(statusA);
-    payload[1] = char(statusB);
-    payload[4] = char(raw >> 8);
-    payload[5] = char(raw & 0xFF);
-    payload[10] = 0x09;
-    payload[11] = 0x05;
-    payload[12] = 0x30;
-    payload[13] = 0x13;
-    payload[14] = 0x10;
-    payload[15] = 0x14;
-    return buildLiveFrame(payload);
-}
-
 inline QByteArray commandFrame(char letter)
 {
     return toBytes(makeCommandFrame(letter));
@@ -139,6 +124,16 @@ struct LinkFixture {
             else if (echo && isConfirmedKey(bytes[1]))
                 peer.sendAt(now + 9, bytes);
         };
+    }
+
+    // The port to the peer on "ttyS0" open with the frame receiver attached, but no
+    // connection known yet: the next good frame runs the handshake.
+    void openNotConnected(ScriptedPeer& peer)
+    {
+        port.addDevice("ttyS0", &peer);
+        link.setPortList({"ttyS0"});
+        port.open();
+        port.attachReceiveHandler([this] { link.FrameReceiver(); });
     }
 
     // Connects the link to the peer on "ttyS0" through the scan, as at start-up.

@@ -187,12 +187,8 @@ TEST(ConnectHandshake, FirstFrameWhileNotConnected)
 {
     LinkFixture f;
     ScriptedPeer peer;
-    f.port.addDevice("ttyS0", &peer);
     LinkFixture::answerLikeMeter(peer);
-    f.link.setPortList({"ttyS0"});
-    f.port.setDevice("ttyS0");
-    f.port.open();
-    f.port.attachReceiveHandler([&] { f.link.FrameReceiver(); });
+    f.openNotConnected(peer);
     f.mainTimer.start();
 
     const std::uint32_t t0 = f.clock.tickMs();
@@ -217,10 +213,7 @@ TEST(ConnectHandshake, RunActiveKeepsStopEnabled)
 {
     LinkFixture f;
     ScriptedPeer peer;
-    f.port.addDevice("ttyS0", &peer);
-    f.link.setPortList({"ttyS0"});
-    f.port.open();
-    f.port.attachReceiveHandler([&] { f.link.FrameReceiver(); });
+    f.openNotConnected(peer);
     f.link.setRunActive(true);
     peer.sendAt(f.clock.tickMs() + 1, kFrame);
     f.clock.runFor(1500);
@@ -231,10 +224,7 @@ TEST(ConnectHandshake, PortVanishingRestoresHandlerAndTimer)
 {
     LinkFixture f;
     ScriptedPeer peer;
-    f.port.addDevice("ttyS0", &peer);
-    f.link.setPortList({"ttyS0"});
-    f.port.open();
-    f.port.attachReceiveHandler([&] { f.link.FrameReceiver(); });
+    f.openNotConnected(peer);
     f.mainTimer.start();
     peer.onReceive = [&](const QByteArray& bytes, std::uint32_t) {
         if (bytes[1] == 'K')

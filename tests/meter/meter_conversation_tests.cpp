@@ -55,18 +55,21 @@ TEST(MeterConversation, FaultsOnTheLine)
 {
     struct Case {
         const char* name;
-        MeterOptions options;
+        void (*fault)(MeterOptions&);
         bool connected;
         bool someBad;
     };
     const Case cases[] = {
-        {"noise between frames", {.noiseBytes = 7}, true, false},
-        {"every third checksum wrong", {.badChecksumEvery = 3}, true, true},
-        {"wrong identification: found later by its frames", {.wrongIdentification = true}, true, false},
-        {"silent after a second", {.silentAfterSeconds = 1.0}, false, false},
+        {"noise between frames", [](MeterOptions& o) { o.noiseBytes = 7; }, true, false},
+        {"every third checksum wrong", [](MeterOptions& o) { o.badChecksumEvery = 3; }, true, true},
+        {"wrong identification: found later by its frames", [](MeterOptions& o) { o.wrongIdentification = true; },
+            true, false},
+        {"silent after a second", [](MeterOptions& o) { o.silentAfterSeconds = 1.0; }, false, false},
     };
     for (const Case& c : cases) {
-        MeterFixture f(c.options);
+        MeterOptions options;
+        c.fault(options);
+        MeterFixture f(options);
         f.clock.runFor(6000);
         EXPECT_EQ(f.link.connected(), c.connected) << c.name;
         EXPECT_EQ(f.link.badFrames() > 0, c.someBad) << c.name;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meter/Frames.h"
+#include "support/LiveFrames.h"
 #include "meter/LiveReading.h"
 
 #include "core/SystemFormats.h"
@@ -14,21 +14,9 @@
 inline LiveReading reading(std::uint8_t statusA, std::uint8_t statusB, int raw,
     std::uint8_t seconds = 0x30, std::int8_t readNumber = 0)
 {
-    QByteArray payload(kLivePayloadSize, '\0');
-    payload[0] = char(statusA);
-    payload[1] = char(statusB);
-    payload[2] = char(readNumber);
-    payload[4] = char(raw >> 8);
-    payload[5] = char(raw & 0xFF);
-    payload[10] = 0x09;
-    payload[11] = 0x05;
-    payload[12] = char(seconds);
-    payload[13] = 0x13;
-    payload[14] = 0x10;
-    payload[15] = 0x14;
     static const SystemFormats formats =
         SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-    return DecodeLiveFrame(buildLiveFrame(payload), 46'000.5, formats);
+    return DecodeLiveFrame(liveFrame(statusA, statusB, raw, seconds, readNumber), 46'000.5, formats);
 }
 
 // Status bytes of an ordinary reading: weighting A, FAST; clock shown, three bars.
