@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,4 +196,25 @@ TEST(TfrmMain, ClosedPanelIsRecreatedAtTheOrigin)
     ASSERT_NE(w.panel(), nullptr);
     EXPECT_TRUE(w.action("ControlPanel1")->isChecked());
     EXPECT_EQ(w.panel()->parentWidget()->pos(), QPoint(0, 0));
+}
+
+TEST(TfrmMain, FastSlowKeyFlipsTheIndicatorWithinASecond)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    f.clock.runFor(1000);
+    auto* fast = w.panel()->findChild<QLabel*>("lblFAST");
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->text(), "FAST");
+
+    QWidget* key = w.panel()->findChild<QWidget*>("btnFast");
+    ASSERT_NE(key, nullptr);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(5, 5), QPointF(key->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(key, &event);
+    }
+    f.clock.runFor(1000);
+    EXPECT_EQ(fast->text(), "SLOW");
+    EXPECT_FALSE(f.meter.state().fast);
 }
