@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,6 +398,23 @@ void TfrmMain::ShowAbout()
     auto* about = new TfrmAbout(this);
     about->setSplash(false);
     about->exec();
+}
+
+std::optional<QString> TfrmMain::OpenGraphFile(const QString& path)
+{
+    GraphFileRead read = readGraphFile(path);
+    if (!read.chart)
+        return read.error;
+    auto* window = new TfrmGraph(GraphRole::File, *this);
+    window->setWindowTitle(QFileInfo(path).absoluteFilePath());
+    window->chart() = std::move(*read.chart);
+    // Loaded notes keep their slots; the next placement goes past them.
+    accountForLoadedAnnotations(m_annotations, window->chart());
+    window->outerWindow()->setGeometry(0, 0, width(), m_mdi->height() - 40);
+    window->show();
+    window->RefreshGraphSummary();
+    window->refreshChart();
+    return std::nullopt;
 }
 
 bool TfrmMain::childrenAgreeToClose()

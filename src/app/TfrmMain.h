@@ -68,6 +68,9 @@ public:
     void ShowControlPanel();
     void CreateLiveGraph();
     void ClearLiveGraph();
+    // A graph file in a new graph window; the error text when it cannot be read, and then
+    // no window is made.
+    std::optional<QString> OpenGraphFile(const QString& path);
     void ShowManual();
     void ShowAbout();
     // Leaves the message loop without the close handlers and without writing settings;

@@ -1,5 +1,7 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
+#include "files/GraphFile.h"
+#include "graph/Annotations.h"
 #include "graph/TfrmGraph.h"
 #include "panel/TfrmPanel.h"
 
@@ -12,9 +14,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSettings>
@@ -217,4 +222,47 @@ TEST(TfrmMain, FastSlowKeyFlipsTheIndicatorWithinASecond)
     f.clock.runFor(1000);
     EXPECT_EQ(fast->text(), "SLOW");
     EXPECT_FALSE(f.meter.state().fast);
+}
+
+TEST(TfrmMain, GraphFileOpensInANewWindowExactlyAsSaved)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    ChartModel saved = w.liveGraph()->chart();
+    for (int i = 0; i < saved.series.points(); ++i) {
+        saved.series.x[std::size_t(i)] = 46000.5 + i * kOneSecond;
+        saved.series.y[std::size_t(i)] = 40.0f + float(i % 50);
+    }
+    AnnotationState other;
+    const int slot = *AddAnnotation(saved, other, AnnotationSymbol::None, 46000.5, 70.0, "Note");
+    const QString path = f.dir.filePath("run.GHF");
+    ASSERT_FALSE(WriteGraphFile(saved, path));
+
+    EXPECT_FALSE(w.OpenGraphFile(path));
+    auto* opened = qobject_cast<TfrmGraph*>(w.findChild<QMdiArea*>()->subWindowList().last()->widget());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->role(), GraphRole::File);
+    EXPECT_EQ(opened->windowTitle(), path);
+    EXPECT_EQ(opened->chart().series.y, saved.series.y);
+    EXPECT_EQ(opened->chart().annotation(slot).text, "Note");
+    EXPECT_EQ(opened->field(GraphField::Max)->text(), "89,0");
+    EXPECT_EQ(opened->outerWindow()->pos(), QPoint(0, 0));
+
+    // The next note placed in the opened window goes past the loaded one.
+    AnnotationState fresh;
+    EXPECT_GT(*AddAnnotation(opened->chart(), fresh, AnnotationSymbol::None, 46000.5, 60.0, "Next"), slot);
+}
+
+TEST(TfrmMain, ShortGraphFileMakesNoWindow)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    const QString path = f.dir.filePath("short.ghf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x0a\x00\x00", 3);
+    file.close();
+    const qsizetype windows = w.findChild<QMdiArea*>()->subWindowList().size();
+    EXPECT_EQ(w.OpenGraphFile(path), "Stream read error");
+    EXPECT_EQ(w.findChild<QMdiArea*>()->subWindowList().size(), windows);
 }
