@@ -429,7 +429,6 @@ void TfrmMain::Exit()
 {
     if (!childrenAgreeToClose())
         return;
-    m_shown = true;
     QCoreApplication::exit(0);
 }
 

@@ -1,3 +1,4 @@
+#include "MessageBoxes.h"
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
 #include "TfrmMain.h"
@@ -6,18 +7,36 @@
 #include "meter/QtSerialPort.h"
 
 #include "core/QtTimer.h"
-#include "core/TextTable.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMessageBox>
 #include <QStandardPaths>
 
 #include <exception>
 
+namespace {
+
+// An error that reaches the event loop is shown in the error box and the program goes on.
+class ProgramApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            showErrorBox(nullptr, QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     QCoreApplication::setOrganizationName("KV700");
     QCoreApplication::setApplicationName("kslm_2");
     QCoreApplication::setApplicationVersion(QStringLiteral(KSLM_VERSION));
@@ -49,7 +68,7 @@ int main(int argc, char** argv)
         window.showMaximized();
         return app.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, GetText(u"Dialog.Error"), QString::fromLocal8Bit(e.what()));
+        showErrorBox(nullptr, QString::fromLocal8Bit(e.what()));
         return 1;
     }
 }
