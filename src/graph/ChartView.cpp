@@ -489,7 +489,13 @@ ChartView::AnnotationShape ChartView::shapeOf(const GraphAnnotation& annotation)
 
 bool ChartView::cursorLinesShown() const
 {
-    return m_model.look.showVertLineAnnotations;
+    return m_cursorLinesAllowed && m_model.look.showVertLineAnnotations;
+}
+
+void ChartView::setCursorLinesAllowed(bool allowed)
+{
+    m_cursorLinesAllowed = allowed;
+    m_plot->replot();
 }
 
 double ChartView::cursorLinePixel(int line) const

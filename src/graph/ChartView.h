@@ -64,6 +64,11 @@ public:
 
     void setPointer(const QCursor& cursor);
 
+    // The cursor lines are drawn while the look shows them and the window lets them show
+    // (its statistics panel is shown).
+    bool cursorLinesShown() const;
+    void setCursorLinesAllowed(bool allowed);
+
     // Renders the chart as the screen shows it, scaled into target. The chart is recorded
     // into a picture first, so fonts and cosmetic pens keep their size at printer
     // resolution.
@@ -102,7 +107,6 @@ private:
     QFont labelFont(double percent = 100.0) const;
     QColor annotationDefaultColor() const;
     AnnotationShape shapeOf(const GraphAnnotation& annotation) const;
-    bool cursorLinesShown() const;
     double cursorLinePixel(int line) const;
     QRectF cursorLabelRect(int line) const;
     int hitDataPoint(QPointF pixel) const;
@@ -122,6 +126,7 @@ private:
     QCPTextElement* m_subTitle = nullptr;
     QString m_titlesShown; // main, sub title and fonts the layout was built for
 
+    bool m_cursorLinesAllowed = true;
     bool m_zoomed = false;
     bool m_updatingScrollBars = false;
     QPoint m_lastMousePos;

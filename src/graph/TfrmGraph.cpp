@@ -237,8 +237,9 @@ void TfrmGraph::buildToolBar()
     statistic->setChecked(true);
     connect(statistic, &QAction::toggled, this, [this](bool down) {
         m_pnlStatistic->setVisible(down);
-        m_model.look.showVertLineAnnotations = down;
-        m_view->redraw();
+        // The window's own switch, kept out of the look, so neither a new preparation nor a
+        // template overrides the button.
+        m_view->setCursorLinesAllowed(down);
     });
     m_toolBar->addSeparator();
 

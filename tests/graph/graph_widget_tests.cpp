@@ -662,12 +662,26 @@ TEST_F(GraphWindowTest, RoleDecidesCaptionAndExtras)
 TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
 {
     TfrmGraph* w = open(GraphRole::File, 100);
+    ChartView* v = w->view();
+    const QPoint onLineA(int(std::lround(v->plotToPixel({w->chart().cursorLines[0].x, 0.0}).x())), v->plotRect().center().y());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
     EXPECT_FALSE(w->statisticPanel()->isVisible());
-    EXPECT_FALSE(w->chart().look.showVertLineAnnotations);
+    EXPECT_FALSE(v->cursorLinesShown());
+    EXPECT_EQ(v->hitTest(onLineA).kind, ChartHitKind::PlotArea);
+    // The button is the window's, not the look's: a template saved now keeps its lines,
+    // and a chart prepared anew (as the live graph's Clear does) keeps them hidden.
+    EXPECT_TRUE(w->chart().look.showVertLineAnnotations);
+    fillChart(w->chart(), 100, 1.0, [](int) { return 60.0f; });
+    w->refreshChart();
+    EXPECT_FALSE(v->cursorLinesShown());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
     EXPECT_TRUE(w->statisticPanel()->isVisible());
-    EXPECT_TRUE(w->chart().look.showVertLineAnnotations);
+    EXPECT_TRUE(v->cursorLinesShown());
+    EXPECT_EQ(v->hitTest(onLineA), (ChartHit{ChartHitKind::CursorLine, 0}));
+    // Lines switched off in the look stay off with the panel shown.
+    w->chart().look.showVertLineAnnotations = false;
+    w->refreshChart();
+    EXPECT_FALSE(v->cursorLinesShown());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton1")), Qt::LeftButton);
     EXPECT_FALSE(w->infoPanel()->isVisible());
 }
