@@ -12,6 +12,7 @@
 #include "core/TextTable.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -55,7 +56,16 @@ QFont pixelFont(const QString& family, int pixels, bool bold)
 }
 
 const QString kArial = QStringLiteral("Arial");
-const QString kSansSerif = QStringLiteral("MS Sans Serif");
+
+// Where "MS Sans Serif" is missing, the usual stand-in is so much wider that the meter
+// time runs under the READ symbol; Arial keeps close to its widths.
+QString sansSerif()
+{
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+        ? QStringLiteral("MS Sans Serif")
+        : kArial;
+    return family;
+}
 
 // Switches only on a real change, so an unchanged frame schedules no repaint.
 void setShown(QWidget* widget, bool shown)
@@ -99,7 +109,7 @@ TfrmPanel::TfrmPanel(PanelHost& host, QWidget* parent)
     setWindowTitle(GetText(u"TfrmPanel.Caption"));
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(kWidth, kHeight);
-    setFont(pixelFont(kSansSerif, 11, false));
+    setFont(pixelFont(sansSerif(), 11, false));
     m_host.panelDisplay().setForceRefresh();
 
     m_mmaTimer->setInterval(MaxMinKey::kTimerMs);
@@ -167,13 +177,13 @@ TfrmPanel::TfrmPanel(PanelHost& host, QWidget* parent)
         m_battery[std::size_t(bars)]->hide();
     }
 
-    const QFont clockFont = pixelFont(kSansSerif, 11, true);
+    const QFont clockFont = pixelFont(sansSerif(), 11, true);
     m_time = label("lblTime", 80, 477, clockFont, QString());
     m_date = label("lblDate", 80, 466, clockFont, QString());
     m_read = image("imgREAD", 132, 479, 30, 12);
     m_read->setPixmap(drawRead());
     m_read->hide();
-    m_readNo = label("lblReadNo", 163, 472, pixelFont(kSansSerif, 13, true), QString());
+    m_readNo = label("lblReadNo", 163, 472, pixelFont(sansSerif(), 13, true), QString());
     m_readNo->resize(17, 16);
     m_readNo->hide();
 
@@ -241,11 +251,8 @@ void TfrmPanel::ShowReading(const LiveReading& reading)
     setShown(m_time, update.clockShown);
     setShown(m_readNo, update.readNumber.has_value());
     setShown(m_read, update.readNumber.has_value());
-    if (update.readNumber) {
-        const QString number = QString::number(*update.readNumber);
-        if (m_readNo->text() != number)
-            m_readNo->setText(number);
-    }
+    if (update.readNumber)
+        setCaption(m_readNo, QString::number(*update.readNumber));
     if (update.clockTexts) {
         setCaption(m_time, reading.timeText);
         setCaption(m_date, reading.dateText);

@@ -224,6 +224,46 @@ TEST_F(PanelTest, IndicatorsFollowTheStatusBytes)
     EXPECT_EQ(label(*panel, "lblDate")->text(), "13-10-14");
 }
 
+// The pixels of a label's text that reach the screen, against a copy of it with room to
+// spare: equal when nothing of the text is cut off.
+std::pair<int, int> inkShownAndInk(QLabel& shownLabel)
+{
+    QLabel copy(shownLabel.text());
+    copy.setFont(shownLabel.font());
+    copy.setPalette(shownLabel.palette());
+    copy.setAlignment(shownLabel.alignment());
+    copy.setContentsMargins(10, 10, 10, 10);
+    copy.resize(copy.sizeHint());
+    const QImage free = copy.grab().toImage();
+    const QRgb background = free.pixel(0, 0);
+    auto ink = [background](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != background;
+        return n;
+    };
+    return {ink(shownLabel.grab().toImage()), ink(free)};
+}
+
+TEST_F(PanelTest, CaptionsShowWholeAndTheClockClearOfREAD)
+{
+    // Memory-read mode with the clock shown, the widest captions, no connection.
+    panel->ShowReading(reading(0x40, 0x63 | 0x10, 0x0857, 0x30, -12));
+    panel->showNoConnection(true);
+    for (const char* name : {"lblNoConnection", "lblReadNo", "lblTime", "lblDate", "lblREC", "lblFAST",
+             "lbldBA", "lblRangeLow", "lblRangeHigh"}) {
+        const auto [shownInk, ink] = inkShownAndInk(*label(*panel, name));
+        EXPECT_EQ(shownInk, ink) << name << " " << label(*panel, name)->text().toStdString();
+    }
+    panel->ShowReading(reading(0x40, 0x63 | 0x10, 0x0857, 0x30, 99));
+    const auto [shownInk, ink] = inkShownAndInk(*label(*panel, "lblReadNo"));
+    EXPECT_EQ(shownInk, ink) << "99";
+
+    QLabel* time = label(*panel, "lblTime");
+    EXPECT_LE(time->x() + time->sizeHint().width(), part(*panel, QStringLiteral("imgREAD"))->x());
+}
+
 TEST_F(PanelTest, MaxMinBlinkTogetherUntilSelectionOne)
 {
     panel->ShowReading(reading(kMaxMinA, maxMinB(3), 943));
