@@ -32,7 +32,9 @@ void placeCursorLines(ChartModel& model, int cursorA, int cursorB, const SystemF
     const int indices[2] = {clipped(cursorA, s), clipped(cursorB, s)};
     for (int line = 0; line < 2; ++line) {
         const auto i = std::size_t(indices[line]);
-        model.cursorLines[std::size_t(line)] = {s.x[i], cursorLineLabel(s.x[i], s.y[i], formats)};
+        const QString label = s.hasData(int(i)) ? cursorLineLabel(s.x[i], s.y[i], formats)
+                                                : kCursorLabelPrefix.toString() + formatTime(s.x[i], formats);
+        model.cursorLines[std::size_t(line)] = {s.x[i], label};
     }
 }
 

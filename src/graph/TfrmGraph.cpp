@@ -492,12 +492,15 @@ void TfrmGraph::ShowCursors()
     if (m_slider->maximum() == 0 || s.points() == 0)
         return;
     const SystemFormats& f = m_host.formats();
-    const auto a = std::size_t(std::clamp(m_cursorA, 0, s.points() - 1));
-    const auto b = std::size_t(std::clamp(m_cursorB, 0, s.points() - 1));
-    field(GraphField::CursorA)->setText(formatLevel(s.y[a], f));
-    field(GraphField::CursorATime)->setText(formatDateTime(s.x[a], f));
-    field(GraphField::CursorB)->setText(formatLevel(s.y[b], f));
-    field(GraphField::CursorBTime)->setText(formatDateTime(s.x[b], f));
+    // A point without a reading has neither a level nor a time to show.
+    auto showPoint = [&](int cursor, GraphField level, GraphField time) {
+        const int i = std::clamp(cursor, 0, s.points() - 1);
+        const bool data = s.hasData(i);
+        field(level)->setText(data ? formatLevel(s.y[std::size_t(i)], f) : QString());
+        field(time)->setText(data ? formatDateTime(s.x[std::size_t(i)], f) : QString());
+    };
+    showPoint(m_cursorA, GraphField::CursorA, GraphField::CursorATime);
+    showPoint(m_cursorB, GraphField::CursorB, GraphField::CursorBTime);
     placeCursorLines(m_model, m_cursorA, m_cursorB, f);
     UpdateCursorStatistics();
     m_pnlSlider->update();

@@ -90,6 +90,10 @@ TEST(GraphTexts, CursorLabelsMarkerAndReadout)
     EXPECT_EQ(chart.cursorLines[0].label, QStringLiteral("|t12:01:30\n61,0dB"));
     EXPECT_EQ(chart.cursorLines[0].x, chart.series.x[1]);
     EXPECT_EQ(chart.cursorLines[1].label, QStringLiteral("|t12:00:00\n85,3dB"));
+    // A point without a reading gives its time alone.
+    chart.series.y[1] = 9999.0f;
+    placeCursorLines(chart, 1, 0, f);
+    EXPECT_EQ(chart.cursorLines[0].label, QStringLiteral("|t12:01:30"));
 
     setDataPointMarker(chart, 0, f);
     const GraphAnnotation* marker = chart.findAnnotation(kDataPointMarkerSlot);

@@ -392,6 +392,19 @@ TEST_F(GraphWindowTest, OnePointSeriesShowsNoCursor)
     EXPECT_DOUBLE_EQ(w->chart().cursorLines[0].x, 0.0);
 }
 
+TEST_F(GraphWindowTest, CursorOnAPointWithoutReadingShowsNoLevel)
+{
+    // A series saved before it was full: only the first 500 of 2000 points hold readings.
+    TfrmGraph* w = open(GraphRole::File, 2000, 1.0, [](int i) { return i < 500 ? 60.0f : 9999.0f; });
+    for (GraphField f : {GraphField::CursorA, GraphField::CursorATime, GraphField::CursorB, GraphField::CursorBTime,
+             GraphField::MaxAB, GraphField::MinAB, GraphField::AvgAB})
+        EXPECT_TRUE(text(w, f).isEmpty()) << int(f);
+    w->slider()->setValue1(100);
+    EXPECT_EQ(text(w, GraphField::CursorA), QStringLiteral("60,0"));
+    EXPECT_EQ(text(w, GraphField::AvgAB), QStringLiteral("60,0"));
+    EXPECT_TRUE(text(w, GraphField::CursorB).isEmpty());
+}
+
 TEST_F(GraphWindowTest, CloseQuestions)
 {
     using B = QMessageBox::StandardButton;
