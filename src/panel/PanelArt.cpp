@@ -271,7 +271,7 @@ QPixmap drawDecimalPoint()
 
 QPixmap drawColorBar()
 {
-    // One lit column per dB step, green at the low end to red at the high end.
+    // One lit column per step of the bar (2 dB), green at the low end to red at the high end.
     QImage image = blankLcd(kColorBarFullWidth, 8);
     for (int x = 0; x < kColorBarFullWidth; x += 2) {
         const double t = double(x) / (kColorBarFullWidth - 1);
