@@ -370,6 +370,17 @@ void TfrmMain::ShowControlPanel()
         m_panel = new TfrmPanel(*this);
         // The sub-window takes its own flags, not the widget's: no title bar here.
         QMdiSubWindow* sub = m_mdi->addSubWindow(m_panel, Qt::SubWindow | Qt::FramelessWindowHint);
+        // Minimised, a window without a title bar would shrink to nothing; it keeps a
+        // title bar to be restored from while it is minimised.
+        connect(sub, &QMdiSubWindow::windowStateChanged, sub, [sub](Qt::WindowStates, Qt::WindowStates now) {
+            const bool frameless = !(now & Qt::WindowMinimized);
+            if (sub->windowFlags().testFlag(Qt::FramelessWindowHint) == frameless)
+                return;
+            sub->setWindowFlag(Qt::FramelessWindowHint, frameless);
+            if (frameless)
+                sub->resize(TfrmPanel::kWidth, TfrmPanel::kHeight);
+            sub->show();
+        });
         sub->move(0, 0);
         sub->show();
     }

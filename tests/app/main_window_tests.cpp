@@ -266,3 +266,19 @@ TEST(TfrmMain, ShortGraphFileMakesNoWindow)
     EXPECT_EQ(w.OpenGraphFile(path), "Stream read error");
     EXPECT_EQ(w.findChild<QMdiArea*>()->subWindowList().size(), windows);
 }
+
+TEST(TfrmMain, MinimisedPanelStaysReachableAndIsRestoredByTheMenu)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    QWidget* sub = w.panel()->parentWidget();
+    sub->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_GT(sub->height(), 0) << "a title bar to restore it from";
+    w.action("ControlPanel1")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(sub->size(), QSize(215, 603));
+}
