@@ -345,6 +345,8 @@ void TfrmMain::CreateLiveGraph()
     PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f,
         now + double(m_settings.realTimeRate) * 2000 * kOneSecond, now, 2000);
     chart.look.yAxisLabel = QStringLiteral("dB");
+    // The live graph is a line only; the bar plotting method is not offered there.
+    chart.look.allowBar = false;
     m_liveGraph->refreshChart();
     m_liveGraph->outerWindow()->move(m_liveGraph->outerWindow()->x(), 0);
     m_liveGraph->show();
@@ -421,7 +423,7 @@ std::optional<QString> TfrmMain::OpenGraphFile(const QString& path)
     window->chart() = std::move(*read.chart);
     // Loaded notes keep their slots; the next placement goes past them.
     accountForLoadedAnnotations(m_annotations, window->chart());
-    window->outerWindow()->setGeometry(0, 0, width(), m_mdi->height() - 40);
+    window->outerWindow()->setGeometry(0, 0, frameGeometry().width(), m_mdi->height() - 40);
     window->show();
     window->RefreshGraphSummary();
     window->refreshChart();
