@@ -5,6 +5,7 @@
 #include "TfrmAbout.h"
 
 #include "files/GraphFile.h"
+#include "files/GraphText.h"
 #include "graph/ChartPreparation.h"
 #include "graph/TfrmGraph.h"
 
@@ -14,6 +15,7 @@
 #include "core/TextTable.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -580,7 +583,30 @@ void TfrmMain::clearLiveGraph(TfrmGraph&)
     ClearLiveGraph();
 }
 
-void TfrmMain::copyGraphToClipboard(TfrmGraph&) {}
+void TfrmMain::copyGraphToClipboard(TfrmGraph& window)
+{
+    const auto text = [&window](GraphField field) { return window.field(field)->text(); };
+    GraphSummaryTexts s;
+    s.startTime = text(GraphField::StartTime);
+    s.rate = window.txtSamplingRate()->currentText();
+    s.points = text(GraphField::DataNo);
+    s.average = text(GraphField::AvgAll);
+    s.max = text(GraphField::Max);
+    s.maxTime = text(GraphField::MaxTime);
+    s.min = text(GraphField::Min);
+    s.minTime = text(GraphField::MinTime);
+    s.cursorA = text(GraphField::CursorA);
+    s.cursorATime = text(GraphField::CursorATime);
+    s.cursorB = text(GraphField::CursorB);
+    s.cursorBTime = text(GraphField::CursorBTime);
+    s.maxAB = text(GraphField::MaxAB);
+    s.maxABTime = text(GraphField::MaxABTime);
+    s.minAB = text(GraphField::MinAB);
+    s.minABTime = text(GraphField::MinABTime);
+    s.averageAB = text(GraphField::AvgAB);
+    QGuiApplication::clipboard()->setText(graphClipboardText(s, window.chart().series, m_deps.formats));
+    showInformation(&window, QStringLiteral("Daten wurden in die Zwischenablage kopiert."));
+}
 
 void TfrmMain::graphWindowClosed(TfrmGraph& window)
 {

@@ -1,0 +1,63 @@
+#include "files/GraphText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+
+DateTime at(int h, int m, int s, int ms)
+{
+    return *encodeDate(2014, 10, 13) + *encodeTime(h, m, s, ms);
+}
+
+} // namespace
+
+TEST(GraphText, PointLines)
+{
+    struct Case {
+        DateTime x;
+        float y;
+        const SystemFormats& formats;
+        QChar separator;
+        const char* line;
+    };
+    const Case cases[] = {
+        {at(9, 5, 30, 250), 94.3f, kGerman, u'\t', "13.10.14\t09:05:30.250\t94,3"},
+        {at(9, 5, 30, 7), 94.26f, kEnglish, u',', "10/13/14,09:05:30.7,94.3"},
+        {at(0, 0, 0, 0), 30.04f, kGerman, u'\t', "13.10.14\t00:00:00.0\t30,0"},
+        {at(23, 59, 59, 999), 9999.0f, kGerman, u'\t', "13.10.14\t23:59:59.999\t9999,0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(graphTextLine(c.x, c.y, c.formats, c.separator), c.line);
+}
+
+TEST(GraphText, ClipboardSummaryThenPointsUpToTheFirstUnfilled)
+{
+    GraphSeries series;
+    series.reset(4);
+    series.x[0] = at(9, 0, 0, 0);
+    series.y[0] = 60.0f;
+    series.x[1] = at(9, 0, 1, 0);
+    series.y[1] = 61.5f;
+    // Points 2 and 3 were never filled.
+    GraphSummaryTexts s;
+    s.startTime = "13.10.14 09:00:00";
+    s.rate = "1,0";
+    s.points = "4";
+    s.average = "60,8 dB";
+    s.max = "61,5";
+    s.maxTime = "09:00:01";
+    const QString text = graphClipboardText(s, series, kGerman);
+    const QStringList lines = text.split(u'\n');
+    ASSERT_EQ(lines.size(), 11 + 2 + 1) << "every line ends in a line feed";
+    EXPECT_EQ(lines[0], "Start Zeit:13.10.14 09:00:00");
+    EXPECT_EQ(lines[1], "Messrate:1,0");
+    EXPECT_EQ(lines[4], "Maximum:61,5@09:00:01");
+    EXPECT_EQ(lines[6], "Punkt A:@");
+    EXPECT_EQ(lines[10], "Mittel zwischen A und B:");
+    EXPECT_EQ(lines[11], "13.10.14\t09:00:00.0\t60,0");
+    EXPECT_EQ(lines[12], "13.10.14\t09:00:01.0\t61,5");
+    EXPECT_TRUE(lines[13].isEmpty());
+}
