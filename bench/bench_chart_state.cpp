@@ -49,5 +49,3 @@ void Load(benchmark::State& state)
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
