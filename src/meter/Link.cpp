@@ -224,7 +224,8 @@ void Link::StartLink()
         m_portIndex = m_selected;
     } else {
         m_meterModel = kMeterModel;
-        m_portIndex = m_savedPortIndex;
+        const qsizetype byName = m_savedPortName.isEmpty() ? -1 : m_ports.indexOf(m_savedPortName);
+        m_portIndex = byName >= 0 ? int(byName) : m_savedPortIndex;
         selectEntry(m_portIndex);
         m_view.showNoConnection(true);
         m_view.showStatus(portText(), kOffConnection);

@@ -28,7 +28,14 @@ public:
 
     // The port list as the system reports it, first entry selected.
     void setPortList(const QStringList& ports);
-    void setSavedPortIndex(int index) { m_savedPortIndex = index; }
+    // The port in use when the program last closed: its index in the list as the scan
+    // left it, and its name, which wins where that list holds it (adapters that come and go
+    // move the index). Both are looked up after the scan, which removes ports.
+    void setSavedPortIndex(int index, const QString& name = QString())
+    {
+        m_savedPortIndex = index;
+        m_savedPortName = name;
+    }
     int portIndex() const { return m_portIndex; }
     int meterModel() const { return m_meterModel; }
     const QStringList& ports() const { return m_ports; }
@@ -87,6 +94,7 @@ private:
     int m_selected = -1;
     int m_portIndex = 0;
     int m_savedPortIndex = 0;
+    QString m_savedPortName;
 
     std::uint32_t m_missCount = 0;
     bool m_firstTick = true;

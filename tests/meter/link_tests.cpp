@@ -318,6 +318,37 @@ TEST(StartLink, NotFoundFallsBackToTheSavedPort)
     EXPECT_EQ(b.letters().count(u'A'), 4);
 }
 
+TEST(StartLink, SavedPortNameIsLookedUpInTheScannedList)
+{
+    struct Case {
+        const char* name;
+        int savedIndex;
+        QString savedName;
+        QString port;
+    };
+    // "ttyS0" cannot be opened and leaves the list; "ttyUSB0" and "ttyUSB1" stay.
+    const Case cases[] = {
+        {"name behind a removed port", 0, "ttyUSB1", "ttyUSB1"},
+        {"name no longer listed: the index", 1, "ttyACM0", "ttyUSB1"},
+        {"name of the removed port: the index", 0, "ttyS0", "ttyUSB0"},
+        {"no name: the index", 1, "", "ttyUSB1"},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer a, b;
+        f.port.addDevice("ttyS0", nullptr);
+        f.port.addDevice("ttyUSB0", &a);
+        f.port.addDevice("ttyUSB1", &b);
+        f.link.setPortList(f.port.listPorts());
+        f.link.setSavedPortIndex(c.savedIndex, c.savedName);
+        f.link.StartLink();
+        EXPECT_EQ(f.view.statusPort, c.port) << c.name;
+        EXPECT_EQ(f.port.device(), c.port) << c.name;
+        EXPECT_TRUE(f.port.isOpen()) << c.name;
+        EXPECT_EQ(f.link.ports().value(f.link.portIndex()), c.port) << c.name << ": written back at close";
+    }
+}
+
 TEST(StartLink, FoundConnectsAndResumes)
 {
     LinkFixture f;
