@@ -8,6 +8,21 @@ QtSerialPort::QtSerialPort()
         if (!m_polling)
             notifyReceived();
     });
+    // A line that hung up stays readable, so QSerialPort's read notifier fires on it again
+    // and again and the event loop spins until the next operation on the port. It is
+    // closed once the loop is back (not from inside QSerialPort's own read), unless it was
+    // opened again meanwhile.
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &m_port, [this](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+            return;
+        QMetaObject::invokeMethod(
+            &m_port,
+            [this, opened = m_opened] {
+                if (opened == m_opened)
+                    close();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void QtSerialPort::open()
@@ -26,6 +41,7 @@ void QtSerialPort::open()
     m_port.setDataTerminalReady(false);
     m_port.setRequestToSend(true);
     m_port.clearError();
+    ++m_opened;
 }
 
 void QtSerialPort::close()

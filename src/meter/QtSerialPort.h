@@ -31,4 +31,6 @@ private:
     // Set while the port is polled from inside a wait; the poll emits readyRead at once
     // and that must not start the receive handler in the middle of an exchange.
     bool m_polling = false;
+    // Counts the opens, so a close queued for a vanished line spares a port opened since.
+    unsigned m_opened = 0;
 };

@@ -2,7 +2,9 @@
 #include "meter/CommandLetters.h"
 #include "meter/Frames.h"
 #include "meter/LiveReading.h"
+#include "meter/QtSerialPort.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -29,7 +31,7 @@ protected:
         const QDeadlineTimer deadline(5000);
         while (!process.canReadLine() && !deadline.hasExpired())
             process.waitForReadyRead(100);
-        const QString path = QString::fromLocal8Bit(process.readLine()).trimmed();
+        path = QString::fromLocal8Bit(process.readLine()).trimmed();
         ASSERT_TRUE(path.startsWith("/dev/")) << qPrintable(path);
 
         port.setPortName(path);
@@ -72,6 +74,7 @@ protected:
 
     QTemporaryDir dir;
     QString logPath;
+    QString path;
     QProcess process;
     QSerialPort port;
 };
@@ -120,6 +123,29 @@ TEST_F(Metersim, ServesAgainAfterThePortWasClosedAndReopened)
     const QByteArray stream = readUntil(2000, [](const QByteArray& b) { return firstGoodFrame(b).has_value(); });
     EXPECT_TRUE(firstGoodFrame(stream)) << stream.toHex().constData();
     EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+TEST_F(Metersim, ProgramPortClosesItselfWhenTheMeterVanishes)
+{
+    port.close();
+    QtSerialPort program;
+    program.setDevice(path);
+    ASSERT_NO_THROW(program.open());
+    program.write(toBytes(makeCommandFrame(Letter::Resume)));
+    const QDeadlineTimer streaming(2000);
+    while (program.bytesWaiting() < kLiveFrameSize && !streaming.hasExpired())
+        QThread::msleep(20);
+    ASSERT_GE(program.bytesWaiting(), kLiveFrameSize);
+
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(3000));
+    // Only the event loop runs, as in the program between two watchdog ticks: a hung-up line
+    // stays readable, and an open port would keep the loop spinning on it.
+    const QDeadlineTimer deadline(2000);
+    while (program.isOpen() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(program.isOpen());
+    EXPECT_THROW(program.bytesWaiting(), PortError);
 }
 
 TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
