@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <cmath>
+
 namespace {
 
 template <typename T, typename Convert>
@@ -19,7 +21,12 @@ void readValue(QSettings& store, const char* key, T& value, Convert convert)
 Settings readSettings(QSettings& store)
 {
     Settings s;
-    readValue(store, "RealTimeRate", s.realTimeRate, [](const QVariant& v, bool* ok) { return v.toDouble(ok); });
+    // A rate that is no positive number would size the live graph to nothing.
+    readValue(store, "RealTimeRate", s.realTimeRate, [](const QVariant& v, bool* ok) {
+        const double rate = v.toDouble(ok);
+        *ok = *ok && std::isfinite(rate) && rate > 0;
+        return rate;
+    });
     readValue(store, "LastConnectedPort", s.lastConnectedPort, [](const QVariant& v, bool* ok) { return v.toInt(ok); });
     readValue(store, "LastConnectedModel", s.lastConnectedModel, [](const QVariant& v, bool* ok) { return v.toInt(ok); });
     const QVariant name = store.value("LastConnectedPortName");
@@ -41,10 +48,4 @@ QSettings& settingsStore()
 {
     static QSettings store(QSettings::IniFormat, QSettings::UserScope, "KV700", "kslm_2");
     return store;
-}
-
-int startPortIndex(const Settings& settings, const QStringList& ports)
-{
-    const qsizetype byName = settings.lastConnectedPortName.isEmpty() ? -1 : ports.indexOf(settings.lastConnectedPortName);
-    return byName >= 0 ? int(byName) : settings.lastConnectedPort;
 }

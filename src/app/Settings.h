@@ -20,6 +20,3 @@ void writeSettings(QSettings& store, const Settings& settings);
 
 // The settings store of the program.
 QSettings& settingsStore();
-
-// The index to start with: the saved port's name wins when it is in the list.
-int startPortIndex(const Settings& settings, const QStringList& ports);

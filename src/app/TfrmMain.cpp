@@ -153,7 +153,7 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
     }
 
     m_link.setPortList(m_deps.ports);
-    m_link.setSavedPortIndex(startPortIndex(m_settings, m_link.ports()));
+    m_link.setSavedPortIndex(m_settings.lastConnectedPort, m_settings.lastConnectedPortName);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -405,7 +405,9 @@ void TfrmMain::showMessage(const QString& text)
 
 void TfrmMain::ShowManual()
 {
-    const QString file = QDir(m_deps.programFolder).filePath("Instruction Manual/" + manualFileName(m_deps.formats.language));
+    // The manual is installed with the program, read-only, so it is beside the executable.
+    const QString file = QDir(QCoreApplication::applicationDirPath())
+                             .filePath("Instruction Manual/" + manualFileName(m_deps.formats.language));
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

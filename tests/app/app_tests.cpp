@@ -67,11 +67,13 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
         EXPECT_FLOAT_EQ(s.realTimeRate, 0.2f);
         EXPECT_EQ(s.lastConnectedPort, 0);
         EXPECT_EQ(s.lastConnectedModel, 390);
-        store.setValue("RealTimeRate", "fast");
         store.setValue("LastConnectedPort", "x");
-        const Settings damaged = readSettings(store);
-        EXPECT_FLOAT_EQ(damaged.realTimeRate, 0.2f);
-        EXPECT_EQ(damaged.lastConnectedPort, 0);
+        for (const char* rate : {"fast", "0", "-1", "nan", "inf"}) {
+            store.setValue("RealTimeRate", rate);
+            const Settings damaged = readSettings(store);
+            EXPECT_FLOAT_EQ(damaged.realTimeRate, 0.2f) << rate;
+            EXPECT_EQ(damaged.lastConnectedPort, 0);
+        }
     }
     {
         QSettings store(path, QSettings::IniFormat);
@@ -82,11 +84,4 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
     EXPECT_FLOAT_EQ(s.realTimeRate, 1.5f);
     EXPECT_EQ(s.lastConnectedPort, 2);
     EXPECT_EQ(s.lastConnectedPortName, "ttyUSB1");
-}
-
-TEST(Settings, SavedPortNameWinsOverItsIndex)
-{
-    const Settings s{0.2f, 0, "ttyUSB1", 390};
-    EXPECT_EQ(startPortIndex(s, {"ttyS0", "ttyUSB0", "ttyUSB1"}), 2);
-    EXPECT_EQ(startPortIndex(s, {"ttyS0"}), 0) << "a port that is gone falls back to the index";
 }

@@ -5,6 +5,7 @@
 #include "graph/TfrmGraph.h"
 #include "panel/TfrmPanel.h"
 
+#include "meter/LinkFixture.h"
 #include "meter/SimPort.h"
 #include "sim/MeterModel.h"
 
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -65,7 +67,7 @@ struct MainWindowFixture {
 TEST(TfrmMain, StartsFindsTheMeterAndFollowsIt)
 {
     MainWindowFixture f;
-    auto* splash = new TfrmAbout;
+    QPointer<TfrmAbout> splash = new TfrmAbout;
     splash->setSplash(true);
     splash->show();
     TfrmMain& w = f.start(splash);
@@ -76,7 +78,7 @@ TEST(TfrmMain, StartsFindsTheMeterAndFollowsIt)
     EXPECT_EQ(w.statusPanel(1), "Verbindung On");
     auto* combo = w.findChild<QComboBox*>("ComboBoxDeviceName");
     EXPECT_EQ(combo->count(), 1) << "the port that cannot be opened left the list";
-    EXPECT_TRUE(w.action("DataLogger1") == nullptr || true);
+    EXPECT_TRUE(w.action("DataLogger1")->isEnabled()) << "the logger menu follows the connection";
 
     f.clock.runFor(3000);
     EXPECT_TRUE(w.link().connected());
@@ -281,4 +283,18 @@ TEST(TfrmMain, MinimisedPanelStaysReachableAndIsRestoredByTheMenu)
     EXPECT_FALSE(sub->isMinimized());
     EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(sub->size(), QSize(215, 603));
+}
+
+TEST(TfrmMain, SavedPortByNameAfterTheScanRemovedOne)
+{
+    MainWindowFixture f(false);
+    ScriptedPeer silent1, silent2;
+    f.port.addDevice("ttyUSB0", &silent1);
+    f.port.addDevice("ttyUSB1", &silent2);
+    f.store.setValue("LastConnectedPort", 2);
+    f.store.setValue("LastConnectedPortName", "ttyUSB1");
+    TfrmMain& w = f.start();
+    EXPECT_EQ(w.statusPanel(0), "ttyUSB1");
+    EXPECT_EQ(f.port.device(), "ttyUSB1");
+    EXPECT_TRUE(f.port.isOpen());
 }
