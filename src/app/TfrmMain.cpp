@@ -405,9 +405,12 @@ void TfrmMain::showMessage(const QString& text)
 
 void TfrmMain::ShowManual()
 {
-    // The manual is installed with the program, read-only, so it is beside the executable.
-    const QString file = QDir(QCoreApplication::applicationDirPath())
-                             .filePath("Instruction Manual/" + manualFileName(m_deps.formats.language));
+    // An installed program has its manual beside the executable, read-only; the program
+    // folder is the user's data folder then, and is the second place to look.
+    const QString name = "Instruction Manual/" + manualFileName(m_deps.formats.language);
+    QString file = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (!QFileInfo::exists(file))
+        file = QDir(m_deps.programFolder).filePath(name);
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
