@@ -179,12 +179,6 @@ QString GetText(QStringView key)
     return QString::fromUtf8(*e->german ? e->german : e->english);
 }
 
-QString GetEnglishText(QStringView key)
-{
-    const TextEntry* e = find(key);
-    return e ? QString::fromUtf8(e->english) : key.toString();
-}
-
 std::span<const TextEntry> allTexts()
 {
     return kTexts;

@@ -26,8 +26,5 @@ struct TextEntry {
 // unknown key gives the key itself, so a missing entry shows instead of vanishing.
 QString GetText(QStringView key);
 
-// The English text of a key; for the few places that show the English entry.
-QString GetEnglishText(QStringView key);
-
 // Every entry, sorted by key in strcmp order.
 std::span<const TextEntry> allTexts();

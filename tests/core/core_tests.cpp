@@ -91,10 +91,23 @@ TEST(SystemFormats, GermanAndEnglishSideBySide)
     EXPECT_FALSE(en.longTimeFormat.contains(u't'));
 }
 
+namespace {
+
+// The English column of a key, straight from the table.
+QString englishOf(QStringView key)
+{
+    for (const TextEntry& e : allTexts())
+        if (QString::fromUtf8(e.key) == key)
+            return QString::fromUtf8(e.english);
+    return {};
+}
+
+} // namespace
+
 TEST(TextTable, GermanFirstEnglishFallbackUnknownKeyShown)
 {
     EXPECT_EQ(GetText(u"IDS_6"), "Keine Verbindung");
-    EXPECT_EQ(GetEnglishText(u"IDS_6"), "No Connection");
+    EXPECT_EQ(englishOf(u"IDS_6"), "No Connection");
     EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
 }
 
@@ -107,7 +120,8 @@ TEST(TextTable, SortedWithoutDuplicatesAndEveryKeyFound)
             << texts[i - 1].key << " before " << texts[i].key;
     for (const TextEntry& e : texts) {
         EXPECT_STRNE(e.english, "") << e.key;
-        EXPECT_EQ(GetEnglishText(QString::fromUtf8(e.key)), QString::fromUtf8(e.english)) << e.key;
+        // Every key is found by the lookup, which gives German or, where that is empty, English.
+        EXPECT_EQ(GetText(QString::fromUtf8(e.key)), QString::fromUtf8(*e.german ? e.german : e.english)) << e.key;
     }
 }
 
@@ -134,6 +148,6 @@ TEST(TextTable, EntriesOfEachKind)
     for (const Case& c : cases) {
         const QStringView key(c.key);
         EXPECT_EQ(GetText(key), QString::fromUtf8(c.shown)) << key.toString().toStdString();
-        EXPECT_EQ(GetEnglishText(key), QString::fromUtf8(c.english)) << key.toString().toStdString();
+        EXPECT_EQ(englishOf(key), QString::fromUtf8(c.english)) << key.toString().toStdString();
     }
 }
