@@ -58,11 +58,6 @@ void Link::selectEntry(int index)
     m_view.showPortList(m_ports, m_selected);
 }
 
-QString Link::portText() const
-{
-    return m_portText;
-}
-
 void Link::attachReceiver()
 {
     m_port.attachReceiveHandler([this] { FrameReceiver(); });
@@ -159,7 +154,7 @@ void Link::ConnectHandshake()
     m_port.purgeInput();
     writeKey(Letter::Resume);
     pause.resume();
-    m_view.showStatus(portText(), kOnConnectionFixed);
+    m_view.showStatus(m_portText, kOnConnectionFixed);
     m_view.showNoConnection(false);
     m_view.enableOnlineCommands(!m_runActive, m_runActive);
     m_view.enableLiveGraphClear(!m_runActive);
@@ -180,7 +175,7 @@ void Link::ScanPorts()
     for (qsizetype attempt = 0; attempt < attempts; ++attempt) {
         ++i;
         selectEntry(i);
-        m_view.showSplashStatus(GetText(u"IDS_5") + portText());
+        m_view.showSplashStatus(GetText(u"IDS_5") + m_portText);
         BusyWait(m_clock, 300);
         try {
             m_port.open();
@@ -220,7 +215,7 @@ void Link::StartLink()
     ScanPorts();
     if (m_connected) {
         m_view.showNoConnection(false);
-        m_view.showStatus(portText(), GetText(u"IDS_8"));
+        m_view.showStatus(m_portText, GetText(u"IDS_8"));
         m_portIndex = m_selected;
     } else {
         m_meterModel = kMeterModel;
@@ -228,7 +223,7 @@ void Link::StartLink()
         m_portIndex = byName >= 0 ? int(byName) : m_savedPortIndex;
         selectEntry(m_portIndex);
         m_view.showNoConnection(true);
-        m_view.showStatus(portText(), kOffConnection);
+        m_view.showStatus(m_portText, kOffConnection);
     }
     if (m_port.isOpen())
         closeQuietly();
@@ -285,7 +280,7 @@ void Link::lostConnection()
 {
     m_view.enableOnlineCommands(false, false);
     m_view.enableLoggerCommands(false);
-    m_view.showStatus(portText(), GetText(u"IDS_6"));
+    m_view.showStatus(m_portText, GetText(u"IDS_6"));
     m_view.showNoConnection(true);
     if (m_connected)
         m_buffer.clear();

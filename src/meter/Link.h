@@ -68,7 +68,6 @@ private:
     void writeKey(char letter);
     void closeQuietly();
     void selectEntry(int index);
-    QString portText() const;
     void attachReceiver();
 
     SerialPort& m_port;
