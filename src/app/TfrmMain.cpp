@@ -282,6 +282,7 @@ void TfrmMain::buildToolbar()
 
     ComboBoxDeviceName = new QComboBox(Panel1);
     ComboBoxDeviceName->setObjectName("ComboBoxDeviceName");
+    ComboBoxDeviceName->setAccessibleName(GetText(u"TfrmMain.ComboBoxDeviceName"));
     ComboBoxDeviceName->setEditable(true);
     ComboBoxDeviceName->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxDeviceName->setMinimumWidth(99);
@@ -297,7 +298,7 @@ void TfrmMain::buildToolbar()
     Image1->setPixmap(drawIcon(Glyph::Logo, 48).pixmap(48, 48));
     row->addWidget(Image1);
 
-    auto* bar = addToolBar("Panel1");
+    auto* bar = addToolBar(GetText(u"TfrmMain.Panel1"));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->toggleViewAction()->setVisible(false);

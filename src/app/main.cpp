@@ -1,5 +1,7 @@
+#include "AccessibleNames.h"
 #include "MessageBoxes.h"
 #include "ProgramFolders.h"
+#include "QtTranslations.h"
 #include "TfrmAbout.h"
 #include "TfrmMain.h"
 
@@ -32,19 +34,41 @@ public:
     }
 };
 
+void nameProgram()
+{
+    QCoreApplication::setOrganizationName("KV700");
+    QCoreApplication::setApplicationName("kslm_2");
+    QCoreApplication::setApplicationVersion(QStringLiteral(KSLM_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    ProgramApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("KV700");
-    QCoreApplication::setApplicationName("kslm_2");
-    QCoreApplication::setApplicationVersion(QStringLiteral(KSLM_VERSION));
-
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
+    parser.setApplicationDescription(QStringLiteral(
+        "The PC companion of the sound level meter: live front panel, online runs, logger download, "
+        "graphs and files. A window program: it needs a display (X11 or Wayland)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});
+
+    // Help and version are answered on the terminal, without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);
+    if (parser.isSet(help) || parser.isSet(version) || parser.isSet(QStringLiteral("help-all"))) {
+        QCoreApplication terminal(argc, argv);
+        nameProgram();
+        parser.process(terminal);
+        return 0;
+    }
+
+    ProgramApplication app(argc, argv);
+    nameProgram();
+    installGermanQtTexts(app);
+    app.installEventFilter(new HintsAsAccessibleNames(&app));
     parser.process(app);
 
     try {

@@ -264,6 +264,8 @@ void TfrmGraph::buildToolBar()
         connect(action, &QAction::triggered, this, [this, mode] { setClickMode(mode); });
     }
     QAction* deleteNotes = addTool(QStringLiteral("ToolButton13"), Glyph::DeleteNotes, QString());
+    // No hint of its own; screen readers call it by the dialog it opens.
+    toolButton(QStringLiteral("ToolButton13"))->setAccessibleName(GetText(u"TfrmDelAnno.Caption"));
     connect(deleteNotes, &QAction::triggered, this, &TfrmGraph::DeleteAnnotations);
     m_toolBar->addSeparator();
 
@@ -296,10 +298,12 @@ void TfrmGraph::buildToolBar()
     m_toolBar->addWidget(button2);
 }
 
-QLineEdit* TfrmGraph::addField(GraphField which, const QString& name, const QString& initial)
+QLineEdit* TfrmGraph::addField(GraphField which, const QString& name, const QString& spoken, const QString& initial)
 {
     auto* edit = new QLineEdit(initial);
     edit->setObjectName(name);
+    // The caption beside a field is a separate label; a screen reader needs it on the field.
+    edit->setAccessibleName(spoken.trimmed());
     edit->setReadOnly(true);
     m_fields[which] = edit;
     return edit;
@@ -322,24 +326,24 @@ QWidget* TfrmGraph::buildInfoPanel()
     connect(m_txtSamplingRate, &QComboBox::activated, this, &TfrmGraph::rateChosen);
 
     grid->addWidget(caption(GetText(u"TfrmGraph.lblStartTime"), panel), 0, 0);
-    grid->addWidget(addField(GraphField::StartTime, QStringLiteral("txtStartTime")), 0, 1);
+    grid->addWidget(addField(GraphField::StartTime, QStringLiteral("txtStartTime"), GetText(u"TfrmGraph.lblStartTime")), 0, 1);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblSamplingRate"), panel), 1, 0);
     auto* rate = new QHBoxLayout;
     rate->addWidget(m_txtSamplingRate, 1);
     rate->addWidget(caption(GetText(u"TfrmGraph.lblSamplingRateUnit"), panel));
     grid->addLayout(rate, 1, 1);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblDataNo"), panel), 0, 2);
-    grid->addWidget(addField(GraphField::DataNo, QStringLiteral("txtDataNo"), QStringLiteral("0")), 0, 3);
+    grid->addWidget(addField(GraphField::DataNo, QStringLiteral("txtDataNo"), GetText(u"TfrmGraph.lblDataNo"), QStringLiteral("0")), 0, 3);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblAvgAll"), panel), 1, 2);
-    grid->addWidget(addField(GraphField::AvgAll, QStringLiteral("txtAvgAll"), QStringLiteral("***.* dB ")), 1, 3);
+    grid->addWidget(addField(GraphField::AvgAll, QStringLiteral("txtAvgAll"), GetText(u"TfrmGraph.lblAvgAll"), QStringLiteral("***.* dB ")), 1, 3);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblMax"), panel), 0, 4);
-    grid->addWidget(addField(GraphField::Max, QStringLiteral("txtMax")), 0, 5);
+    grid->addWidget(addField(GraphField::Max, QStringLiteral("txtMax"), GetText(u"TfrmGraph.lblMax")), 0, 5);
     grid->addWidget(caption(at, panel), 0, 6);
-    grid->addWidget(addField(GraphField::MaxTime, QStringLiteral("txtMaxTime")), 0, 7);
+    grid->addWidget(addField(GraphField::MaxTime, QStringLiteral("txtMaxTime"), GetText(u"TfrmGraph.lblMax") + QStringLiteral(" @")), 0, 7);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblMin"), panel), 1, 4);
-    grid->addWidget(addField(GraphField::Min, QStringLiteral("txtMin")), 1, 5);
+    grid->addWidget(addField(GraphField::Min, QStringLiteral("txtMin"), GetText(u"TfrmGraph.lblMin")), 1, 5);
     grid->addWidget(caption(at, panel), 1, 6);
-    grid->addWidget(addField(GraphField::MinTime, QStringLiteral("txtMinTime")), 1, 7);
+    grid->addWidget(addField(GraphField::MinTime, QStringLiteral("txtMinTime"), GetText(u"TfrmGraph.lblMin") + QStringLiteral(" @")), 1, 7);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 1);
@@ -380,23 +384,23 @@ QWidget* TfrmGraph::buildStatisticPanel()
         return edit;
     };
     grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorA"), kCursorAText), 0, 0);
-    grid->addWidget(coloredField(addField(GraphField::CursorA, QStringLiteral("txtCursorA")), kCursorAText), 0, 1);
+    grid->addWidget(coloredField(addField(GraphField::CursorA, QStringLiteral("txtCursorA"), GetText(u"TfrmGraph.lblCursorA")), kCursorAText), 0, 1);
     grid->addWidget(caption(at, panel), 0, 2);
-    grid->addWidget(addField(GraphField::CursorATime, QStringLiteral("txtCursorATime")), 0, 3);
+    grid->addWidget(addField(GraphField::CursorATime, QStringLiteral("txtCursorATime"), GetText(u"TfrmGraph.lblCursorA") + QStringLiteral(" @")), 0, 3);
     grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorB"), kCursorBText), 1, 0);
-    grid->addWidget(coloredField(addField(GraphField::CursorB, QStringLiteral("txtCursorB")), kCursorBText), 1, 1);
+    grid->addWidget(coloredField(addField(GraphField::CursorB, QStringLiteral("txtCursorB"), GetText(u"TfrmGraph.lblCursorB")), kCursorBText), 1, 1);
     grid->addWidget(caption(at, panel), 1, 2);
-    grid->addWidget(addField(GraphField::CursorBTime, QStringLiteral("txtCursorBTime")), 1, 3);
+    grid->addWidget(addField(GraphField::CursorBTime, QStringLiteral("txtCursorBTime"), GetText(u"TfrmGraph.lblCursorB") + QStringLiteral(" @")), 1, 3);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblMaxAB"), panel), 0, 4);
-    grid->addWidget(addField(GraphField::MaxAB, QStringLiteral("txtMaxAB")), 0, 5);
+    grid->addWidget(addField(GraphField::MaxAB, QStringLiteral("txtMaxAB"), GetText(u"TfrmGraph.lblMaxAB")), 0, 5);
     grid->addWidget(caption(at, panel), 0, 6);
-    grid->addWidget(addField(GraphField::MaxABTime, QStringLiteral("txtMaxABTime")), 0, 7);
+    grid->addWidget(addField(GraphField::MaxABTime, QStringLiteral("txtMaxABTime"), GetText(u"TfrmGraph.lblMaxAB") + QStringLiteral(" @")), 0, 7);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblMinAB"), panel), 1, 4);
-    grid->addWidget(addField(GraphField::MinAB, QStringLiteral("txtMinAB")), 1, 5);
+    grid->addWidget(addField(GraphField::MinAB, QStringLiteral("txtMinAB"), GetText(u"TfrmGraph.lblMinAB")), 1, 5);
     grid->addWidget(caption(at, panel), 1, 6);
-    grid->addWidget(addField(GraphField::MinABTime, QStringLiteral("txtMinABTime")), 1, 7);
+    grid->addWidget(addField(GraphField::MinABTime, QStringLiteral("txtMinABTime"), GetText(u"TfrmGraph.lblMinAB") + QStringLiteral(" @")), 1, 7);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblAvgAB"), panel), 2, 4);
-    grid->addWidget(addField(GraphField::AvgAB, QStringLiteral("txtAvgAB")), 2, 5);
+    grid->addWidget(addField(GraphField::AvgAB, QStringLiteral("txtAvgAB"), GetText(u"TfrmGraph.lblAvgAB")), 2, 5);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 3);
     grid->setColumnStretch(5, 1);

@@ -100,7 +100,7 @@ private:
     QWidget* buildInfoPanel();
     QWidget* buildStatisticPanel();
     QWidget* buildDataSetsPanel();
-    QLineEdit* addField(GraphField which, const QString& name, const QString& initial = {});
+    QLineEdit* addField(GraphField which, const QString& name, const QString& spoken, const QString& initial = {});
 
     void activated();
     void placeSlider();

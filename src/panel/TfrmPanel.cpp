@@ -11,6 +11,7 @@
 
 #include "core/TextTable.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
@@ -23,16 +24,31 @@
 
 namespace {
 
-// A key of the meter: an invisible area over the picture that takes the mouse.
-class HotArea final : public QWidget {
+// A key of the meter: an invisible area over the picture that takes the mouse. A button
+// to the accessibility bus, whose press action is a short click.
+class HotArea final : public QAbstractButton {
 public:
     std::function<void()> onPress;   // any button down
     std::function<void()> onRelease; // any button up
     std::function<void()> onClick;   // left button released over the area
 
-    explicit HotArea(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
+    explicit HotArea(QWidget* parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        // Only an accessible press action clicks programmatically; the mouse goes below.
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (onPress)
+                onPress();
+            if (onRelease)
+                onRelease();
+            if (onClick)
+                onClick();
+        });
+    }
 
 protected:
+    void paintEvent(QPaintEvent*) override {}
     void mousePressEvent(QMouseEvent*) override
     {
         if (onPress)
@@ -198,6 +214,7 @@ TfrmPanel::TfrmPanel(PanelHost& host, QWidget* parent)
     for (const PanelKey& key : kPanelKeys) {
         auto* area = new HotArea(this);
         area->setObjectName(QString::fromLatin1(key.name));
+        area->setAccessibleName(QString::fromUtf8(*key.legend ? key.legend : key.symbol));
         area->setGeometry(key.left, key.top, key.width, key.height);
         switch (key.kind) {
         case PanelKey::Kind::Power:
@@ -222,6 +239,7 @@ TfrmPanel::TfrmPanel(PanelHost& host, QWidget* parent)
         b->setIcon(glyphIcon(close));
         b->setIconSize(QSize(10, 8));
         b->setGeometry(left, 0, 16, 14);
+        b->setAccessibleName(GetText(QStringLiteral("TfrmPanel.") + QLatin1String(name)));
         return b;
     };
     connect(button("SpeedButton1", 169, false), &QToolButton::clicked, this,

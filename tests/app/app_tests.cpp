@@ -1,11 +1,13 @@
 #include "app/DateFormat.h"
 #include "app/ProgramFolders.h"
+#include "app/QtTranslations.h"
 #include "app/Settings.h"
 
 #include "meter/PortList.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,4 +86,11 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
     EXPECT_FLOAT_EQ(s.realTimeRate, 1.5f);
     EXPECT_EQ(s.lastConnectedPort, 2);
     EXPECT_EQ(s.lastConnectedPortName, "ttyUSB1");
+}
+
+TEST(QtTranslations, QtsOwnDialogsSpeakGerman)
+{
+    ASSERT_TRUE(installGermanQtTexts(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "Datei&name:");
 }

@@ -1,3 +1,4 @@
+#include "app/AccessibleNames.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "files/GraphFile.h"
@@ -13,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -297,4 +302,29 @@ TEST(TfrmMain, SavedPortByNameAfterTheScanRemovedOne)
     EXPECT_EQ(w.statusPanel(0), "ttyUSB1");
     EXPECT_EQ(f.port.device(), "ttyUSB1");
     EXPECT_TRUE(f.port.isOpen());
+}
+
+// What a screen reader or an automation script finds: every control by its hint or caption.
+TEST(TfrmMain, EveryControlHasAnAccessibleName)
+{
+    HintsAsAccessibleNames names;
+    qApp->installEventFilter(&names);
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    QStringList nameless;
+    for (QWidget* widget : w.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)
+            || qobject_cast<QAbstractSlider*>(widget) || qobject_cast<QLineEdit*>(widget)
+            || qobject_cast<QAbstractSpinBox*>(widget);
+        if (!control || !widget->isVisible() || qobject_cast<QComboBox*>(widget->parentWidget()))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            nameless << widget->objectName() + " (" + widget->metaObject()->className() + ")";
+    }
+    qApp->removeEventFilter(&names);
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.join(", ").toStdString();
+    EXPECT_EQ(w.findChild<QAbstractButton*>("btnRun")->accessibleName(), "Start Onlinemessung");
+    EXPECT_EQ(w.panel()->findChild<QAbstractButton*>("btnLevel")->accessibleName(), "up arrow");
+    EXPECT_EQ(w.findChild<QComboBox*>("ComboBoxDeviceName")->accessibleName(), "Schnittstelle");
 }
