@@ -58,8 +58,10 @@ TEST(ProgramFolders, InstalledProgramUsesTheUserFolder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(programFolder(c.executableFolder, "/home/user/data"), c.folder) << c.name;
-    // Every folder is writable to root, so an installed program's read-only folder is told by the probe.
-    EXPECT_EQ(programFolder(dir.path(), "/home/user/data", [](const QString&) { return false; }), "/home/user/data");
+    // Root may write into every folder, so the read-only folder of an installed program is
+    // the probe's answer here.
+    EXPECT_EQ(programFolder(dir.path(), "/home/user/data", [](const QString&) { return false; }),
+        "/home/user/data");
 }
 
 TEST(PortList, CommandLinePortsComeFirstEachOnce)

@@ -54,7 +54,8 @@ TEST_P(StreamingAtStart, TheScanFindsTheMeter)
     EXPECT_GE(f.view.readings.size(), 6u) << "the stream is followed";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMillisecondOfAPeriod, StreamingAtStart, ::testing::Range(0, MeterOptions{}.periodMs));
+INSTANTIATE_TEST_SUITE_P(
+    EveryMillisecondOfAPeriod, StreamingAtStart, ::testing::Range(0, MeterOptions {}.periodMs));
 
 TEST(MeterConversation, EveryKeyIsPerformedOnceWhileTheMeterStreams)
 {
