@@ -2,10 +2,16 @@
 
 #include <QFileInfo>
 
-QString programFolder(const QString& executableFolder, const QString& userDataFolder)
+bool isWritableFolder(const QString& folder)
 {
-    const QFileInfo info(executableFolder);
-    return info.isDir() && info.isWritable() ? executableFolder : userDataFolder;
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+QString programFolder(const QString& executableFolder, const QString& userDataFolder,
+    const std::function<bool(const QString&)>& writable)
+{
+    return writable(executableFolder) ? executableFolder : userDataFolder;
 }
 
 QString manualFileName(QLocale::Language language)

@@ -463,7 +463,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_deps.port.close();
     BusyWait(m_deps.clock, 100);
     m_settings.lastConnectedPort = m_link.portIndex();
-    m_settings.lastConnectedPortName = m_link.ports().value(m_link.portIndex());
+    m_settings.lastConnectedPortName = m_link.portName();
     m_settings.lastConnectedModel = m_link.meterModel();
     writeSettings(m_deps.settings, m_settings);
     event->accept();

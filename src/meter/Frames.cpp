@@ -37,3 +37,13 @@ FrameCheck checkLiveFrame(QByteArrayView frame)
         return FrameCheck::BadChecksum;
     return FrameCheck::Good;
 }
+
+qsizetype findLiveFrame(QByteArrayView bytes)
+{
+    for (qsizetype p = bytes.indexOf(char(kStx)); p >= 0 && p + kLiveFrameSize <= bytes.size();
+         p = bytes.indexOf(char(kStx), p + 1)) {
+        if (checkLiveFrame(bytes.sliced(p, kLiveFrameSize)) == FrameCheck::Good)
+            return p;
+    }
+    return -1;
+}

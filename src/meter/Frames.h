@@ -28,3 +28,6 @@ QByteArray buildLiveFrame(QByteArrayView payload);
 // The verdict on 19 bytes that start with STX.
 enum class FrameCheck { BadEnd, BadChecksum, Good };
 FrameCheck checkLiveFrame(QByteArrayView frame);
+
+// Where the first verified LiveFrame stands among these bytes; -1 when none does.
+qsizetype findLiveFrame(QByteArrayView bytes);

@@ -35,6 +35,11 @@ const QString kOffConnection = QStringLiteral("Off Connection");
 
 } // namespace
 
+bool isMeterAnswer(QByteArrayView reply)
+{
+    return reply.indexOf(QByteArrayView("390")) >= 0 || findLiveFrame(reply) >= 0;
+}
+
 Link::Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
     EventPump pump, SystemFormats formats)
     : m_port(port), m_clock(clock), m_mainTimer(mainTimer), m_view(view), m_busy(busy),
@@ -89,47 +94,58 @@ void Link::FrameReceiver()
 {
     try {
         BusyGuard busy(m_busy.receiver);
-        const qint64 n = std::min(m_port.bytesWaiting(), kMaxReadPerEvent);
-        if (n > 0)
-            m_buffer.append(m_port.read(n));
-        while (m_buffer.size() >= kLiveFrameSize) {
-            const qsizetype start = m_buffer.indexOf(char(kStx));
-            if (start < 0) {
-                m_buffer.clear();
-                continue;
-            }
-            if (start > 0) {
-                m_buffer.remove(0, start);
-                continue;
-            }
-            switch (checkLiveFrame(QByteArrayView(m_buffer).first(kLiveFrameSize))) {
-            case FrameCheck::BadEnd:
-                m_buffer.remove(0, 1);
+        // Everything waiting is taken, so nothing piles up in the port under a flood; it is
+        // cut one read at a time, so the buffer never holds more than a frame's rest and a read.
+        for (qint64 left = m_port.bytesWaiting(); left > 0;) {
+            const QByteArray bytes = m_port.read(std::min(left, kMaxRead));
+            if (bytes.isEmpty())
                 break;
-            case FrameCheck::BadChecksum:
-                ++m_totalFrames;
-                ++m_badFrames;
-                m_buffer.remove(0, kLiveFrameSize);
-                break;
-            case FrameCheck::Good:
-                ++m_totalFrames;
-                m_frameSeen = true;
-                if (m_connected) {
-                    const QByteArray frame = m_buffer.first(kLiveFrameSize);
-                    m_buffer.remove(0, kLiveFrameSize);
-                    ProcessLiveFrame(frame);
-                    writeKey(Letter::Acknowledge);
-                } else {
-                    // The frame stays in the buffer: the next pass, now connected,
-                    // counts it again, decodes it and acknowledges it.
-                    ConnectHandshake();
-                }
-                break;
-            }
+            left -= bytes.size();
+            m_buffer.append(bytes);
+            cutFrames();
         }
     } catch (const PortError&) {
     }
     m_view.showFrameCounts(QString::number(m_badFrames) + u'/' + QString::number(m_totalFrames));
+}
+
+void Link::cutFrames()
+{
+    while (m_buffer.size() >= kLiveFrameSize) {
+        const qsizetype start = m_buffer.indexOf(char(kStx));
+        if (start < 0) {
+            m_buffer.clear();
+            continue;
+        }
+        if (start > 0) {
+            m_buffer.remove(0, start);
+            continue;
+        }
+        switch (checkLiveFrame(QByteArrayView(m_buffer).first(kLiveFrameSize))) {
+        case FrameCheck::BadEnd:
+            m_buffer.remove(0, 1);
+            break;
+        case FrameCheck::BadChecksum:
+            ++m_totalFrames;
+            ++m_badFrames;
+            m_buffer.remove(0, kLiveFrameSize);
+            break;
+        case FrameCheck::Good:
+            ++m_totalFrames;
+            m_frameSeen = true;
+            if (m_connected) {
+                const QByteArray frame = m_buffer.first(kLiveFrameSize);
+                m_buffer.remove(0, kLiveFrameSize);
+                ProcessLiveFrame(frame);
+                writeKey(Letter::Acknowledge);
+            } else {
+                // The frame stays in the buffer: the next pass, now connected,
+                // counts it again, decodes it and acknowledges it.
+                ConnectHandshake();
+            }
+            break;
+        }
+    }
 }
 
 void Link::ConnectHandshake()
@@ -190,12 +206,12 @@ void Link::ScanPorts()
         try {
             m_port.write(toBytes(m_keyBuffer));
             BusyWait(m_clock, 500);
-            if (m_port.bytesWaiting() < 4) {
+            const qint64 waiting = m_port.bytesWaiting();
+            if (waiting < 4) {
                 closeQuietly();
                 continue;
             }
-            const QByteArray reply = m_port.readWait(4);
-            if (reply.contains("390")) {
+            if (isMeterAnswer(m_port.read(waiting))) {
                 m_view.enableOnlineCommands(true, false);
                 m_meterModel = kMeterModel;
                 m_connected = true;
@@ -213,14 +229,17 @@ void Link::StartLink()
 {
     m_view.showSplashStatus(GetText(u"IDS_7"));
     ScanPorts();
+    if (!m_savedPortName.isEmpty() && !m_ports.contains(m_savedPortName)) {
+        m_ports.append(m_savedPortName);
+        m_view.showPortList(m_ports, m_selected);
+    }
     if (m_connected) {
         m_view.showNoConnection(false);
         m_view.showStatus(m_portText, GetText(u"IDS_8"));
         m_portIndex = m_selected;
     } else {
         m_meterModel = kMeterModel;
-        const qsizetype byName = m_savedPortName.isEmpty() ? -1 : m_ports.indexOf(m_savedPortName);
-        m_portIndex = byName >= 0 ? int(byName) : m_savedPortIndex;
+        m_portIndex = m_savedPortName.isEmpty() ? m_savedPortIndex : int(m_ports.indexOf(m_savedPortName));
         selectEntry(m_portIndex);
         m_view.showNoConnection(true);
         m_view.showStatus(m_portText, kOffConnection);
@@ -324,7 +343,7 @@ bool Link::SendKeyCommand(char letter)
                 // The echo may stand among LiveFrame bytes; keep the tail of the last
                 // attempt in case it straddles the two.
                 seen = seen.right(kCommandFrameSize - 1)
-                    + m_port.read(std::min(m_port.bytesWaiting(), kMaxReadPerEvent));
+                    + m_port.read(std::min(m_port.bytesWaiting(), kMaxRead));
                 echoed = seen.contains(sent);
             }
         }

@@ -14,6 +14,11 @@
 
 #include <cstdint>
 
+// Whether the bytes that came within the scan's wait after "K" are the meter's: its model
+// number anywhere among them, or a verified LiveFrame from a meter already streaming, whose
+// frame bytes can stand before the answer or take its place.
+bool isMeterAnswer(QByteArrayView reply);
+
 // The meter link on the main port: the frame receiver, the connect handshake, the scan
 // for the meter at start, the once-a-second connection watchdog, the choice of another
 // port and the key commands. Everything runs on the main thread.
@@ -21,7 +26,8 @@ class Link {
 public:
     static constexpr int kMeterModel = 390;
     static constexpr int kMissLimit = 3;
-    static constexpr qint64 kMaxReadPerEvent = 256;
+    // Bytes taken from the port in one read.
+    static constexpr qint64 kMaxRead = 256;
 
     Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
         EventPump pump, SystemFormats formats);
@@ -29,14 +35,17 @@ public:
     // The port list as the system reports it, first entry selected.
     void setPortList(const QStringList& ports);
     // The port in use when the program last closed: its index in the list as the scan
-    // left it, and its name, which wins where that list holds it (adapters that come and go
-    // move the index). Both are looked up after the scan, which removes ports.
+    // left it, and its name, which wins (adapters that come and go move the index). Both are
+    // looked up after the scan, which removes ports; a name the list does not hold (a port
+    // typed in, which the system does not list) is put at its end.
     void setSavedPortIndex(int index, const QString& name = QString())
     {
         m_savedPortIndex = index;
         m_savedPortName = name;
     }
     int portIndex() const { return m_portIndex; }
+    // The port in use: the selected entry, or the name the user typed.
+    const QString& portName() const { return m_portText; }
     int meterModel() const { return m_meterModel; }
     const QStringList& ports() const { return m_ports; }
 
@@ -62,6 +71,7 @@ public:
     const CommandFrame& keyCommandBuffer() const { return m_keyBuffer; }
 
 private:
+    void cutFrames();
     void ConnectHandshake();
     void ProcessLiveFrame(const QByteArray& frame);
     void lostConnection();

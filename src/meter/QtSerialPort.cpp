@@ -89,16 +89,6 @@ QByteArray QtSerialPort::read(qint64 n)
     return bytes;
 }
 
-QByteArray QtSerialPort::readWait(qint64 n)
-{
-    check();
-    m_polling = true;
-    for (int tries = 0; m_port.bytesAvailable() < n && tries < 10; ++tries)
-        m_port.waitForReadyRead(100);
-    m_polling = false;
-    return read(n);
-}
-
 void QtSerialPort::write(const QByteArray& bytes)
 {
     check();

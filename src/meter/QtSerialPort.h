@@ -18,7 +18,6 @@ public:
     bool isOpen() const override { return m_port.isOpen(); }
     qint64 bytesWaiting() override;
     QByteArray read(qint64 n) override;
-    QByteArray readWait(qint64 n) override;
     void write(const QByteArray& bytes) override;
     void purgeInput() override;
     QStringList listPorts() const override;

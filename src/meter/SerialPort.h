@@ -31,8 +31,6 @@ public:
     virtual qint64 bytesWaiting() = 0;
     // Up to n waiting bytes, without waiting for more.
     virtual QByteArray read(qint64 n) = 0;
-    // n bytes, waiting until they are there or the port gives up.
-    virtual QByteArray readWait(qint64 n) = 0;
     virtual void write(const QByteArray& bytes) = 0;
     virtual void purgeInput() = 0;
     // The names of the serial ports the system knows, in the order it reports them.

@@ -16,10 +16,11 @@ SimPort::~SimPort()
     m_clock.remove(m_eventId);
 }
 
-void SimPort::addDevice(const QString& name, SimPeer* peer)
+void SimPort::addDevice(const QString& name, SimPeer* peer, bool listed)
 {
     m_devices[name] = peer;
-    m_order.append(name);
+    if (listed)
+        m_order.append(name);
 }
 
 void SimPort::unplug(const QString& name)
@@ -80,14 +81,6 @@ QByteArray SimPort::read(qint64 n)
     const QByteArray bytes = m_input.first(std::min<qint64>(n, m_input.size()));
     m_input.remove(0, bytes.size());
     return bytes;
-}
-
-QByteArray SimPort::readWait(qint64 n)
-{
-    checkPresent();
-    for (int waited = 0; m_input.size() < n && waited < 1000; ++waited)
-        m_clock.advance(1);
-    return read(n);
 }
 
 void SimPort::write(const QByteArray& bytes)

@@ -18,8 +18,9 @@ public:
     explicit SimPort(VirtualClock& clock);
     ~SimPort() override;
 
-    // A listed device; a null peer is a port that the system lists but that cannot be opened.
-    void addDevice(const QString& name, SimPeer* peer);
+    // A device, listed by the system unless told otherwise (a port reached by a name the
+    // system does not list); a null peer is a port that cannot be opened.
+    void addDevice(const QString& name, SimPeer* peer, bool listed = true);
     // The device disappears: every operation on it fails from now on, as when unplugged.
     void unplug(const QString& name);
 
@@ -30,7 +31,6 @@ public:
     bool isOpen() const override { return m_open != nullptr; }
     qint64 bytesWaiting() override;
     QByteArray read(qint64 n) override;
-    QByteArray readWait(qint64 n) override;
     void write(const QByteArray& bytes) override;
     void purgeInput() override;
     QStringList listPorts() const override { return m_order; }

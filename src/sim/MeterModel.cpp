@@ -49,6 +49,7 @@ MeterModel::MeterModel(const MeterOptions& options, DateTime meterClock)
     m_options.noiseBytes = std::clamp(m_options.noiseBytes, 0, int(kMaxQueuedBytes / 4));
     m_options.badChecksumEvery = std::max(0, m_options.badChecksumEvery);
     m_state.meterClock = meterClock;
+    m_state.streaming = m_options.streamAtStart;
 }
 
 void MeterModel::receive(const QByteArray& bytes, std::uint32_t nowMs)

@@ -20,14 +20,14 @@ struct MeterOptions {
     int badChecksumEvery = 0;          // every k-th LiveFrame has a wrong checksum; 0 never
     bool noEcho = false;               // key commands act but are not echoed
     bool wrongIdentification = false;  // "K" is answered without "390"
+    bool streamAtStart = false;        // streaming already, as when an earlier run left it so
     std::optional<double> silentAfterSeconds; // from then on the meter sends nothing at all
     std::uint32_t seed = 1;
 };
 
 // What the meter's display and logger hold; everything the next LiveFrames show comes from here.
 struct MeterState {
-    // Quiet until "a" or "A": the scan takes the first 4 bytes after "K" as the model
-    // number, and LiveFrames already flowing would stand in their place.
+    // Quiet until "a" or "A", unless told to stream from the start; "K" stops the stream.
     bool streaming = false;
     bool recording = false;
     bool maxMinMode = false;
@@ -58,8 +58,8 @@ struct ReceivedCommand {
 
 // A model of the meter behind a simulated or real serial line. Time starts at the first call
 // of receive() or transmit(); from then on the meter runs its clock, answers command frames
-// and, once "a" or "A" has come, streams LiveFrames. Ticks wrap at 2^32 like the system tick
-// counter.
+// and, once "a" or "A" has come (or from the start, when told so), streams LiveFrames. Ticks
+// wrap at 2^32 like the system tick counter.
 class MeterModel final : public SimPeer {
 public:
     static constexpr int kStoreCapacity = 99;

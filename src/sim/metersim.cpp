@@ -67,6 +67,8 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
         {"bad-checksum", "Give every <k>-th LiveFrame a wrong checksum.", "k"},
         {"no-echo", "Act on key commands without echoing them."},
         {"wrong-id", "Answer the identification request without \"390\"."},
+        {"streaming", "Stream LiveFrames from the start, as a meter left streaming by an earlier run "
+                      "does, instead of waiting for \"a\" or \"A\"."},
         {"silent-after", "Send nothing at all after <seconds>.", "seconds"},
         {"seed", "Seed of the level's random walk and of the noise (default 1).", "n"},
         {"log", "Write one line per received command frame, e.g. \"rx K\", to <file>.", "file"},
@@ -89,6 +91,7 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
         options.seed = std::uint32_t(*v);
     options.noEcho = parser.isSet("no-echo");
     options.wrongIdentification = parser.isSet("wrong-id");
+    options.streamAtStart = parser.isSet("streaming");
     if (parser.isSet("silent-after")) {
         bool ok = false;
         const double seconds = parser.value("silent-after").toDouble(&ok);

@@ -46,11 +46,24 @@ TEST(ProgramFolders, ManualByLanguage)
 TEST(ProgramFolders, InstalledProgramUsesTheUserFolder)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(programFolder(dir.path(), "/home/user/data"), dir.path());
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(dir.path()).isWritable())
-        GTEST_SKIP() << "running as root: every folder is writable";
-    EXPECT_EQ(programFolder(dir.path(), "/home/user/data"), "/home/user/data");
+    const QString file = dir.filePath("kslm_2");
+    QFile(file).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* name;
+        QString executableFolder;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"a folder it may write into", dir.path(), dir.path()},
+        {"no such folder", dir.filePath("gone"), "/home/user/data"},
+        {"a file, not a folder", file, "/home/user/data"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(programFolder(c.executableFolder, "/home/user/data"), c.folder) << c.name;
+    // Root may write into every folder, so the read-only folder of an installed program is
+    // the probe's answer here.
+    EXPECT_EQ(programFolder(dir.path(), "/home/user/data", [](const QString&) { return false; }),
+        "/home/user/data");
 }
 
 TEST(PortList, CommandLinePortsComeFirstEachOnce)

@@ -328,3 +328,33 @@ TEST(TfrmMain, EveryControlHasAnAccessibleName)
     EXPECT_EQ(w.panel()->findChild<QAbstractButton*>("btnLevel")->accessibleName(), "up arrow");
     EXPECT_EQ(w.findChild<QComboBox*>("ComboBoxDeviceName")->accessibleName(), "Schnittstelle");
 }
+
+TEST(TfrmMain, TypedPortIsSavedByNameAndUsedAtTheNextStart)
+{
+    // The meter on a name the system does not list; the only listed port cannot be opened.
+    MainWindowFixture f(false);
+    const QString typed = "/dev/serial/by-id/usb-KV700-if00-port0";
+    f.port.addDevice(typed, &f.meter, false);
+    {
+        TfrmMain& w = f.start();
+        QLineEdit* edit = w.findChild<QComboBox*>("ComboBoxDeviceName")->lineEdit();
+        edit->setText(typed);
+        emit edit->editingFinished();
+        f.clock.runFor(3000);
+        ASSERT_TRUE(w.link().connected());
+        w.close();
+        f.store.sync();
+        EXPECT_EQ(f.store.value("LastConnectedPortName").toString(), typed);
+    }
+    f.window.reset();
+    TfrmMain& w = f.start();
+    auto* combo = w.findChild<QComboBox*>("ComboBoxDeviceName");
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), typed) << "put at the end of the list";
+    EXPECT_EQ(combo->currentText(), typed);
+    EXPECT_EQ(w.statusPanel(0), typed);
+    EXPECT_EQ(f.port.device(), typed);
+    EXPECT_TRUE(f.port.isOpen());
+    f.clock.runFor(3000);
+    EXPECT_TRUE(w.link().connected());
+}

@@ -14,9 +14,9 @@ struct Metersim {
     QProcess process;
     QString device;
 
-    Metersim()
+    explicit Metersim(const QStringList& options = {})
     {
-        process.start(METERSIM_PATH, {"--log", logPath()});
+        process.start(METERSIM_PATH, QStringList {"--log", logPath()} + options);
         if (process.waitForStarted(5000) && process.waitForReadyRead(5000))
             device = QString::fromUtf8(process.readLine()).trimmed();
     }
@@ -80,11 +80,16 @@ TEST(EndToEnd, CommandLineLinkFindsTheMeterAndAcknowledgesFrames)
 
 TEST(EndToEnd, MainProgramFindsTheMeterAndAcknowledgesFrames)
 {
-    Metersim sim;
-    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
-    Program kslm2(KSLM2_PATH, {"--port", sim.device});
-    ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 15000)) << sim.log().join(", ").toStdString();
-    const QStringList log = sim.log();
-    EXPECT_EQ(log.first(), "rx K") << "the scan identifies the meter first";
-    EXPECT_EQ(log.count("rx K"), 1);
+    // A meter waiting for the program, and one left streaming by an earlier run; a port
+    // that cannot be opened comes first.
+    for (const QStringList& options : {QStringList {}, QStringList {"--streaming"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        Metersim sim(options);
+        ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+        Program kslm2(KSLM2_PATH, {"--port", "/dev/ttyS0", "--port", sim.device});
+        ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 15000)) << sim.log().join(", ").toStdString();
+        const QStringList log = sim.log();
+        EXPECT_EQ(log.first(), "rx K") << "the scan identifies the meter first";
+        EXPECT_EQ(log.count("rx K"), 1) << "found by the scan, not by a later handshake";
+    }
 }

@@ -90,7 +90,12 @@ public:
         ports = list;
         selectedPort = selected;
     }
-    void takeReading(const LiveReading& reading) override { readings.push_back(reading); }
+    void takeReading(const LiveReading& reading) override
+    {
+        readings.push_back(reading);
+        if (onReading)
+            onReading();
+    }
 
     QStringList log;
     QString statusPort, statusText, frameCounts;
@@ -99,6 +104,7 @@ public:
     bool runEnabled = false, stopEnabled = false, clearEnabled = false, loggerEnabled = false;
     bool noConnectionShown = false, splashClosed = false;
     std::vector<LiveReading> readings;
+    std::function<void()> onReading;
 };
 
 inline QByteArray commandFrame(char letter)

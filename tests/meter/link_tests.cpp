@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+#include <map>
+
 namespace {
 
 const QByteArray kFrame = liveFrame();
@@ -56,6 +58,8 @@ TEST(DecodeLiveFrame, LevelsDisplayNumbersAndFlags)
         {0x1D, 0x28, noise({0x03, 0xAF, 0x04, 0x1A, 0x01, 0xF4}), 0, 94.3f, 500, 2, 0},
         // Memory-read mode: BCD digits and a signed read number.
         {0x18, 0x40, noise({0x08, 0x57, 0, 0, 0, 0}), 0xFE, 85.7f, 857, 0, -2},
+        // BCD nibbles above 9 count with their value: 10, 11, 12, 13.
+        {0x18, 0x40, noise({0xAB, 0xCD, 0, 0, 0, 0}), 0, 1123.3f, 11233, 0, 0},
         // Memory-read with MAX/MIN mode on: a plain number, not BCD.
         {0x1C, 0x40, noise({0x08, 0x57, 0, 0, 0, 0}), 0, 213.5f, 0x857, 0, 0},
         // Nothing is clipped here.
@@ -93,7 +97,10 @@ TEST(DecodeLiveFrame, ClockTextKeptAsReceivedWhenNoTime)
     };
     const Case cases[] = {
         {noise({0x09, 0x05, 0x30}), u':', "09:05:30"},
+        {noise({0x23, 0x59, 0x59}), u':', "23:59:59"},
+        {noise({0x24, 0x00, 0x00}), u':', "24:00:00"},
         {noise({0x25, 0x00, 0x00}), u':', "25:00:00"},
+        {noise({0x00, 0x60, 0x00}), u':', "00:60:00"},
         {noise({0x1A, 0x00, 0x00}), u':', "1A:00:00"},
         // A system whose time separator is not the colon cannot read the meter's text.
         {noise({0x09, 0x05, 0x30}), u'.', "09:05:30"},
@@ -161,24 +168,64 @@ TEST(FrameReceiver, WrongChecksumSetsNoFrameSeen)
     EXPECT_FALSE(f.link.connected()) << "bad frames do not keep the connection";
 }
 
-TEST(FrameReceiver, AnyByteStreamLeavesLessThanOneFrame)
+TEST(FrameReceiver, FloodIsTakenAsItComesOneReadAtATime)
+{
+    LinkFixture f;
+    ScriptedPeer peer;
+    f.connect(peer);
+    QRandomGenerator rng(11);
+    QByteArray stream;
+    qsizetype largestBuffer = 0;
+    f.view.onReading = [&] { largestBuffer = std::max(largestBuffer, f.link.receiveBuffer().size()); };
+    int frames = 0;
+    // Far more than one read a millisecond: noise without a start byte, and a frame in every
+    // other burst, so every frame must come through.
+    for (int ms = 0; ms < 500; ++ms) {
+        QByteArray burst;
+        while (burst.size() < 1500) {
+            const char b = char(rng.bounded(256));
+            if (b != char(kStx))
+                burst.append(b);
+        }
+        if (ms % 2 == 0) {
+            burst.insert(qsizetype(rng.bounded(burst.size() + 1)), kFrame);
+            ++frames;
+        }
+        stream += burst;
+        peer.sendAt(f.clock.tickMs(), burst);
+        f.clock.runFor(1);
+        ASSERT_EQ(f.port.bytesWaiting(), 0) << "nothing piles up in the port, at " << ms << " ms";
+        ASSERT_TRUE(stream.endsWith(f.link.receiveBuffer())) << "the buffer holds only the stream's unfinished end";
+    }
+    EXPECT_EQ(int(f.view.readings.size()), frames);
+    EXPECT_EQ(peer.letters(), QString(frames, u'X'));
+    EXPECT_LE(largestBuffer, kLiveFrameSize - 1 + Link::kMaxRead) << "a frame's rest and one read at most";
+}
+
+TEST(FrameReceiver, AnyByteStreamIsTakenWhole)
 {
     LinkFixture f;
     ScriptedPeer peer;
     f.connect(peer);
     QRandomGenerator rng(7);
+    QByteArray stream;
     for (int event = 0; event < 2000; ++event) {
         QByteArray bytes;
-        const int n = int(rng.bounded(300));
+        const int n = int(rng.bounded(600));
         for (int i = 0; i < n; ++i)
             bytes.append(char(rng.bounded(8) == 0 ? kStx : rng.bounded(8) == 0 ? kEtx : rng.bounded(256)));
         if (rng.bounded(4) == 0)
             bytes.insert(int(rng.bounded(qsizetype(bytes.size() + 1))), kFrame);
+        stream += bytes;
         peer.sendAt(f.clock.tickMs(), bytes);
         f.clock.runFor(1);
-        ASSERT_LT(f.link.receiveBuffer().size(), kLiveFrameSize);
+        ASSERT_EQ(f.port.bytesWaiting(), 0) << event;
+        ASSERT_TRUE(stream.endsWith(f.link.receiveBuffer())) << event;
+        ASSERT_FALSE(f.busy.receiver) << event;
     }
-    EXPECT_FALSE(f.busy.receiver);
+    EXPECT_GT(f.view.readings.size(), 100u);
+    EXPECT_EQ(peer.letters(), QString(qsizetype(f.view.readings.size()), u'X')) << "one acknowledgement a frame";
+    EXPECT_EQ(f.link.totalFrames() - f.link.badFrames(), f.view.readings.size());
 }
 
 // ---- Connect handshake ----------------------------------------------------------------
@@ -240,55 +287,119 @@ TEST(ConnectHandshake, PortVanishingRestoresHandlerAndTimer)
 
 // ---- Scan and start -------------------------------------------------------------------
 
-TEST(ScanPorts, FindsTheMeterByItsModelNumber)
+TEST(ScanPorts, MeterAnswer)
+{
+    QByteArray wrongChecksum = kFrame;
+    wrongChecksum[17] = char(wrongChecksum[17] + 1);
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"the model number", "390 ", true},
+        {"a space first", " 390", true},
+        {"3900 holds 390", "3900", true},
+        {"039 is not 390", "039 ", false},
+        {"the end of a frame, then the model number", kFrame.sliced(5) + "390 ", true},
+        {"a frame's end alone", kFrame.sliced(1), false},
+        {"a whole frame amid other bytes", "12" + kFrame + "3", true},
+        {"a frame with a wrong checksum", wrongChecksum + "39", false},
+        {"a frame's start, the model number cut off", kFrame.first(10) + "39", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isMeterAnswer(c.reply), c.answer) << c.name;
+}
+
+TEST(ScanPorts, FindsTheMeterByItsAnswer)
 {
     struct Case {
         const char* name;
         QStringList ports;   // "meter", "silent", "bad" (cannot be opened), "other" (wrong reply)
-        QString reply;
+        QByteArray reply;    // the meter's answer to "K"
+        bool streams;        // the meter sends a LiveFrame every 100 ms, "K" or not
         bool found;
         QStringList listAfter;
+        QStringList tried;   // the ports that got the "K", in turn
         QStringList splash;  // port names shown in turn
     };
     const Case cases[] = {
-        {"meter second of three", {"silent", "meter", "other"}, "390 ", true, {"silent", "meter", "other"},
-            {"silent", "meter"}},
-        {"unopenable before the meter is removed", {"bad", "meter"}, "390 ", true, {"meter"}, {"bad", "meter"}},
-        {"reply with a leading space", {"meter"}, " 390", true, {"meter"}, {"meter"}},
-        {"3900 holds 390", {"meter"}, "3900", true, {"meter"}, {"meter"}},
-        {"039 is not 390", {"meter"}, "039 ", false, {"meter"}, {"meter"}},
-        {"two unopenable ports: every port is still tried", {"bad", "bad2", "meter"}, "390 ", true, {"meter"},
-            {"bad", "bad2", "meter"}},
+        {"meter second of three: the third is never tried", {"silent", "meter", "other"}, "390 ", false, true,
+            {"silent", "meter", "other"}, {"silent", "meter"}, {"silent", "meter"}},
+        {"unopenable before the meter is removed", {"bad", "meter"}, "390 ", false, true, {"meter"}, {"meter"},
+            {"bad", "meter"}},
+        {"039 is not 390", {"meter", "other"}, "039 ", false, false, {"meter", "other"}, {"meter", "other"},
+            {"meter", "other"}},
+        {"two unopenable ports: every port is still tried", {"bad", "bad2", "other", "meter"}, "390 ", false,
+            true, {"other", "meter"}, {"other", "meter"}, {"bad", "bad2", "other", "meter"}},
+        {"streaming, the answer after a frame", {"meter"}, "390 ", true, true, {"meter"}, {"meter"}, {"meter"}},
+        {"streaming, no answer: found by its frames", {"other", "meter"}, "", true, true, {"other", "meter"},
+            {"other", "meter"}, {"other", "meter"}},
     };
     for (const Case& c : cases) {
         LinkFixture f;
-        ScriptedPeer meter, silent, other;
-        meter.onReceive = [&](const QByteArray& b, std::uint32_t now) {
-            if (b[1] == 'K')
-                meter.sendAt(now + 5, c.reply.toLatin1());
-        };
-        other.onReceive = [&](const QByteArray&, std::uint32_t now) { other.sendAt(now + 5, "123 "); };
+        std::map<QString, ScriptedPeer> peers;
         for (const QString& name : c.ports)
-            f.port.addDevice(name, name == "meter" ? &meter : name == "silent" ? &silent
-                    : name == "other"                          ? &other
-                                                               : nullptr);
+            f.port.addDevice(name, name.startsWith("bad") ? nullptr : &peers[name]);
+        for (auto& [name, peer] : peers) {
+            ScriptedPeer* p = &peer;
+            const QByteArray reply = name == "meter" ? c.reply : name == "other" ? QByteArray("123 ") : QByteArray();
+            p->onReceive = [p, reply](const QByteArray& b, std::uint32_t now) {
+                if (b[1] == 'K' && !reply.isEmpty())
+                    p->sendAt(now + 25, reply);
+            };
+        }
+        if (c.streams) {
+            // A frame comes 4 ms after the port is opened, before the answer.
+            for (std::uint32_t t = 5; t < 5000; t += 100)
+                peers["meter"].sendAt(f.clock.tickMs() + t, kFrame);
+        }
         f.link.setPortList(f.port.listPorts());
         f.link.ScanPorts();
 
         EXPECT_EQ(f.link.connected(), c.found) << c.name;
         EXPECT_EQ(f.view.ports, c.listAfter) << c.name;
+        QStringList tried;
+        for (const QString& name : c.ports) {
+            if (!peers.count(name) || peers[name].received.empty())
+                continue;
+            tried << name;
+            EXPECT_EQ(peers[name].letters(), "K") << c.name << ": one K for " << qPrintable(name);
+        }
+        EXPECT_EQ(tried, c.tried) << c.name;
         QStringList shown;
         for (const QString& line : f.view.log)
             if (line.startsWith("splash "))
                 shown << line.mid(QStringLiteral("splash Suche nach Gerät").size());
         EXPECT_EQ(shown, c.splash) << c.name;
         EXPECT_EQ(f.port.isOpen(), c.found) << c.name << ": only the meter's port stays open";
-        EXPECT_TRUE(other.received.size() <= 1) << c.name;
         EXPECT_TRUE(f.port.receiveHandler() != nullptr) << c.name;
         if (c.found) {
             EXPECT_EQ(f.link.ports().at(f.link.portIndex()), "meter") << c.name;
         }
     }
+}
+
+TEST(ScanPorts, SpendsAbout800MsOnEachPort)
+{
+    LinkFixture f;
+    ScriptedPeer a, b, c;
+    f.port.addDevice("ttyS0", &a);
+    f.port.addDevice("ttyS1", &b);
+    f.port.addDevice("ttyS2", &c);
+    f.link.setPortList(f.port.listPorts());
+    const std::uint32_t t0 = f.clock.tickMs();
+    f.link.ScanPorts();
+    std::vector<std::uint32_t> k;
+    for (const ScriptedPeer* peer : {&a, &b, &c}) {
+        ASSERT_EQ(peer->letters(), "K");
+        k.push_back(peer->received[0].tick);
+    }
+    // 300 ms before the port is opened, 500 ms for the answer.
+    EXPECT_NEAR(double(k[0] - t0), 300, 3);
+    EXPECT_NEAR(double(k[1] - k[0]), 800, 5);
+    EXPECT_NEAR(double(k[2] - k[1]), 800, 5);
+    EXPECT_NEAR(double(f.clock.tickMs() - t0), 3 * 800, 10);
 }
 
 TEST(StartLink, NotFoundFallsBackToTheSavedPort)
@@ -301,7 +412,8 @@ TEST(StartLink, NotFoundFallsBackToTheSavedPort)
     f.link.setSavedPortIndex(1);
     const std::uint32_t t0 = f.clock.tickMs();
     f.link.StartLink();
-    EXPECT_GE(f.clock.tickMs() - t0, 2 * 800u);
+    // 800 ms a port, then 500 ms before the port is opened again and 100 ms before "a".
+    EXPECT_NEAR(double(b.received.back().tick - t0), 2 * 800 + 600, 10);
     EXPECT_EQ(f.view.statusText, "Off Connection");
     EXPECT_EQ(f.view.statusPort, "ttyS1");
     EXPECT_TRUE(f.view.noConnectionShown);
@@ -325,27 +437,39 @@ TEST(StartLink, SavedPortNameIsLookedUpInTheScannedList)
         int savedIndex;
         QString savedName;
         QString port;
+        QStringList listAfter;
+        bool open;
     };
-    // "ttyS0" cannot be opened and leaves the list; "ttyUSB0" and "ttyUSB1" stay.
+    // "ttyS0" cannot be opened and leaves the list; "ttyUSB0" and "ttyUSB1" stay; the system
+    // does not list "/dev/serial/by-id/usb-meter".
+    const QString byId = "/dev/serial/by-id/usb-meter";
     const Case cases[] = {
-        {"name behind a removed port", 0, "ttyUSB1", "ttyUSB1"},
-        {"name no longer listed: the index", 1, "ttyACM0", "ttyUSB1"},
-        {"name of the removed port: the index", 0, "ttyS0", "ttyUSB0"},
-        {"no name: the index", 1, "", "ttyUSB1"},
+        {"name behind a removed port", 0, "ttyUSB1", "ttyUSB1", {"ttyUSB0", "ttyUSB1"}, true},
+        {"a typed name the system does not list: at the end, used", 0, byId, byId,
+            {"ttyUSB0", "ttyUSB1", byId}, true},
+        {"name no longer there: at the end, used", 1, "ttyACM0", "ttyACM0", {"ttyUSB0", "ttyUSB1", "ttyACM0"},
+            false},
+        {"name of the removed port: at the end, used", 1, "ttyS0", "ttyS0", {"ttyUSB0", "ttyUSB1", "ttyS0"},
+            false},
+        {"no name: the index", 1, "", "ttyUSB1", {"ttyUSB0", "ttyUSB1"}, true},
     };
     for (const Case& c : cases) {
         LinkFixture f;
-        ScriptedPeer a, b;
+        ScriptedPeer a, b, unlisted;
         f.port.addDevice("ttyS0", nullptr);
         f.port.addDevice("ttyUSB0", &a);
         f.port.addDevice("ttyUSB1", &b);
+        f.port.addDevice(byId, &unlisted, false);
         f.link.setPortList(f.port.listPorts());
         f.link.setSavedPortIndex(c.savedIndex, c.savedName);
         f.link.StartLink();
+        EXPECT_EQ(f.view.ports, c.listAfter) << c.name;
+        EXPECT_EQ(f.view.ports.value(f.view.selectedPort), c.port) << c.name;
         EXPECT_EQ(f.view.statusPort, c.port) << c.name;
         EXPECT_EQ(f.port.device(), c.port) << c.name;
-        EXPECT_TRUE(f.port.isOpen()) << c.name;
-        EXPECT_EQ(f.link.ports().value(f.link.portIndex()), c.port) << c.name << ": written back at close";
+        EXPECT_EQ(f.port.isOpen(), c.open) << c.name;
+        EXPECT_EQ(f.link.portName(), c.port) << c.name << ": written back at close";
+        EXPECT_EQ(f.link.ports().value(f.link.portIndex()), c.port) << c.name;
     }
 }
 
@@ -356,10 +480,14 @@ TEST(StartLink, FoundConnectsAndResumes)
     f.port.addDevice("ttyS0", &meter);
     LinkFixture::answerLikeMeter(meter);
     f.link.setPortList(f.port.listPorts());
+    const std::uint32_t t0 = f.clock.tickMs();
     f.link.StartLink();
     EXPECT_EQ(f.view.statusText, "Verbindung On");
     EXPECT_FALSE(f.view.noConnectionShown);
-    EXPECT_EQ(meter.letters(), "Ka");
+    ASSERT_EQ(meter.letters(), "Ka");
+    EXPECT_NEAR(double(meter.received[0].tick - t0), 300, 3);
+    // 500 ms for the answer, 500 ms with the port closed, 100 ms after it is opened again.
+    EXPECT_NEAR(double(meter.received[1].tick - meter.received[0].tick), 1100, 5);
     EXPECT_TRUE(f.mainTimer.isActive());
     EXPECT_TRUE(f.view.splashClosed);
 }
@@ -439,6 +567,43 @@ TEST(ConnectionWatchdog, VanishedPortEndsTheTickSilently)
     f.clock.runFor(3000);
     EXPECT_FALSE(f.busy.timer);
     EXPECT_EQ(f.view.statusText, "Keine Verbindung") << "later ticks still run";
+}
+
+// ---- Choice of port ------------------------------------------------------------------
+
+TEST(SelectPort, WakeUpGoesToTheNewPortAndNothingToTheOld)
+{
+    struct Case {
+        const char* name;
+        QString port;
+        int index;
+    };
+    const Case cases[] = {
+        {"an entry picked", "ttyS1", 1},
+        {"a name typed that the system does not list", "/dev/rfcomm0", -1},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer old, listed, unlisted;
+        f.port.addDevice("ttyS0", &old);
+        f.port.addDevice("ttyS1", &listed);
+        f.port.addDevice("/dev/rfcomm0", &unlisted, false);
+        f.link.setPortList(f.port.listPorts());
+        f.link.StartLink();
+        f.clock.runFor(1500);
+        ASSERT_TRUE(old.letters().contains(u'A')) << c.name << ": the wake-up goes to the saved port first";
+        for (ScriptedPeer* peer : {&old, &listed, &unlisted})
+            peer->received.clear();
+
+        f.link.SelectPort(c.port, c.index);
+        f.clock.runFor(3000);
+        ScriptedPeer& chosen = c.index >= 0 ? listed : unlisted;
+        EXPECT_EQ(chosen.letters(), "AAA") << c.name << ": once a tick";
+        EXPECT_TRUE(old.received.empty()) << c.name;
+        EXPECT_EQ(f.port.device(), c.port) << c.name;
+        EXPECT_EQ(f.link.portIndex(), c.index) << c.name;
+        EXPECT_EQ(f.link.portName(), c.port) << c.name;
+    }
 }
 
 // ---- Key commands ---------------------------------------------------------------------

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct MeterFixture : LinkFixture {
     MeterModel meter;
 
-    explicit MeterFixture(MeterOptions options = {}) : meter(options)
+    // The program starts msBeforeStart after the meter.
+    explicit MeterFixture(MeterOptions options = {}, std::uint32_t msBeforeStart = 0) : meter(options)
     {
         port.addDevice("ttyUSB0", &meter);
         link.setPortList(port.listPorts());
+        clock.runFor(msBeforeStart);
         link.StartLink();
         clock.runFor(2000);
     }
@@ -31,6 +35,27 @@ TEST(MeterConversation, StartFindsTheMeterAndFollowsItsStream)
     EXPECT_EQ(f.link.badFrames(), 0u);
     EXPECT_TRUE(f.link.connected());
 }
+
+// A meter left streaming by an earlier run, met by the scan at every phase of its stream:
+// the port may open in the middle of a frame, whose rest comes before the answer to "K".
+class StreamingAtStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(StreamingAtStart, TheScanFindsTheMeter)
+{
+    MeterOptions options;
+    options.streamAtStart = true;
+    MeterFixture f(options, std::uint32_t(GetParam()));
+    EXPECT_TRUE(f.view.log.contains("status ttyUSB0 Verbindung On")) << "found by the scan";
+    EXPECT_FALSE(f.view.log.contains("status ttyUSB0 Off Connection"));
+    const auto& log = f.meter.commandLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const ReceivedCommand& c) { return c.letter == 'K'; }), 1)
+        << "no second identification by a handshake";
+    EXPECT_TRUE(f.link.connected());
+    EXPECT_GE(f.view.readings.size(), 6u) << "the stream is followed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMillisecondOfAPeriod, StreamingAtStart, ::testing::Range(0, MeterOptions {}.periodMs));
 
 TEST(MeterConversation, EveryKeyIsPerformedOnceWhileTheMeterStreams)
 {
@@ -57,22 +82,25 @@ TEST(MeterConversation, FaultsOnTheLine)
         const char* name;
         void (*fault)(MeterOptions&);
         bool connected;
-        bool someBad;
+        int readings; // in 6 s, at a frame every 250 ms
+        int bad;
     };
     const Case cases[] = {
-        {"noise between frames", [](MeterOptions& o) { o.noiseBytes = 7; }, true, false},
-        {"every third checksum wrong", [](MeterOptions& o) { o.badChecksumEvery = 3; }, true, true},
+        {"noise between frames", [](MeterOptions& o) { o.noiseBytes = 7; }, true, 24, 0},
+        {"every third checksum wrong", [](MeterOptions& o) { o.badChecksumEvery = 3; }, true, 16, 8},
         {"wrong identification: found later by its frames", [](MeterOptions& o) { o.wrongIdentification = true; },
-            true, false},
-        {"silent after a second", [](MeterOptions& o) { o.silentAfterSeconds = 1.0; }, false, false},
+            true, 24, 0},
+        {"silent after a second", [](MeterOptions& o) { o.silentAfterSeconds = 1.0; }, false, 0, 0},
     };
     for (const Case& c : cases) {
         MeterOptions options;
         c.fault(options);
         MeterFixture f(options);
+        const std::size_t readingsBefore = f.view.readings.size();
+        const std::uint32_t badBefore = f.link.badFrames();
         f.clock.runFor(6000);
         EXPECT_EQ(f.link.connected(), c.connected) << c.name;
-        EXPECT_EQ(f.link.badFrames() > 0, c.someBad) << c.name;
-        EXPECT_LT(f.link.receiveBuffer().size(), kLiveFrameSize) << c.name;
+        EXPECT_NEAR(double(f.view.readings.size() - readingsBefore), c.readings, 1) << c.name;
+        EXPECT_NEAR(double(f.link.badFrames() - badBefore), c.bad, 1) << c.name;
     }
 }

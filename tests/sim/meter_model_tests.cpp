@@ -146,6 +146,24 @@ TEST(MeterModel, QuietAtPowerOnSoTheIdentificationComesFirst)
     }
 }
 
+TEST(MeterModel, StreamingFromTheStartTheAnswerFollowsTheFrameInFlight)
+{
+    MeterOptions options;
+    options.streamAtStart = true;
+    MeterLine line(options, 0, false);
+    line.run(260);
+    EXPECT_TRUE(line.meter.state().streaming);
+    ASSERT_EQ(line.framesSince().size(), 1u) << "the first frame at once, without \"a\"";
+    // The second frame is on its way: 10 of its bytes have arrived.
+    const qsizetype sent = line.mark() - kLiveFrameSize;
+    line.send(Letter::Identify);
+    const qsizetype mark = line.mark();
+    line.run(1000);
+    EXPECT_EQ(line.bytesSince(mark), line.framesSince().back().bytes.sliced(sent) + "390 ");
+    EXPECT_EQ(line.framesSince().size(), 2u) << "then quiet";
+    EXPECT_FALSE(line.meter.state().streaming);
+}
+
 TEST(MeterModel, StreamsFramesEveryPeriodOnceResumedWithItsClockRunning)
 {
     MeterLine line;

@@ -26,7 +26,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         logPath = dir.filePath("rx.log");
-        process.start(METERSIM_PATH, {"--log", logPath, "--period", "100"});
+        process.start(METERSIM_PATH, QStringList {"--log", logPath, "--period", "100"} + options);
         ASSERT_TRUE(process.waitForStarted(5000)) << qPrintable(process.errorString());
         const QDeadlineTimer deadline(5000);
         while (!process.canReadLine() && !deadline.hasExpired())
@@ -63,15 +63,11 @@ protected:
 
     static std::optional<QByteArray> firstGoodFrame(const QByteArray& bytes)
     {
-        for (qsizetype p = bytes.indexOf(char(kStx)); p >= 0 && p + kLiveFrameSize <= bytes.size();
-             p = bytes.indexOf(char(kStx), p + 1)) {
-            const QByteArray candidate = bytes.mid(p, kLiveFrameSize);
-            if (checkLiveFrame(candidate) == FrameCheck::Good)
-                return candidate;
-        }
-        return std::nullopt;
+        const qsizetype p = findLiveFrame(bytes);
+        return p >= 0 ? std::optional(bytes.mid(p, kLiveFrameSize)) : std::nullopt;
     }
 
+    QStringList options;
     QTemporaryDir dir;
     QString logPath;
     QString path;
@@ -148,6 +144,17 @@ TEST_F(Metersim, ProgramPortClosesItselfWhenTheMeterVanishes)
     EXPECT_THROW(program.bytesWaiting(), PortError);
 }
 
+class StreamingMetersim : public Metersim {
+protected:
+    StreamingMetersim() { options = {"--streaming"}; }
+};
+
+TEST_F(StreamingMetersim, StreamsBeforeAnyCommand)
+{
+    const QByteArray stream = readUntil(2000, [](const QByteArray& b) { return firstGoodFrame(b).has_value(); });
+    EXPECT_TRUE(firstGoodFrame(stream)) << stream.toHex().constData();
+}
+
 TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
 {
     QProcess help;
@@ -156,7 +163,7 @@ TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
     EXPECT_EQ(help.exitCode(), 0);
     const QByteArray text = help.readAllStandardOutput();
     for (const char* option : {"--period", "--pace", "--no-pace", "--noise", "--bad-checksum", "--no-echo",
-                               "--wrong-id", "--silent-after", "--seed", "--log"})
+                               "--wrong-id", "--streaming", "--silent-after", "--seed", "--log"})
         EXPECT_TRUE(text.contains(option)) << option;
 
     for (const QStringList& args : {QStringList {"--period", "0"}, QStringList {"--noise", "many"},
