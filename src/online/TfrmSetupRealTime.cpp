@@ -109,12 +109,17 @@ RunSetupEntry TfrmSetupRealTime::entry() const
 void TfrmSetupRealTime::updatePeriod()
 {
     const QString rateText = m_txtRate->currentText();
-    const std::optional<float> rate = parseRate(rateText, m_formats);
+    const std::optional<double> rate = parseDecimal(rateText, m_formats);
     if (!rate) {
         m_showError(this, notANumberText(rateText));
         return;
     }
-    m_edtPeriod->setText(periodText(recordingSeconds(parseCount(m_edtRealTimeNo->text()).value_or(0), *rate)));
+    // A number outside the rates may be the start of one, as "0" is of "0,5": the period
+    // waits for it, and Start refuses it.
+    if (!isValidRate(*rate))
+        return;
+    const int count = parseCount(m_edtRealTimeNo->text()).value_or(0);
+    m_edtPeriod->setText(periodText(recordingSeconds(count, float(*rate))));
 }
 
 void TfrmSetupRealTime::showEvent(QShowEvent* event)
