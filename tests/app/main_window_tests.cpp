@@ -156,6 +156,10 @@ TEST(TfrmMain, ClosingWritesTheSettingsExitDoesNot)
         TfrmMain& w = f.start();
         w.Exit();
         EXPECT_FALSE(f.store.contains("LastConnectedPort"));
+        // Leaving the message loop with no loop running marks the next one to end at once,
+        // which would end every later dialog's loop; the application's own loop clears it.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
     MainWindowFixture f;
     TfrmMain& w = f.start();
