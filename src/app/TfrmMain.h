@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class LiveGraphWindow;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -33,7 +34,6 @@ class QSettings;
 class QMdiSubWindow;
 class QToolButton;
 class TfrmAbout;
-class LiveGraphWindow;
 class TfrmGraph;
 class TfrmPanel;
 
