@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include <cmath>
+#include "online/RunSetup.h"
 
 namespace {
 
@@ -21,10 +21,11 @@ void readValue(QSettings& store, const char* key, T& value, Convert convert)
 Settings readSettings(QSettings& store)
 {
     Settings s;
-    // A rate that is no positive number would size the live graph to nothing.
+    // Only a rate a run accepts: another would size the live graph to nothing or past any
+    // use, and the period arithmetic beyond its range.
     readValue(store, "RealTimeRate", s.realTimeRate, [](const QVariant& v, bool* ok) {
         const double rate = v.toDouble(ok);
-        *ok = *ok && std::isfinite(rate) && rate > 0;
+        *ok = *ok && isValidRate(rate);
         return rate;
     });
     readValue(store, "LastConnectedPort", s.lastConnectedPort, [](const QVariant& v, bool* ok) { return v.toInt(ok); });

@@ -8,6 +8,8 @@
 #include "files/GraphText.h"
 #include "graph/ChartPreparation.h"
 #include "graph/TfrmGraph.h"
+#include "online/LiveGraphWindow.h"
+#include "online/TfrmSetupRealTime.h"
 
 #include "panel/LcdDigits.h"
 #include "panel/TfrmPanel.h"
@@ -127,7 +129,7 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
           if (m_panel)
               m_panel->showBlinkPhase(on);
       }),
-      m_splash(splash)
+      m_run(*this, m_deps.clock, m_deps.formats), m_splash(splash)
 {
     resize(1004, 767);
     m_mdi = new QMdiArea(this);
@@ -143,6 +145,8 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
 
     buildMenus();
     buildToolbar();
+    // Start and Stop wait for the meter.
+    enableOnlineCommands(false, false);
 
     for (int i = 0; i < 2; ++i) {
         m_statusPanels[i] = new QLabel(this);
@@ -191,8 +195,10 @@ void TfrmMain::buildMenus()
     connect(addCommand(file, "Exit1", true), &QAction::triggered, this, &TfrmMain::Exit);
 
     QMenu* realTime = bar->addMenu(GetText(u"TfrmMain.RealTime1"));
-    Run1 = addCommand(realTime, "Run1", false);
-    Stop1 = addCommand(realTime, "Stop1", false);
+    Run1 = addCommand(realTime, "Run1", true);
+    Stop1 = addCommand(realTime, "Stop1", true);
+    connect(Run1, &QAction::triggered, this, [this] { m_run.StartOnlineRun(); });
+    connect(Stop1, &QAction::triggered, this, [this] { m_run.StopOnlineRun(); });
 
     DataLogger1 = bar->addMenu(GetText(u"TfrmMain.DataLogger1"));
     DataLogger1->menuAction()->setObjectName("DataLogger1");
@@ -272,6 +278,8 @@ void TfrmMain::buildToolbar()
     btnOutputToGraph = button("btnOutputToGraph", Glyph::TableToGraph, false);
     btnRun = button("btnRun", Glyph::Run, false);
     btnStop = button("btnStop", Glyph::Stop, false);
+    connect(btnRun, &QToolButton::clicked, this, [this] { m_run.StartOnlineRun(); });
+    connect(btnStop, &QToolButton::clicked, this, [this] { m_run.StopOnlineRun(); });
     connect(button("SpeedButton8", Glyph::Help, true), &QToolButton::clicked, this, &TfrmMain::ShowManual);
 
     Label1 = new QLabel(Panel1);
@@ -343,6 +351,7 @@ void TfrmMain::firstShow()
 void TfrmMain::CreateLiveGraph()
 {
     m_liveGraph = new TfrmGraph(GraphRole::Live, *this);
+    m_liveGraphView = std::make_unique<LiveGraphWindow>(*m_liveGraph);
     RealTimeGraph1->setChecked(true);
     const DateTime now = m_deps.clock.now();
     ChartModel& chart = m_liveGraph->chart();
@@ -354,6 +363,7 @@ void TfrmMain::CreateLiveGraph()
     m_liveGraph->refreshChart();
     m_liveGraph->outerWindow()->move(m_liveGraph->outerWindow()->x(), 0);
     m_liveGraph->show();
+    m_run.liveGraphCreated();
 }
 
 void TfrmMain::ClearLiveGraph()
@@ -365,6 +375,7 @@ void TfrmMain::ClearLiveGraph()
     ChartModel& chart = m_liveGraph->chart();
     PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f, now + 30 * kOneSecond, now, 200);
     clearLiveGraphAnnotations(chart, m_annotations);
+    m_run.liveGraphCleared();
     m_liveGraph->refreshChart();
 }
 
@@ -540,6 +551,7 @@ void TfrmMain::takeReading(const LiveReading& reading)
 {
     if (m_panel)
         m_panel->ShowReading(reading);
+    m_run.TakeOnlineReading(reading);
 }
 
 TfrmPanel* TfrmMain::panel() const
@@ -619,9 +631,9 @@ void TfrmMain::graphWindowClosed(TfrmGraph& window)
     if (&window != m_liveGraph)
         return;
     m_liveGraph = nullptr;
+    m_liveGraphView.reset();
     RealTimeGraph1->setChecked(false);
-    m_link.setRunActive(false);
-    enableOnlineCommands(m_link.connected(), false);
+    m_run.liveGraphClosed();
 }
 
 QMessageBox::StandardButton TfrmMain::ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
@@ -637,4 +649,42 @@ void TfrmMain::showMessage(QWidget* parent, const QString& text)
 void TfrmMain::showError(QWidget* parent, const QString& text)
 {
     showErrorBox(parent, text);
+}
+
+// ---- OnlineHost -----------------------------------------------------------------------
+
+LiveGraphView* TfrmMain::liveGraphView()
+{
+    return m_liveGraph ? m_liveGraphView.get() : nullptr;
+}
+
+Answer TfrmMain::askYesNoCancel(const QString& text)
+{
+    switch (askQuestion(m_liveGraph, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+bool TfrmMain::saveLiveGraph()
+{
+    return m_liveGraph && saveGraph(*m_liveGraph);
+}
+
+std::optional<RunSetupEntry> TfrmMain::askRunSetup(const QString& rateText, const QString& periodText)
+{
+    TfrmSetupRealTime dialog(m_deps.formats, rateText, periodText,
+        [](QWidget* parent, const QString& text) { showErrorBox(parent, text); }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.entry();
+}
+
+void TfrmMain::showError(const QString& text)
+{
+    showErrorBox(this, text);
 }

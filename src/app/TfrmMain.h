@@ -7,6 +7,7 @@
 #include "meter/LinkView.h"
 #include "graph/Annotations.h"
 #include "graph/GraphHost.h"
+#include "online/OnlineRun.h"
 #include "panel/PanelDisplay.h"
 #include "panel/PanelHost.h"
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class LiveGraphWindow;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -51,7 +53,8 @@ struct MainWindowDeps {
     QString programFolder;
 };
 
-class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost {
+class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
+                       private OnlineHost {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -65,8 +68,10 @@ public:
     TfrmPanel* panel() const;
     TfrmGraph* liveGraph() const;
 
+    const OnlineRun& onlineRun() const { return m_run; }
+
     void ShowControlPanel();
-    void CreateLiveGraph();
+    void CreateLiveGraph() override;
     void ClearLiveGraph();
     // A graph file in a new graph window; the error text when it cannot be read, and then
     // no window is made.
@@ -123,6 +128,7 @@ private:
     bool unsavedDataSet() const override { return m_unsavedDataSet; }
     void setUnsavedDataSet(bool on) override { m_unsavedDataSet = on; }
     bool runActive() const override { return m_link.runActive(); }
+    void setRunActive(bool active) override { m_link.setRunActive(active); }
     float realTimeRate() const override { return m_settings.realTimeRate; }
     void setRealTimeRate(float seconds) override { m_settings.realTimeRate = seconds; }
     void setOutputToGraphEnabled(bool enabled) override;
@@ -136,6 +142,14 @@ private:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
 
+    // OnlineHost
+    bool connected() const override { return m_link.connected(); }
+    LiveGraphView* liveGraphView() override;
+    Answer askYesNoCancel(const QString& text) override;
+    bool saveLiveGraph() override;
+    std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override;
+    void showError(const QString& text) override;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
@@ -145,6 +159,8 @@ private:
     PanelDisplay m_panelDisplay;
     QPointer<TfrmPanel> m_panel;
     QPointer<TfrmGraph> m_liveGraph;
+    std::unique_ptr<LiveGraphWindow> m_liveGraphView;
+    OnlineRun m_run;
     AnnotationState m_annotations;
     bool m_unsavedOnline = false;
     bool m_unsavedDataSet = false;

@@ -1,5 +1,7 @@
 #include "SystemFormats.h"
 
+#include <cmath>
+
 namespace {
 
 // The first character of a pattern that is neither a format letter nor a quote.
@@ -38,6 +40,16 @@ QString formatLevel(double level, const SystemFormats& formats)
     QString text = QString::number(level, 'f', 1);
     text.replace(u'.', formats.decimalSeparator);
     return text;
+}
+
+std::optional<double> parseDecimal(QString text, const SystemFormats& formats)
+{
+    text.replace(formats.decimalSeparator, u'.');
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 QString formatDateTime(DateTime value, const SystemFormats& formats)

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 // The user's date, time and number formats, read once and passed to every function that
 // formats or parses, so the same code runs under German and English formats in one test.
 struct SystemFormats {
@@ -20,5 +22,8 @@ struct SystemFormats {
 
 // A level with one decimal, e.g. "94,3".
 QString formatLevel(double level, const SystemFormats& formats);
+// A number written with the locale's decimal separator, blanks around it allowed; empty
+// when the text is no finite number.
+std::optional<double> parseDecimal(QString text, const SystemFormats& formats);
 // The short date followed by the long time, e.g. "13.10.2014 09:05:30".
 QString formatDateTime(DateTime value, const SystemFormats& formats);

@@ -115,13 +115,6 @@ QLabel* caption(const QString& text, QWidget* parent)
     return new QLabel(text, parent);
 }
 
-// A rate entry as the user's locale writes it, so the entry converts back under it.
-double parseRate(QString text, const SystemFormats& formats, bool* ok)
-{
-    text.replace(formats.decimalSeparator, u'.');
-    return text.trimmed().toDouble(ok);
-}
-
 } // namespace
 
 TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
@@ -474,18 +467,22 @@ void TfrmGraph::RefreshGraphSummary()
     field(GraphField::MinTime)->setText(levels.minimum ? formatDateTime(levels.minimum->time, f) : QString());
     field(GraphField::AvgAll)->setText(levels.average ? formatLevel(*levels.average, f) : QString());
 
-    placeSlider();
-    {
-        // One redraw for the new thumbs instead of one per thumb.
-        const QSignalBlocker blocker(m_slider);
-        const SliderThumbs thumbs = initialThumbs(summary->points);
-        m_slider->setRange(0, summary->points - 1);
-        m_slider->setValue1(thumbs.first);
-        m_slider->setValue2(thumbs.second);
-    }
+    resetSlider();
     ShowCursors();
     if (m_slider->maximum() == 0)
         m_view->redraw();
+}
+
+void TfrmGraph::resetSlider()
+{
+    placeSlider();
+    // One redraw for the new thumbs instead of one per thumb.
+    const QSignalBlocker blocker(m_slider);
+    const int points = m_model.series.points();
+    const SliderThumbs thumbs = initialThumbs(points);
+    m_slider->setRange(0, points - 1);
+    m_slider->setValue1(thumbs.first);
+    m_slider->setValue2(thumbs.second);
 }
 
 void TfrmGraph::ShowCursors()
@@ -549,10 +546,9 @@ void TfrmGraph::rateChosen(int index)
         m_host.showMessage(this, kRateLockedDuringRun);
         return;
     }
-    bool ok = false;
-    const double rate = parseRate(m_txtSamplingRate->itemText(index), m_host.formats(), &ok);
-    if (ok)
-        m_host.setRealTimeRate(float(rate));
+    // The entries are written in the locale's decimal format, so they convert back under it.
+    if (const std::optional<double> rate = parseDecimal(m_txtSamplingRate->itemText(index), m_host.formats()))
+        m_host.setRealTimeRate(float(*rate));
 }
 
 void TfrmGraph::dataSetsGridClicked()

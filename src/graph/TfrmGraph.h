@@ -2,6 +2,7 @@
 
 #include "graph/Annotations.h"
 #include "graph/ChartModel.h"
+#include "graph/GraphField.h"
 #include "graph/TfrmCustomize.h"
 
 #include <QWidget>
@@ -27,12 +28,6 @@ class TwoThumbSlider;
 // The three roles of the graph window.
 enum class GraphRole { Live, DataSet, File };
 
-// The read-only fields of the info and statistics panels.
-enum class GraphField {
-    StartTime, DataNo, Max, MaxTime, Min, MinTime, AvgAll,
-    CursorA, CursorATime, CursorB, CursorBTime, MaxAB, MaxABTime, MinAB, MinABTime, AvgAB,
-};
-
 // The child window that shows one series: info panel, chart, cursors with their
 // statistics, notes and markers, zoom; and for the data-set role the data sets grid.
 class TfrmGraph : public QWidget {
@@ -53,6 +48,9 @@ public:
     void refreshChart();
     // Info panel from the series, slider range and thumbs, cursors and their statistics.
     void RefreshGraphSummary();
+    // The slider for the series as it is now: range 0 .. N - 1, thumbs at N div 3 and
+    // 2N div 3; the cursors follow only with ShowCursors.
+    void resetSlider();
     void ShowCursors();
     void UpdateCursorStatistics();
     void UndoZoom();

@@ -83,11 +83,16 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
         EXPECT_EQ(s.lastConnectedPort, 0);
         EXPECT_EQ(s.lastConnectedModel, 390);
         store.setValue("LastConnectedPort", "x");
-        for (const char* rate : {"fast", "0", "-1", "nan", "inf"}) {
+        // A rate a run would refuse is no rate: faster than the meter, or beyond an hour.
+        for (const char* rate : {"fast", "0", "-1", "nan", "inf", "0.05", "3600.5", "1e300"}) {
             store.setValue("RealTimeRate", rate);
             const Settings damaged = readSettings(store);
             EXPECT_FLOAT_EQ(damaged.realTimeRate, 0.2f) << rate;
             EXPECT_EQ(damaged.lastConnectedPort, 0);
+        }
+        for (const char* rate : {"0.1", "3600"}) {
+            store.setValue("RealTimeRate", rate);
+            EXPECT_FLOAT_EQ(readSettings(store).realTimeRate, QString(rate).toFloat()) << rate;
         }
     }
     {

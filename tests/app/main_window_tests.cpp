@@ -4,6 +4,8 @@
 #include "files/GraphFile.h"
 #include "graph/Annotations.h"
 #include "graph/TfrmGraph.h"
+#include "graph/TwoThumbSlider.h"
+#include "online/TfrmSetupRealTime.h"
 #include "panel/TfrmPanel.h"
 
 #include "meter/LinkFixture.h"
@@ -19,7 +21,11 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QFile>
 #include <QCoreApplication>
 #include <QLabel>
@@ -66,6 +72,43 @@ struct MainWindowFixture {
         return *window;
     }
 };
+
+// Runs the action once a modal dialog of type T is on screen (and, for a message box, shows
+// this text), whatever opens it.
+template <typename T>
+void whenDialog(std::function<void(T*)> action, const QString& text = {}, int triesLeft = 300)
+{
+    QTimer::singleShot(10, [=] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        bool match = dialog && dialog->isVisible();
+        if constexpr (std::is_same_v<T, QMessageBox>)
+            match = match && (text.isEmpty() || dialog->text() == text);
+        if (match)
+            action(dialog);
+        else if (triesLeft > 0)
+            whenDialog<T>(action, text, triesLeft - 1);
+        else
+            ADD_FAILURE() << "no dialog " << text.toStdString();
+    });
+}
+
+void pressButton(QMessageBox* box, const QString& caption)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == caption)
+            return b->click();
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+// The set-up dialog answered with these texts and Start.
+void answerSetup(const QString& count, const QString& rate)
+{
+    whenDialog<TfrmSetupRealTime>([=](TfrmSetupRealTime* d) {
+        d->edtRealTimeNo()->setText(count);
+        d->txtRate()->setEditText(rate);
+        d->btnOpenSingleSet()->click();
+    });
+}
 
 } // namespace
 
@@ -118,6 +161,10 @@ TEST(TfrmMain, ClosingWritesTheSettingsExitDoesNot)
         TfrmMain& w = f.start();
         w.Exit();
         EXPECT_FALSE(f.store.contains("LastConnectedPort"));
+        // Leaving the message loop with no loop running marks the next one to end at once,
+        // which would end every later dialog's loop; the application's own loop clears it.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
     MainWindowFixture f;
     TfrmMain& w = f.start();
@@ -357,4 +404,143 @@ TEST(TfrmMain, TypedPortIsSavedByNameAndUsedAtTheNextStart)
     EXPECT_TRUE(f.port.isOpen());
     f.clock.runFor(3000);
     EXPECT_TRUE(w.link().connected());
+}
+
+TEST(TfrmMain, StartAndStopAreOfferedOnlyWithAMeter)
+{
+    for (bool withMeter : {false, true}) {
+        MainWindowFixture f(withMeter);
+        TfrmMain& w = f.start();
+        EXPECT_EQ(w.action("Run1")->isEnabled(), withMeter);
+        EXPECT_EQ(w.findChild<QToolButton*>("btnRun")->isEnabled(), withMeter);
+        EXPECT_FALSE(w.action("Stop1")->isEnabled());
+        EXPECT_FALSE(w.findChild<QToolButton*>("btnStop")->isEnabled());
+    }
+}
+
+TEST(TfrmMain, OnlineRunFromStartToItsCount)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    auto* btnRun = w.findChild<QToolButton*>("btnRun");
+    auto* btnStop = w.findChild<QToolButton*>("btnStop");
+    TfrmGraph* live = w.liveGraph();
+    whenDialog<TfrmSetupRealTime>([](TfrmSetupRealTime* d) {
+        EXPECT_EQ(d->txtRate()->currentText(), "0,2");
+        EXPECT_EQ(d->edtPeriod()->text(), "0:6:40");
+        d->edtRealTimeNo()->setText("   10");
+        d->txtRate()->setCurrentIndex(2);
+        d->btnOpenSingleSet()->click();
+    });
+    btnRun->click();
+
+    ASSERT_TRUE(w.link().runActive());
+    EXPECT_FALSE(btnRun->isEnabled());
+    EXPECT_FALSE(w.action("Run1")->isEnabled());
+    EXPECT_TRUE(btnStop->isEnabled());
+    EXPECT_TRUE(w.action("Stop1")->isEnabled());
+    EXPECT_FALSE(live->toolButton("tbntClr")->isEnabled());
+    EXPECT_EQ(live->txtSamplingRate()->currentText(), "0,5");
+    EXPECT_FLOAT_EQ(w.settings().realTimeRate, 0.5f);
+    EXPECT_EQ(live->chart().series.points(), 10);
+
+    f.clock.runFor(7000);
+    EXPECT_FALSE(w.link().runActive()) << "the tenth reading ended the run";
+    EXPECT_TRUE(btnRun->isEnabled());
+    EXPECT_FALSE(btnStop->isEnabled());
+    EXPECT_TRUE(live->toolButton("tbntClr")->isEnabled());
+    const GraphSeries& s = live->chart().series;
+    ASSERT_EQ(s.points(), 10);
+    EXPECT_EQ(live->field(GraphField::DataNo)->text(), "10");
+    EXPECT_EQ(live->slider()->maximum(), 9);
+    EXPECT_EQ(live->cursorA(), 3);
+    EXPECT_EQ(live->cursorB(), 6);
+    EXPECT_EQ(live->field(GraphField::CursorA)->text(), formatLevel(s.y[3], SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany))));
+    EXPECT_FALSE(live->field(GraphField::AvgAB)->text().isEmpty());
+
+    // Stopped by hand before the count: the button does it.
+    answerSetup(" 2000", "0,5");
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); });
+    w.action("Run1")->trigger();
+    ASSERT_TRUE(w.link().runActive());
+    f.clock.runFor(2100);
+    btnStop->click();
+    EXPECT_FALSE(w.link().runActive());
+    EXPECT_EQ(live->chart().series.points(), w.onlineRun().readingCount());
+    EXPECT_EQ(live->slider()->maximum(), w.onlineRun().readingCount() - 1);
+}
+
+TEST(TfrmMain, ClosingTheLiveGraphDuringARunEndsIt)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    answerSetup(" 2000", "0,5");
+    w.action("Run1")->trigger();
+    f.clock.runFor(2000);
+    ASSERT_GT(w.onlineRun().readingCount(), 0);
+
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); }, "Onlinemessung speichern");
+    w.liveGraph()->outerWindow()->close();
+    EXPECT_EQ(w.liveGraph(), nullptr);
+    EXPECT_FALSE(w.link().runActive());
+    EXPECT_EQ(w.onlineRun().readingCount(), 0);
+    EXPECT_TRUE(w.action("Run1")->isEnabled());
+    EXPECT_FALSE(w.action("Stop1")->isEnabled());
+    EXPECT_FALSE(w.action("RealTimeGraph1")->isChecked());
+    f.clock.runFor(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The next start makes a fresh window and asks nothing.
+    whenDialog<TfrmSetupRealTime>([](TfrmSetupRealTime* d) { d->button1()->click(); });
+    w.action("Run1")->trigger();
+    ASSERT_NE(w.liveGraph(), nullptr);
+    EXPECT_EQ(w.liveGraph()->chart().series.points(), 2000);
+    EXPECT_TRUE(w.action("RealTimeGraph1")->isChecked());
+    EXPECT_FALSE(w.link().runActive());
+}
+
+TEST(TfrmMain, ReadingsGoOnlyWhenTheGraphFileWasWritten)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    answerSetup("    6", "0,5");
+    w.action("Run1")->trigger();
+    f.clock.runFor(5000);
+    ASSERT_FALSE(w.link().runActive());
+    TfrmGraph* live = w.liveGraph();
+    const GraphSeries recorded = live->chart().series;
+    ASSERT_EQ(recorded.points(), 6);
+
+    // At the start question: Yes, and the save dialog cancelled. Nothing starts.
+    whenDialog<QMessageBox>([](QMessageBox* box) {
+        whenDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        pressButton(box, "Ja");
+    });
+    w.action("Run1")->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no set-up dialog followed";
+    EXPECT_EQ(live->chart().series, recorded);
+
+    // At the close question the same: the window stays with its readings.
+    whenDialog<QMessageBox>([](QMessageBox* box) {
+        whenDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        pressButton(box, "Ja");
+    }, "Onlinemessung speichern");
+    live->outerWindow()->close();
+    ASSERT_EQ(w.liveGraph(), live);
+    EXPECT_EQ(live->chart().series, recorded);
+
+    // Written: the window goes, and the file holds the points.
+    const QString path = f.dir.filePath("run.ghf");
+    whenDialog<QMessageBox>([path](QMessageBox* box) {
+        whenDialog<QFileDialog>([path](QFileDialog* d) {
+            d->selectFile(path);
+            static_cast<QDialog*>(d)->accept();
+        });
+        pressButton(box, "Ja");
+    }, "Onlinemessung speichern");
+    live->outerWindow()->close();
+    EXPECT_EQ(w.liveGraph(), nullptr);
+    const GraphFileRead read = readGraphFile(path);
+    ASSERT_TRUE(read.chart);
+    EXPECT_EQ(read.chart->series, recorded);
 }

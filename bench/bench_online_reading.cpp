@@ -1,0 +1,105 @@
+// One reading of an online run as the live graph window takes it: the point stored, the info
+// panel fields, the x range and the chart redraw, for the default 2,000 points and for the
+// largest count the set-up dialog accepts. A run at 0.1 s gets a frame every 250 ms and
+// redraws every second reading; a reading that stays under 16 ms never holds the link up.
+#include "graph/FakeGraphHost.h"
+
+#include "online/LiveGraphWindow.h"
+#include "online/OnlineRun.h"
+
+#include "graph/ChartPreparation.h"
+#include "graph/ChartView.h"
+
+#include "core/VirtualClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The live graph window in a program that answers the run's set-up with a count.
+struct BenchHost final : FakeGraphHost, OnlineHost {
+    std::unique_ptr<TfrmGraph> window;
+    std::unique_ptr<LiveGraphWindow> view;
+    QString count;
+
+    bool connected() const override { return true; }
+    bool runActive() const override { return running; }
+    void setRunActive(bool active) override { running = active; }
+    float realTimeRate() const override { return rate; }
+    void setRealTimeRate(float seconds) override { rate = seconds; }
+    void setUnsavedOnline(bool on) override { onlineMark = on; }
+    void enableOnlineCommands(bool, bool) override {}
+    void enableLiveGraphClear(bool) override {}
+    LiveGraphView* liveGraphView() override { return view.get(); }
+    void CreateLiveGraph() override {}
+    Answer askYesNoCancel(const QString&) override { return Answer::No; }
+    bool saveLiveGraph() override { return false; }
+    std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&) override
+    {
+        return RunSetupEntry{QStringLiteral("0,2"), count};
+    }
+    void showMessage(const QString&) override {}
+    void showError(const QString&) override {}
+};
+
+constexpr DateTime kStart = 45'000.5;
+constexpr double kStepSeconds = 0.2;
+
+float level(int i)
+{
+    return float(70.0 + 15.0 * std::sin(i * 0.01) + 5.0 * std::sin(i * 0.37));
+}
+
+LiveReading readingAt(int i)
+{
+    LiveReading r;
+    r.level = level(i);
+    r.receivedAt = kStart + i * kStepSeconds * kOneSecond;
+    return r;
+}
+
+void BM_TakeOnlineReading(benchmark::State& state)
+{
+    const int points = int(state.range(0));
+    VirtualClock clock(0, kStart);
+    BenchHost host;
+    host.count = QString::number(points);
+    host.window = std::make_unique<TfrmGraph>(GraphRole::Live, host);
+    host.view = std::make_unique<LiveGraphWindow>(*host.window);
+    PrepareChart(host.window->chart(), std::nullopt, 130.0f, 30.0f,
+        kStart + points * kStepSeconds * kOneSecond, kStart, points);
+    host.window->show();
+    QCoreApplication::processEvents();
+
+    OnlineRun run(host, clock, host.systemFormats);
+    // A run nearly full: every point drawn, as at the end of a long run; readings then
+    // overwrite points with the same values, so the series stays in order.
+    auto startFull = [&] {
+        run.StartOnlineRun();
+        GraphSeries& s = host.window->chart().series;
+        for (int i = 0; i < points; ++i) {
+            s.x[std::size_t(i)] = readingAt(i).receivedAt;
+            s.y[std::size_t(i)] = level(i);
+        }
+    };
+    startFull();
+    for (auto _ : state) {
+        if (run.readingCount() + 1 >= points) {
+            state.PauseTiming();
+            startFull();
+            state.ResumeTiming();
+        }
+        clock.advance(200);
+        run.TakeOnlineReading(readingAt(run.readingCount()));
+        QCoreApplication::processEvents();
+    }
+    host.onlineMark = false;
+}
+BENCHMARK(BM_TakeOnlineReading)->Arg(2'000)->Arg(99'999)->Unit(benchmark::kMillisecond);
+
+} // namespace

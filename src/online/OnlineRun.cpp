@@ -1,0 +1,186 @@
+#include "OnlineRun.h"
+
+#include "RunSetup.h"
+
+#include "graph/GraphStatistics.h"
+
+#include "core/TextTable.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr DateTime kFirstXSpan = 100 * kOneSecond;
+constexpr DateTime kXGrowth = 30 * kOneSecond;
+
+} // namespace
+
+OnlineRun::OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats)
+    : m_host(host), m_clock(clock), m_formats(std::move(formats))
+{
+}
+
+void OnlineRun::StartOnlineRun()
+{
+    if (!m_host.connected())
+        return;
+    if (LiveGraphView* live = m_host.liveGraphView()) {
+        live->showNormal();
+        if (m_host.runActive() || m_count != 0) {
+            const Answer answer = m_host.askYesNoCancel(GetText(u"IDS_26") + GetText(u"IDS_27"));
+            if (LiveGraphView* asked = m_host.liveGraphView())
+                asked->takeFocus();
+            if (answer == Answer::Cancel)
+                return;
+            // Only a written file lets the readings go; a cancelled or failed save keeps them.
+            if (answer == Answer::Yes && !m_host.saveLiveGraph())
+                return;
+        }
+    } else {
+        m_host.CreateLiveGraph();
+    }
+    LiveGraphView* live = m_host.liveGraphView();
+    if (!live)
+        return;
+    const std::optional<RunSetupEntry> entry = m_host.askRunSetup(
+        live->rateText(), initialPeriodText(recordingSeconds(kDefaultCount, m_host.realTimeRate())));
+    if (!entry)
+        return;
+    const std::optional<float> rate = parseRate(entry->rateText, m_formats);
+    if (!rate) {
+        m_host.showError(notANumberText(entry->rateText));
+        return;
+    }
+    const std::optional<int> count = parseCount(entry->countText);
+    if (!count) {
+        m_host.showMessage(entry->countText + GetText(u"IDS_28"));
+        return;
+    }
+    if (LiveGraphView* shown = m_host.liveGraphView())
+        beginRun(*shown, *rate, *count);
+}
+
+void OnlineRun::beginRun(LiveGraphView& live, float rate, int count)
+{
+    m_host.setRealTimeRate(rate);
+    live.selectRateEntry(rate);
+
+    ChartModel& chart = live.chart();
+    chart.series.reset(count);
+    // The last run's cursor lines would otherwise stand over the new series.
+    chart.cursorLines = {};
+    m_count = 0;
+    m_maximum = -9999.0f;
+    m_minimum = 9999.0f;
+
+    for (GraphField field : {GraphField::AvgAll, GraphField::Max, GraphField::Min, GraphField::MaxTime,
+             GraphField::MinTime, GraphField::CursorA, GraphField::CursorATime, GraphField::CursorB,
+             GraphField::CursorBTime, GraphField::MaxAB, GraphField::MaxABTime, GraphField::MinAB,
+             GraphField::MinABTime, GraphField::AvgAB})
+        live.setField(field, QString());
+    const DateTime now = m_clock.now();
+    live.setField(GraphField::StartTime, formatDateTime(now, m_formats));
+
+    AxisScale& x = chart.look.xScale;
+    x.control = ScaleControl::ManualMinMax;
+    x.manualMin = now;
+    x.manualMax = now + kFirstXSpan;
+    live.resetSlider();
+    live.redraw();
+
+    m_host.enableLiveGraphClear(false);
+    m_host.setRunActive(true);
+    m_host.enableOnlineCommands(false, true);
+}
+
+void OnlineRun::TakeOnlineReading(const LiveReading& reading)
+{
+    if (!m_host.runActive())
+        return;
+    LiveGraphView* live = m_host.liveGraphView();
+    if (!live)
+        return;
+    const std::uint32_t tick = m_clock.tickMs();
+    const std::int64_t elapsedMs = std::uint32_t(tick - m_lastReadingTick);
+    if (elapsedMs < std::llround(double(m_host.realTimeRate()) * 1000.0))
+        return;
+    m_lastReadingTick = tick;
+    m_host.setUnsavedOnline(true);
+
+    // Equal levels do not replace an extreme: the first one keeps its time.
+    if (reading.level > m_maximum) {
+        m_maximum = reading.level;
+        live->setField(GraphField::Max, formatLevel(reading.level, m_formats));
+        live->setField(GraphField::MaxTime, formatDateTime(reading.receivedAt, m_formats));
+    }
+    if (reading.level < m_minimum) {
+        m_minimum = reading.level;
+        live->setField(GraphField::Min, formatLevel(reading.level, m_formats));
+        live->setField(GraphField::MinTime, formatDateTime(reading.receivedAt, m_formats));
+    }
+
+    ChartModel& chart = live->chart();
+    GraphSeries& series = chart.series;
+    series.x[std::size_t(m_count)] = reading.receivedAt;
+    series.y[std::size_t(m_count)] = reading.level;
+    ++m_count;
+    live->setField(GraphField::DataNo, QString::number(m_count));
+
+    AxisScale& x = chart.look.xScale;
+    if (x.manualMax < reading.receivedAt)
+        x.manualMax = reading.receivedAt + kXGrowth;
+
+    // The redraw is the costly step; at the fastest rate every second reading is drawn.
+    if (live->selectedRateEntry() != 0 || m_count % 2 == 0)
+        live->redraw();
+    if (m_count >= series.points())
+        StopOnlineRun();
+}
+
+void OnlineRun::StopOnlineRun()
+{
+    m_host.setRunActive(false);
+    m_host.enableOnlineCommands(true, false);
+    LiveGraphView* live = m_host.liveGraphView();
+    if (!live)
+        return;
+    live->showNormal();
+    m_host.enableLiveGraphClear(true);
+    const DateTime stopTime = m_clock.now();
+
+    ChartModel& chart = live->chart();
+    GraphSeries& series = chart.series;
+    if (series.points() > m_count) {
+        series.x.resize(std::size_t(m_count));
+        series.y.resize(std::size_t(m_count));
+        live->redraw();
+    }
+    chart.look.xScale.manualMax = stopTime;
+
+    const LevelStatistics levels = levelStatistics(series, 0, m_count - 1);
+    live->setField(GraphField::AvgAll, formatLevel(levels.average.value_or(0.0), m_formats));
+
+    live->resetSlider();
+    // Cursors need two points; with fewer the fields stay empty.
+    if (m_count >= 2)
+        live->showCursors();
+    live->redraw();
+}
+
+void OnlineRun::liveGraphCreated()
+{
+    m_lastReadingTick = m_clock.tickMs();
+}
+
+void OnlineRun::liveGraphCleared()
+{
+    m_count = 0;
+}
+
+void OnlineRun::liveGraphClosed()
+{
+    // The run ends as it stands: no cut, no average.
+    m_host.setRunActive(false);
+    m_count = 0;
+    m_host.enableOnlineCommands(m_host.connected(), false);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "graph/ChartModel.h"
+#include "graph/GraphField.h"
+#include "meter/LiveReading.h"
+
+#include "core/Clock.h"
+#include "core/SystemFormats.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The live graph window as the run sees it. The main window hands out one while the
+// window exists; tests use a recorder.
+class LiveGraphView {
+public:
+    virtual ~LiveGraphView() = default;
+
+    virtual ChartModel& chart() = 0;
+    // Out of minimised or maximised; and the keyboard focus.
+    virtual void showNormal() = 0;
+    virtual void takeFocus() = 0;
+    // The rate list: its text and its selected entry (-1: none).
+    virtual QString rateText() const = 0;
+    virtual int selectedRateEntry() const = 0;
+    // Selects the entry that shows a rate, as the program, so it triggers nothing.
+    virtual void selectRateEntry(double seconds) = 0;
+    virtual void setField(GraphField field, const QString& text) = 0;
+    // After the series changed: the chart shows it.
+    virtual void redraw() = 0;
+    // The slider for the series as it is now, thumbs at a third and two thirds; the cursor
+    // fields, lines and statistics follow only with showCursors.
+    virtual void resetSlider() = 0;
+    virtual void showCursors() = 0;
+};
+
+// What the answer to a question box was.
+enum class Answer { Yes, No, Cancel };
+
+// What the set-up dialog gave back with Start: its texts as they stand.
+struct RunSetupEntry {
+    QString rateText;
+    QString countText;
+};
+
+// What the run needs from the program around it; the main window implements it by
+// forwarding. Everything runs on the user-interface thread.
+class OnlineHost {
+public:
+    virtual ~OnlineHost() = default;
+
+    virtual bool connected() const = 0;
+    // The run-active flag, which the link reads on every connection change.
+    virtual bool runActive() const = 0;
+    virtual void setRunActive(bool active) = 0;
+    virtual float realTimeRate() const = 0;
+    virtual void setRealTimeRate(float seconds) = 0;
+    virtual void setUnsavedOnline(bool on) = 0;
+
+    // btnRun/Run1 and btnStop/Stop1; the live graph window's "Clear" button.
+    virtual void enableOnlineCommands(bool run, bool stop) = 0;
+    virtual void enableLiveGraphClear(bool enabled) = 0;
+
+    // Null when no live graph window exists. Not to be kept across a dialog: the window
+    // may be gone when it closes.
+    virtual LiveGraphView* liveGraphView() = 0;
+    virtual void CreateLiveGraph() = 0;
+
+    virtual Answer askYesNoCancel(const QString& text) = 0;
+    // The save command for graphs on the live graph window; true only when a file was
+    // written.
+    virtual bool saveLiveGraph() = 0;
+    // The set-up dialog, modal; empty when it was cancelled.
+    virtual std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) = 0;
+    virtual void showMessage(const QString& text) = 0;
+    // The platform's error box.
+    virtual void showError(const QString& text) = 0;
+};
+
+// The online measurement: live readings taken at the chosen rate into the live graph
+// window's series until the chosen count is reached or the user stops. It has no timer of
+// its own; the link hands it every decoded reading.
+class OnlineRun {
+public:
+    OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats);
+
+    void StartOnlineRun();
+    void StopOnlineRun();
+    void TakeOnlineReading(const LiveReading& reading);
+
+    // The live graph window was created, cleared or closed.
+    void liveGraphCreated();
+    void liveGraphCleared();
+    void liveGraphClosed();
+
+    int readingCount() const { return m_count; }
+
+private:
+    void beginRun(LiveGraphView& live, float rate, int count);
+
+    OnlineHost& m_host;
+    Clock& m_clock;
+    SystemFormats m_formats;
+
+    int m_count = 0;
+    // When the last reading was taken, on the monotonic tick: a change of the wall clock
+    // neither holds the run up nor lets readings come too fast.
+    std::uint32_t m_lastReadingTick = 0;
+    float m_maximum = -9999.0f;
+    float m_minimum = 9999.0f;
+};

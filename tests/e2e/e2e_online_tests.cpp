@@ -1,0 +1,59 @@
+// The built kslm_2 against metersim, driven over the accessibility bus by online_run.py: an
+// online run of 20 readings at 0.5 s, its points exported from the window and saved as a
+// graph file, and the file read back.
+#include "files/GraphFile.h"
+#include "files/GraphText.h"
+#include "graph/GraphStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+TEST(EndToEnd, OnlineRunSavedAsAGraphFileGivesTheSamePoints)
+{
+    QTemporaryDir dir;
+    const QString graphFile = dir.filePath("run.ghf");
+    const QString resultFile = dir.filePath("run.json");
+    QProcess driver;
+    driver.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
+                                 ONLINE_RUN_PY, "--kslm2", KSLM2_PATH, "--metersim", METERSIM_PATH, "--graph-file",
+                                 graphFile, "--result", resultFile, "--count", "20", "--rate", "0,5"});
+    ASSERT_TRUE(driver.waitForStarted(10'000)) << "xvfb-run is missing: scripts/ensure-packages installs it";
+    ASSERT_TRUE(driver.waitForFinished(180'000));
+    const QString errors = QString::fromUtf8(driver.readAllStandardOutput() + driver.readAllStandardError());
+    ASSERT_EQ(driver.exitCode(), 0) << errors.toStdString();
+    QFile resultJson(resultFile);
+    ASSERT_TRUE(resultJson.open(QIODevice::ReadOnly)) << errors.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(resultJson.readAll()).object();
+    const QJsonObject fields = result["fields"].toObject();
+
+    const GraphFileRead read = readGraphFile(graphFile);
+    ASSERT_TRUE(read.chart) << read.error.toStdString();
+    const GraphSeries& s = read.chart->series;
+    ASSERT_EQ(s.points(), 20);
+
+    // Every point of the window, as its export listed it, is the file's.
+    const SystemFormats german = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    const QStringList lines = result["clipboard"].toString().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11 + 20) << lines.join(" | ").toStdString();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(lines[11 + i], graphTextLine(s.x[std::size_t(i)], s.y[std::size_t(i)], german, u'\t')) << i;
+
+    // At the rate, rounded up to the next of the meter's frames (every 250 ms).
+    for (int i = 1; i < 20; ++i) {
+        const double spacing = (s.x[std::size_t(i)] - s.x[std::size_t(i - 1)]) / kOneSecond;
+        EXPECT_GE(spacing, 0.495) << i;
+        EXPECT_LE(spacing, 1.5) << i;
+    }
+
+    const LevelStatistics levels = levelStatistics(s, 0, 19);
+    EXPECT_EQ(fields["Datensatz"].toString(), "20");
+    EXPECT_EQ(fields["Start Zeit"].toString(), formatDateTime(s.x[0], german));
+    EXPECT_EQ(fields["Mittel"].toString(), formatLevel(*levels.average, german));
+    EXPECT_EQ(fields["Maximum"].toString(), formatLevel(levels.maximum->level, german));
+    EXPECT_EQ(fields["Minimum"].toString(), formatLevel(levels.minimum->level, german));
+}

@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""Drives kslm_2 against metersim as a user would, over the accessibility bus: an online
+run of COUNT readings at RATE seconds, started from the menu and set up in its dialog, then
+"Daten Export" to the clipboard, then the readings saved as a graph file through the start
+question. Writes one JSON object to --result: the live graph window's fields and the
+clipboard text (standard output is the session daemons' as well).
+
+Run inside a display and a session bus, e.g.
+  xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 online_run.py \\
+      --kslm2 build/src/app/kslm_2 --metersim build/src/sim/metersim --graph-file /tmp/run.ghf \\
+      --result /tmp/run.json
+With --screenshots DIR it also saves DIR/online-setup.png (the set-up dialog) and
+DIR/online-run.png (the main window after the run).
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import Gio, GLib
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=30.0, step=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under our feet while windows come and go
+            found = None
+        if found:
+            return found
+        time.sleep(step)
+    raise Failure("timed out waiting for " + what)
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def find(root, role, name=None, test=None):
+    for node in walk(root):
+        if node.getRoleName() == role and (name is None or node.name.strip() == name) and (test is None or test(node)):
+            return node
+    return None
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+class Bus:
+    """Actions sent without waiting for the reply: one that opens a modal dialog would
+    otherwise block until the dialog closes."""
+
+    def __init__(self):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+
+    def act(self, node):
+        message = Gio.DBusMessage.new_method_call(node.app.bus_name, node.path, "org.a11y.atspi.Action", "DoAction")
+        message.set_body(GLib.Variant("(i)", (0,)))
+        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+        self.connection.send_message(message, Gio.DBusSendMessageFlags.NONE)
+        self.connection.flush_sync(None)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == "kslm_2":
+            return app
+    return None
+
+
+def dialog(app, title):
+    return find(app, "dialog", title)
+
+
+def message_box(app, starts_with):
+    for node in walk(app):
+        if node.getRoleName() in ("dialog", "alert") and any(
+                c.getRoleName() == "label" and c.name.startswith(starts_with) for c in walk(node)):
+            return node
+    return None
+
+
+def field_after(panel, label):
+    """The text field that follows its caption in the info panel."""
+    children = list(panel)
+    for i, child in enumerate(children):
+        if child.getRoleName() == "label" and child.name.strip() == label:
+            for after in children[i + 1:]:
+                if after.getRoleName() == "text":
+                    return after
+    raise Failure("no field after " + label)
+
+
+def live_graph(app):
+    return find(app, "internal frame", "Onlinemessung") or find(app, "frame", "Onlinemessung")
+
+
+def screenshot(path, node=None, margin=0):
+    subprocess.run(["import", "-window", "root", path], check=True)
+    if node is not None:
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = max(0, e.x - margin), max(0, e.y - margin)
+        subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (e.width + 2 * margin, e.height + 2 * margin, x, y),
+                        "+repage", path], check=True)
+
+
+def dump(node, out, depth=0):
+    try:
+        text = text_of(node) if "Text" in node.get_interfaces() else ""
+        print("  " * depth + "%s %r %r" % (node.getRoleName(), node.name, text), file=out)
+        for child in node:
+            if child is not None:
+                dump(child, out, depth + 1)
+    except Exception as error:
+        print("  " * depth + "(gone: %s)" % error, file=out)
+
+
+def run(args):
+    bus = Bus()
+    app = wait_for("kslm_2 on the accessibility bus", application, 60)
+    start = wait_for("Onlinemessung > Start enabled",
+                     lambda: find(app, "menu item", "Start", lambda n: enabled(n) and n.parent.parent.name == "Onlinemessung"),
+                     60)
+    live = wait_for("the live graph window", lambda: live_graph(app))
+    info = wait_for("the info panel", lambda: find(live, "label", "Datensatz").parent)
+
+    bus.act(start)
+    setup = wait_for("the set-up dialog", lambda: dialog(app, "Real-Time Setup"))
+    count = find(setup, "text", "Anzahl aufzunehmende Messwerte")
+    # On Linux a combo box is named by its text; the dialog has one.
+    rate = find(find(setup, "combo box"), "text")
+    count.queryEditableText().setTextContents(args.count)
+    rate.queryEditableText().setTextContents(args.rate)
+    period = find(setup, "text", "Aufzeichnungsdauer (Info)")
+    wait_for("the period", lambda: text_of(period) != "0:6:40")
+    if args.screenshots:
+        time.sleep(0.5)
+        screenshot(os.path.join(args.screenshots, "online-setup.png"), setup)
+    bus.act(find(setup, "push button", "Start"))
+
+    wanted = str(int(args.count))
+    data_no = field_after(info, "Datensatz")
+    wait_for("%s readings" % wanted, lambda: text_of(data_no) == wanted, 30 + int(args.count) * float(args.rate.replace(",", ".")) * 2)
+    wait_for("the run's end", lambda: enabled(start))
+    fields = {label: text_of(field_after(info, label)) for label in ("Start Zeit", "Datensatz", "Mittel")}
+    fields["Maximum"] = text_of(field_after(info, "Maximum"))
+    fields["Minimum"] = text_of(field_after(info, "Minimum"))
+    if args.screenshots:
+        time.sleep(1.0)
+        screenshot(os.path.join(args.screenshots, "online-run.png"), find(app, "frame", "kslm_2"))
+
+    # Every point, as the window holds it, through the clipboard.
+    bus.act(find(live, "push button", "Daten Export"))
+    copied = wait_for("the export's message", lambda: message_box(app, "Daten wurden in die Zwischenablage"))
+    clipboard = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True,
+                               check=True).stdout
+    bus.act(find(copied, "push button", "OK"))
+
+    # Saved through the start question: Yes, the save dialog, then the set-up cancelled.
+    wait_for("the export's message to close", lambda: not message_box(app, "Daten wurden in die Zwischenablage"))
+    bus.act(start)
+    question = wait_for("the start question", lambda: message_box(app, "Es sind noch Daten"))
+    bus.act(find(question, "push button", "Ja"))
+    save = wait_for("the save dialog", lambda: dialog(app, "Daten speichern"))
+    name = wait_for("the file name field", lambda: find(
+        save, "text", test=lambda n: "name" in n.name.lower() and n.getState().contains(pyatspi.STATE_EDITABLE)))
+    name.queryEditableText().setTextContents(args.graph_file)
+    bus.act(find(save, "push button", test=lambda n: n.name.replace("&", "") in ("Save", "Speichern")))
+    setup = wait_for("the set-up dialog after saving", lambda: dialog(app, "Real-Time Setup"))
+    bus.act(find(setup, "push button", "Abbrechen"))
+    wait_for("the set-up dialog to close", lambda: not dialog(app, "Real-Time Setup"))
+    return {"fields": fields, "clipboard": clipboard}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kslm2", required=True)
+    parser.add_argument("--metersim", required=True)
+    parser.add_argument("--graph-file", required=True)
+    parser.add_argument("--result", required=True)
+    parser.add_argument("--count", default="20")
+    parser.add_argument("--rate", default="0,5")
+    parser.add_argument("--screenshots")
+    args = parser.parse_args()
+
+    home = tempfile.mkdtemp(prefix="kslm_2-e2e-")
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG="de_DE.UTF-8",
+               LC_ALL="de_DE.UTF-8", XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"))
+    sim = subprocess.Popen([args.metersim], stdout=subprocess.PIPE, text=True)
+    program = None
+    try:
+        device = sim.stdout.readline().strip()
+        if not device.startswith("/dev/"):
+            raise Failure("metersim gave no device")
+        program = subprocess.Popen([args.kslm2, "--port", device], env=env, stdout=subprocess.DEVNULL)
+        result = run(args)
+        with open(args.result, "w", encoding="utf-8") as out:
+            json.dump(result, out)
+        return 0
+    except Exception as failure:
+        print("online_run.py: %s: %s" % (type(failure).__name__, failure), file=sys.stderr)
+        app = application()
+        if app is not None:
+            dump(app, sys.stderr)
+        return 1
+    finally:
+        for process in (program, sim):
+            if process is not None:
+                process.kill()
+                process.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "online/OnlineRun.h"
+
+#include "graph/ChartPreparation.h"
+#include "graph/GraphStatistics.h"
+#include "meter/Link.h"
+#include "meter/LinkView.h"
+#include "meter/SimPort.h"
+#include "sim/MeterModel.h"
+
+#include "core/VirtualClock.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <map>
+
+// The live graph window as a recorder around a real chart model.
+class RecordingLiveGraph final : public LiveGraphView {
+public:
+    ChartModel model;
+    std::map<GraphField, QString> fields;
+    QString rateTextShown;
+    int rateEntry = -1;
+    int redraws = 0;
+    int normalised = 0;
+    bool focused = false;
+    int sliderMaximum = -1;
+    SliderThumbs thumbs;
+    bool cursorsShown = false;
+
+    ChartModel& chart() override { return model; }
+    void showNormal() override { ++normalised; }
+    void takeFocus() override { focused = true; }
+    QString rateText() const override { return rateTextShown; }
+    int selectedRateEntry() const override { return rateEntry; }
+    void selectRateEntry(double seconds) override
+    {
+        if (const std::optional<int> entry = rateEntryIndex(seconds))
+            rateEntry = *entry;
+    }
+    void setField(GraphField field, const QString& text) override { fields[field] = text; }
+    void redraw() override { ++redraws; }
+    void resetSlider() override
+    {
+        sliderMaximum = std::max(0, model.series.points() - 1);
+        thumbs = initialThumbs(model.series.points());
+        cursorsShown = false;
+    }
+    void showCursors() override { cursorsShown = true; }
+
+    QString field(GraphField which) const
+    {
+        auto it = fields.find(which);
+        return it == fields.end() ? QString() : it->second;
+    }
+};
+
+// The wall clock of a VirtualClock, moved by the test as a clock change would move it; the
+// tick runs on untouched.
+class ShiftedClock final : public Clock {
+public:
+    explicit ShiftedClock(VirtualClock& clock) : m_clock(clock) {}
+    std::uint32_t tickMs() const override { return m_clock.tickMs(); }
+    DateTime now() const override { return m_clock.now() + offset; }
+    void yieldStep() override { m_clock.yieldStep(); }
+
+    DateTime offset = 0.0;
+
+private:
+    VirtualClock& m_clock;
+};
+
+// The meter behind a cable that can be pulled: while it is out nothing passes either way,
+// and the meter streams on.
+class PullableCable final : public SimPeer {
+public:
+    explicit PullableCable(SimPeer& meter) : m_meter(meter) {}
+    void receive(const QByteArray& bytes, std::uint32_t nowMs) override
+    {
+        if (plugged)
+            m_meter.receive(bytes, nowMs);
+    }
+    QByteArray transmit(std::uint32_t nowMs) override
+    {
+        QByteArray bytes = m_meter.transmit(nowMs);
+        return plugged ? bytes : QByteArray();
+    }
+
+    bool plugged = true;
+
+private:
+    SimPeer& m_meter;
+};
+
+// The program around the run, as the main window is: the link hands every reading to the
+// run, the run reports here. The answers to questions and dialogs are queued by the test.
+struct RunFixture : LinkView, OnlineHost {
+    VirtualClock clock{1000};
+    ShiftedClock wallClock{clock};
+    SimPort port{clock};
+    VirtualTimer mainTimer{clock};
+    BusyFlags busy;
+    SystemFormats formats = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    MeterModel meter;
+    PullableCable cable{meter};
+    Link link{port, wallClock, mainTimer, *this, busy, [this] { clock.runFor(1); }, formats};
+    OnlineRun run{*this, wallClock, formats};
+    std::optional<RecordingLiveGraph> live;
+
+    float rate = 0.2f;
+    bool unsavedOnline = false;
+    bool runEnabled = false, stopEnabled = false, clearEnabled = true;
+    std::deque<Answer> answers;
+    std::deque<bool> saves;
+    std::deque<std::optional<RunSetupEntry>> setups;
+    QStringList questions, messages, errors, setupShown;
+    int savesAsked = 0;
+
+    explicit RunFixture(MeterOptions options = {}) : meter(options)
+    {
+        port.addDevice("ttyUSB0", &cable);
+        link.setPortList(port.listPorts());
+        link.StartLink();
+        clock.runFor(1500);
+        CreateLiveGraph();
+    }
+
+    // Start with the set-up dialog answered by these texts.
+    void start(const QString& rateText, const QString& countText)
+    {
+        setups.push_back(RunSetupEntry{rateText, countText});
+        run.StartOnlineRun();
+    }
+    GraphSeries& series() { return live->model.series; }
+
+    // LinkView
+    void showStatus(const QString&, const QString&) override {}
+    void enableOnlineCommands(bool run, bool stop) override
+    {
+        runEnabled = run;
+        stopEnabled = stop;
+    }
+    void enableLiveGraphClear(bool enabled) override { clearEnabled = enabled; }
+    void enableLoggerCommands(bool) override {}
+    void showNoConnection(bool) override {}
+    void showPanelConnected() override {}
+    void showSplashStatus(const QString&) override {}
+    void closeSplash() override {}
+    void showFrameCounts(const QString&) override {}
+    void showPortList(const QStringList&, int) override {}
+    void takeReading(const LiveReading& reading) override { run.TakeOnlineReading(reading); }
+
+    // OnlineHost
+    bool connected() const override { return link.connected(); }
+    bool runActive() const override { return link.runActive(); }
+    void setRunActive(bool active) override { link.setRunActive(active); }
+    float realTimeRate() const override { return rate; }
+    void setRealTimeRate(float seconds) override { rate = seconds; }
+    void setUnsavedOnline(bool on) override { unsavedOnline = on; }
+    LiveGraphView* liveGraphView() override { return live ? &*live : nullptr; }
+    // As the main window makes it: 2000 empty points over 2000 readings at the rate.
+    void CreateLiveGraph() override
+    {
+        live.emplace();
+        const DateTime now = wallClock.now();
+        PrepareChart(live->model, std::nullopt, 130.0f, 30.0f, now + double(rate) * 2000 * kOneSecond, now, 2000);
+        live->selectRateEntry(rate);
+        live->rateTextShown = formatLevel(kRateEntries[std::size_t(live->rateEntry)], formats);
+        run.liveGraphCreated();
+    }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        questions << text;
+        const Answer a = answers.empty() ? Answer::Cancel : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return a;
+    }
+    bool saveLiveGraph() override
+    {
+        ++savesAsked;
+        const bool written = !saves.empty() && saves.front();
+        if (!saves.empty())
+            saves.pop_front();
+        return written;
+    }
+    std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override
+    {
+        setupShown << rateText + u'|' + periodText;
+        std::optional<RunSetupEntry> entry;
+        if (!setups.empty()) {
+            entry = setups.front();
+            setups.pop_front();
+        }
+        return entry;
+    }
+    void showMessage(const QString& text) override { messages << text; }
+    void showError(const QString& text) override { errors << text; }
+};
