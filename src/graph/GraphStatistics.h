@@ -32,7 +32,9 @@ LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cur
 // What RefreshGraphSummary shows in the info panel.
 struct GraphSummary {
     DateTime startTime = 0.0;
-    double samplingRate = 0.0; // seconds between two points; 0 for a single point
+    // Seconds between two points, from the first and the last point that hold data; 0
+    // with fewer than two such points.
+    double samplingRate = 0.0;
     int points = 0;
     LevelStatistics levels;
 };

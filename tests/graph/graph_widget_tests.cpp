@@ -54,6 +54,17 @@ void fillChart(ChartModel& model, int n, double stepSeconds, const std::function
     }
 }
 
+// A series saved before it was full: n points prepared, only the first `filled` hold
+// readings; the others keep x = 0 and the no-data value, as the program leaves them.
+void fillChartPartly(ChartModel& model, int n, int filled, double stepSeconds, float level)
+{
+    PrepareChart(model, std::nullopt, 130.0f, 30.0f, kStart + (n - 1) * stepSeconds * kOneSecond, kStart, n);
+    for (int i = 0; i < filled; ++i) {
+        model.series.x[std::size_t(i)] = kStart + i * stepSeconds * kOneSecond;
+        model.series.y[std::size_t(i)] = level;
+    }
+}
+
 DateTime pointTime(int i, double stepSeconds)
 {
     return kStart + i * stepSeconds * kOneSecond;
@@ -296,9 +307,14 @@ protected:
     TfrmGraph* open(GraphRole role, int n = 2000, double stepSeconds = 1.0,
         std::function<float(int)> level = [](int i) { return 40.0f + float(i % 50); })
     {
+        return openWith(role, [&](ChartModel& chart) { fillChart(chart, n, stepSeconds, level); });
+    }
+
+    TfrmGraph* openWith(GraphRole role, const std::function<void(ChartModel&)>& fill)
+    {
         auto* window = new TfrmGraph(role, host);
         windows.emplace_back(window);
-        fillChart(window->chart(), n, stepSeconds, level);
+        fill(window->chart());
         window->show();
         window->RefreshGraphSummary();
         settle();
@@ -395,7 +411,9 @@ TEST_F(GraphWindowTest, OnePointSeriesShowsNoCursor)
 TEST_F(GraphWindowTest, CursorOnAPointWithoutReadingShowsNoLevel)
 {
     // A series saved before it was full: only the first 500 of 2000 points hold readings.
-    TfrmGraph* w = open(GraphRole::File, 2000, 1.0, [](int i) { return i < 500 ? 60.0f : 9999.0f; });
+    TfrmGraph* w = openWith(GraphRole::File, [](ChartModel& chart) { fillChartPartly(chart, 2000, 500, 0.2, 60.0f); });
+    EXPECT_EQ(w->txtSamplingRate()->currentText(), QStringLiteral("0,2"));
+    EXPECT_EQ(text(w, GraphField::StartTime), QStringLiteral("15.03.2023 12:00:00"));
     for (GraphField f : {GraphField::CursorA, GraphField::CursorATime, GraphField::CursorB, GraphField::CursorBTime,
              GraphField::MaxAB, GraphField::MinAB, GraphField::AvgAB})
         EXPECT_TRUE(text(w, f).isEmpty()) << int(f);
