@@ -604,6 +604,11 @@ void TfrmGraph::chartClicked(QPoint pixel)
     const std::optional<QPoint> at = annotationClickPosition(state.clickMode, pixel, m_view->plotRect());
     if (!at)
         return;
+    // Said before the text dialog opens, so no typed note is lost.
+    if (!nextAnnotationSlot(m_model, state)) {
+        m_host.showMessage(this, GetText(u"TfrmGraph.msgNoFreeSlot"));
+        return;
+    }
     const QPointF value = m_view->pixelToPlot(*at);
     if (state.clickMode == ClickMode::Text) {
         TfrmAnnoEdit dialog(this);

@@ -534,6 +534,33 @@ TEST_F(GraphWindowTest, ClicksPlaceAnnotationsAtTheModeHotSpot)
     EXPECT_EQ(w->chart().highestSlot(), 6);
 }
 
+TEST_F(GraphWindowTest, NoteThatCannotBePlacedIsSaidBeforeTyping)
+{
+    TfrmGraph* w = open(GraphRole::File, 100);
+    ChartView* v = w->view();
+    const QPoint at = v->plotRect().center();
+    host.annotations.counter = kMaxAnnotationSlot;
+    for (const char* mode : {"ToolButton9", "ToolButton5"}) {
+        host.messages.clear();
+        bool dialogOpened = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogOpened = true;
+                dialog->reject();
+            }
+        });
+        guard.start(0);
+        QTest::mouseClick(w->toolButton(QString::fromLatin1(mode)), Qt::LeftButton);
+        QTest::mouseClick(v->plot(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(dialogOpened) << mode;
+        ASSERT_EQ(host.messages.size(), 1u) << mode;
+        EXPECT_EQ(host.messages[0], QStringLiteral("Es kann kein weiterer Vermerk gesetzt werden.")) << mode;
+        EXPECT_EQ(w->chart().highestSlot(), -1) << mode;
+    }
+}
+
 TEST_F(GraphWindowTest, ModeChosenInOneWindowPlacesInAnother)
 {
     TfrmGraph* first = open(GraphRole::File, 100);
