@@ -559,6 +559,12 @@ ChartHit ChartView::hitTest(QPoint pixel) const
     if (!insideRect(plot, pixel))
         return {};
     const ChartLook& look = m_model.look;
+    // Data points first: the points under the cursor lines are the ones a user wants marked.
+    if (look.allowDataHotSpots) {
+        const int point = hitDataPoint(pixel);
+        if (point >= 0)
+            return {ChartHitKind::DataPoint, point};
+    }
     if (look.showGraphAnnotations && look.allowGraphAnnotHotSpots) {
         for (auto it = m_model.annotations.rbegin(); it != m_model.annotations.rend(); ++it) {
             if (it->second.isEmpty())
@@ -577,11 +583,6 @@ ChartHit ChartView::hitTest(QPoint pixel) const
             if (std::abs(pixel.x() - px) <= kCursorHitPixels || cursorLabelRect(line).contains(pixel))
                 return {ChartHitKind::CursorLine, line};
         }
-    }
-    if (look.allowDataHotSpots) {
-        const int point = hitDataPoint(pixel);
-        if (point >= 0)
-            return {ChartHitKind::DataPoint, point};
     }
     return {ChartHitKind::PlotArea, -1};
 }

@@ -48,8 +48,9 @@ public:
     // (x date-time, y dB) of a pixel, and back.
     QPointF pixelToPlot(QPointF pixel) const;
     QPointF plotToPixel(QPointF value) const;
-    // Only elements whose hit detection the look switches on are reported; the rest of the
-    // plotting rectangle is the plot area.
+    // Only elements whose hit detection the look switches on are reported, data points
+    // before annotations and cursor lines; the rest of the plotting rectangle is the plot
+    // area.
     ChartHit hitTest(QPoint pixel) const;
 
     bool isZoomed() const { return m_zoomed; }

@@ -167,6 +167,9 @@ TEST_F(ChartViewTest, HitTestTellsTheElementsApart)
     const QPoint cross = pixelOf(pointTime(7, 10.0), 45.0);
     const QPoint line = pixelOf(pointTime(3, 10.0), 70.0);
     const QPoint point1 = pixelOf(pointTime(1, 10.0), 45.0);
+    const QPoint pointUnderLineA = pixelOf(pointTime(3, 10.0), 55.0);
+    const QPoint pointUnderMarker = pixelOf(pointTime(7, 10.0), 75.0);
+    model.annotation(8) = {pointTime(7, 10.0), 75.0, AnnotationSymbol::Cross, QString(), std::nullopt};
     const QPoint deleted = pixelOf(pointTime(5, 10.0), 120.0) + QPoint(2, 0);
 
     const struct {
@@ -182,6 +185,10 @@ TEST_F(ChartViewTest, HitTestTellsTheElementsApart)
         {"clear of cursor line A", {}, line + QPoint(8, 0), {ChartHitKind::PlotArea, -1}},
         {"data point, detection off", {}, point1, {ChartHitKind::PlotArea, -1}},
         {"data point, detection on", [](ChartLook& l) { l.allowDataHotSpots = true; }, point1, {ChartHitKind::DataPoint, 1}},
+        {"point under cursor line A, detection off", {}, pointUnderLineA, {ChartHitKind::CursorLine, 0}},
+        {"point under cursor line A, detection on", [](ChartLook& l) { l.allowDataHotSpots = true; }, pointUnderLineA, {ChartHitKind::DataPoint, 3}},
+        {"point under a marker, detection off", {}, pointUnderMarker, {ChartHitKind::Annotation, 8}},
+        {"point under a marker, detection on", [](ChartLook& l) { l.allowDataHotSpots = true; }, pointUnderMarker, {ChartHitKind::DataPoint, 7}},
         {"note, detection off", [](ChartLook& l) { l.allowGraphAnnotHotSpots = false; }, note, {ChartHitKind::PlotArea, -1}},
         {"line, lines hidden", [](ChartLook& l) { l.showVertLineAnnotations = false; }, line, {ChartHitKind::PlotArea, -1}},
         {"deleted slot", {}, deleted, {ChartHitKind::PlotArea, -1}},
@@ -581,7 +588,10 @@ TEST_F(GraphWindowTest, ClickOnDataPointMovesTheOneMarker)
     TfrmGraph* w = open(GraphRole::File, 20, 1.0, [](int i) { return 50.0f + float(i); });
     w->chart().look.allowDataHotSpots = true;
     ChartView* v = w->view();
-    for (int point : {4, 11}) {
+    // Points 6 and 13 lie under the cursor lines.
+    ASSERT_EQ(w->cursorA(), 6);
+    ASSERT_EQ(w->cursorB(), 13);
+    for (int point : {4, 11, 6, 13}) {
         QTest::mouseClick(v->plot(), Qt::LeftButton, {}, v->plotToPixel({pointTime(point, 1.0), 50.0 + point}).toPoint());
         const GraphAnnotation* marker = w->chart().findAnnotation(kDataPointMarkerSlot);
         ASSERT_NE(marker, nullptr);
