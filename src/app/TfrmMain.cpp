@@ -364,7 +364,7 @@ void TfrmMain::ClearLiveGraph()
     ChartModel& chart = m_liveGraph->chart();
     PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f, now + 30 * kOneSecond, now, 200);
     clearLiveGraphAnnotations(chart, m_annotations);
-    m_liveGraph->refreshChart();
+    m_liveGraph->seriesReset();
 }
 
 void TfrmMain::ShowControlPanel()

@@ -28,6 +28,11 @@ LevelStatistics levelStatistics(const GraphSeries& series, int first, int last)
 
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB)
 {
+    const int last = series.points() - 1;
+    if (last < 0)
+        return {};
+    cursorA = std::clamp(cursorA, 0, last);
+    cursorB = std::clamp(cursorB, 0, last);
     return levelStatistics(series, std::min(cursorA, cursorB), std::max(cursorA, cursorB));
 }
 

@@ -469,13 +469,24 @@ void TfrmGraph::RefreshGraphSummary()
     field(GraphField::Min)->setText(levels.minimum ? formatLevel(levels.minimum->level, f) : QString());
     field(GraphField::MinTime)->setText(levels.minimum ? formatDateTime(levels.minimum->time, f) : QString());
     field(GraphField::AvgAll)->setText(levels.average ? formatLevel(*levels.average, f) : QString());
+    bindSlider(summary->points);
+}
 
+void TfrmGraph::seriesReset()
+{
+    m_view->reloadSeries();
+    m_panel12->clear();
+    bindSlider(m_model.series.points());
+}
+
+void TfrmGraph::bindSlider(int points)
+{
     placeSlider();
     {
         // One redraw for the new thumbs instead of one per thumb.
         const QSignalBlocker blocker(m_slider);
-        const SliderThumbs thumbs = initialThumbs(summary->points);
-        m_slider->setRange(0, summary->points - 1);
+        const SliderThumbs thumbs = initialThumbs(points);
+        m_slider->setRange(0, points - 1);
         m_slider->setValue1(thumbs.first);
         m_slider->setValue2(thumbs.second);
     }
@@ -623,8 +634,12 @@ void TfrmGraph::chartClicked(QPoint pixel)
 
 void TfrmGraph::chartMouseMoved(QPoint pixel)
 {
-    if (!m_view->insidePlotRect(pixel))
+    // Outside the plotting rectangle there is no value under the pointer; an old one would
+    // read as current.
+    if (!m_view->insidePlotRect(pixel)) {
+        m_panel12->clear();
         return;
+    }
     const QPointF value = m_view->pixelToPlot(pixel);
     m_panel12->setText(positionReadout(value.x(), value.y(), m_host.formats()));
 }
@@ -751,6 +766,8 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
     // The click mode is shared by every graph window, so the pointer follows it on entry.
     if (watched == m_view->plot() && event->type() == QEvent::Enter)
         updatePointer();
+    if (watched == m_view->plot() && event->type() == QEvent::Leave)
+        m_panel12->clear();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -53,6 +53,10 @@ public:
     void refreshChart();
     // Info panel from the series, slider range and thumbs, cursors and their statistics.
     void RefreshGraphSummary();
+    // After the series was prepared anew (the live graph's Clear): hands it to the chart,
+    // sets the slider from its point count and empties the position readout, whose last
+    // value belongs to the old series.
+    void seriesReset();
     void ShowCursors();
     void UpdateCursorStatistics();
     void UndoZoom();
@@ -104,6 +108,8 @@ private:
 
     void activated();
     void placeSlider();
+    // Range 0 .. points - 1, thumbs at a third and two thirds; the cursors follow.
+    void bindSlider(int points);
     void updatePointer();
     void setClickMode(ClickMode mode);
     void chartClicked(QPoint pixel);

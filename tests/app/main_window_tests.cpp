@@ -2,6 +2,8 @@
 #include "app/TfrmMain.h"
 #include "files/GraphFile.h"
 #include "graph/Annotations.h"
+#include "graph/ChartView.h"
+#include "graph/TwoThumbSlider.h"
 #include "graph/TfrmGraph.h"
 #include "panel/TfrmPanel.h"
 
@@ -183,11 +185,24 @@ TEST(TfrmMain, ClearingTheLiveGraph)
 {
     MainWindowFixture f;
     TfrmMain& w = f.start();
+    TfrmGraph* live = w.liveGraph();
+    live->RefreshGraphSummary();
+    ASSERT_EQ(live->slider()->maximum(), 1999);
+    QWidget* plot = live->view()->plot();
+    QMouseEvent move(QEvent::MouseMove, QPointF(live->view()->plotRect().center()),
+        plot->mapToGlobal(QPointF(live->view()->plotRect().center())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plot, &move);
+    ASSERT_FALSE(live->panel12()->text().isEmpty());
+
     w.ClearLiveGraph();
-    const ChartModel& chart = w.liveGraph()->chart();
+    const ChartModel& chart = live->chart();
     EXPECT_EQ(chart.series.points(), 200);
     EXPECT_FALSE(chart.series.hasData(0));
     EXPECT_NEAR((chart.look.xScale.manualMax - chart.look.xScale.manualMin) / kOneSecond, 30.0, 1e-3);
+    EXPECT_EQ(live->slider()->maximum(), 199);
+    EXPECT_EQ(live->slider()->value1(), 66);
+    EXPECT_EQ(live->slider()->value2(), 133);
+    EXPECT_TRUE(live->panel12()->text().isEmpty()) << "the readout of the old series is gone";
 }
 
 TEST(TfrmMain, ClosedPanelIsRecreatedAtTheOrigin)

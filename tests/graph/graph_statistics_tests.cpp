@@ -145,6 +145,9 @@ TEST(CursorStatistics, OnePointSeriesAndIndicesPastTheEnd)
     const GraphSeries one = seriesOf({77.0f});
     EXPECT_EQ(cursorStatistics(one, 0, 0).maximum->level, 77.0f);
     EXPECT_EQ(cursorStatistics(one, 0, 100).average, 77.0);
+    const GraphSeries s = seriesOf({10.0f, 90.0f, 30.0f});
+    EXPECT_EQ(cursorStatistics(s, 1500, 1800).maximum, (LevelPoint{30.0f, s.x[2], 2}));
+    EXPECT_EQ(cursorStatistics(s, -5, 1).minimum, (LevelPoint{10.0f, s.x[0], 0}));
     EXPECT_FALSE(cursorStatistics(GraphSeries{}, 0, 0).average);
 }
 

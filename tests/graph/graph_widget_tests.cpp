@@ -603,18 +603,68 @@ TEST_F(GraphWindowTest, ClickOnDataPointMovesTheOneMarker)
     EXPECT_EQ(host.annotations.counter, 4);
 }
 
-TEST_F(GraphWindowTest, PositionReadoutFollowsTheMouseInsideThePlot)
+TEST_F(GraphWindowTest, PositionReadoutShowsOnlyTheValueUnderThePointer)
 {
     TfrmGraph* w = open(GraphRole::File, 100);
     ChartView* v = w->view();
     const QPoint inside = v->plotRect().center();
-    sendMouse(v->plot(), QEvent::MouseMove, inside, Qt::NoButton);
     const QPointF value = v->pixelToPlot(inside);
-    EXPECT_EQ(w->panel12()->text(), positionReadout(value.x(), value.y(), host.systemFormats));
-    const QString shown = w->panel12()->text();
-    sendMouse(v->plot(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
-    EXPECT_EQ(w->panel12()->text(), shown);
+    const QString readout = positionReadout(value.x(), value.y(), host.systemFormats);
+    const auto pointerInside = [&] { sendMouse(v->plot(), QEvent::MouseMove, inside, Qt::NoButton); };
     EXPECT_EQ(w->panel12()->geometry(), QRect(0, 0, 167, 21));
+
+    const struct {
+        const char* name;
+        std::function<void()> then;
+    } cases[] = {
+        {"onto the desk", [&] { sendMouse(v->plot(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton); }},
+        {"out of the chart", [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(v->plot(), &leave);
+         }},
+        {"series prepared anew", [&] {
+             fillChart(w->chart(), 100, 1.0, [](int) { return 70.0f; });
+             w->seriesReset();
+         }},
+    };
+    for (const auto& c : cases) {
+        pointerInside();
+        EXPECT_EQ(w->panel12()->text(), readout) << c.name;
+        c.then();
+        EXPECT_TRUE(w->panel12()->text().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(GraphWindowTest, SeriesPreparedAnewGetsTheSliderOfItsPoints)
+{
+    TfrmGraph* w = open(GraphRole::Live, 2000);
+    ASSERT_EQ(w->slider()->maximum(), 1999);
+    PrepareChart(w->chart(), std::nullopt, 130.0f, 30.0f, kStart + 30 * kOneSecond, kStart, 200);
+    w->seriesReset();
+    EXPECT_EQ(w->slider()->maximum(), 199);
+    EXPECT_EQ(w->slider()->value1(), 66);
+    EXPECT_EQ(w->slider()->value2(), 133);
+    EXPECT_EQ(w->cursorB(), 133);
+    EXPECT_TRUE(text(w, GraphField::CursorA).isEmpty()) << "no point holds a reading yet";
+    EXPECT_TRUE(text(w, GraphField::AvgAB).isEmpty());
+}
+
+TEST_F(GraphWindowTest, CursorsPastAShorterSeriesShowItsLastPoint)
+{
+    // The series shrank without the slider being told: the thumbs still reach 1999.
+    TfrmGraph* w = open(GraphRole::File, 2000);
+    fillChart(w->chart(), 10, 1.0, [](int i) { return 50.0f + float(i); });
+    w->refreshChart();
+    ASSERT_EQ(w->slider()->maximum(), 1999);
+    w->slider()->setValue1(1500);
+    w->slider()->setValue2(1800);
+    const SystemFormats& f = host.systemFormats;
+    EXPECT_EQ(text(w, GraphField::CursorA), QStringLiteral("59,0"));
+    EXPECT_EQ(text(w, GraphField::CursorBTime), formatDateTime(pointTime(9, 1.0), f));
+    EXPECT_DOUBLE_EQ(w->chart().cursorLines[0].x, pointTime(9, 1.0));
+    EXPECT_EQ(w->chart().cursorLines[1].label, cursorLineLabel(pointTime(9, 1.0), 59.0f, f));
+    EXPECT_EQ(text(w, GraphField::MaxAB), QStringLiteral("59,0"));
+    EXPECT_EQ(text(w, GraphField::AvgAB), QStringLiteral("59,0"));
 }
 
 TEST_F(GraphWindowTest, DeleteListRemovesTheChosenRows)
