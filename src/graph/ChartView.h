@@ -79,6 +79,12 @@ public:
     // The colours of the cursor lines and their labels (A, B).
     static QColor cursorColor(int line);
 
+    // The plotting rectangle never gets lower than this, whatever the titles and axis
+    // labels take; the view's minimum height grows with them.
+    static constexpr int kMinPlotRectHeight = 150;
+    // The chart's height in the designed window (709 px less toolbar, panels and splitter).
+    QSize sizeHint() const override;
+
 signals:
     // A left press released within 3 px of where it started; pixel is the press position.
     void clicked(QPoint pixel);
@@ -134,6 +140,7 @@ private:
     QPoint m_pressPos;
     bool m_pressed = false;
     QRect m_lastPlotRect;
+    QSize m_plotMinimum; // what the titles and axes need, as the layout was last told
 
     // Extents of the points that hold data, found when the series is reloaded.
     bool m_hasData = false;

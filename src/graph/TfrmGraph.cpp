@@ -110,6 +110,17 @@ QIcon glyphIcon(Glyph glyph)
     return QIcon(pixmap);
 }
 
+// A panel that starts at its designed height and can be made higher or lower, down to what
+// its contents need, by the splitter above it.
+class DesignedHeightPanel : public QWidget {
+public:
+    explicit DesignedHeightPanel(int height) : m_height(height) {}
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), m_height}; }
+
+private:
+    int m_height;
+};
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
@@ -167,6 +178,9 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     splitter->setSizes({375, 900});
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
+    // However small its frame is made (by the user, by Tile), the window keeps room for a
+    // usable plot; the frame then cuts it off rather than squeezing it.
+    root->setSizeConstraint(QLayout::SetMinimumSize);
     root->addWidget(splitter);
 
     m_pnlDataSets->setVisible(role == GraphRole::DataSet);
@@ -349,9 +363,8 @@ QWidget* TfrmGraph::buildInfoPanel()
 
 QWidget* TfrmGraph::buildStatisticPanel()
 {
-    auto* panel = new QWidget;
+    auto* panel = new DesignedHeightPanel(139);
     panel->setObjectName(QStringLiteral("pnlStatistic"));
-    panel->setFixedHeight(139);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(4);

@@ -313,3 +313,37 @@ TEST(TfrmMain, SavedPortByNameAfterTheScanRemovedOne)
     EXPECT_EQ(f.port.device(), "ttyUSB1");
     EXPECT_TRUE(f.port.isOpen());
 }
+
+
+TEST(TfrmMain, RecreatedLiveGraphGivesThePlotTheWindowsRoom)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    w.liveGraph()->outerWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.action("RealTimeGraph1")->trigger();
+    TfrmGraph* live = w.liveGraph();
+    QCoreApplication::processEvents();
+    QWidget* outer = live->outerWindow();
+    EXPECT_EQ(outer->height(), w.findChild<QMdiArea*>()->height()) << "as high as the area allows";
+    const int withoutTitles = live->view()->plotRect().height();
+    EXPECT_GE(withoutTitles, 250);
+
+    live->chart().look.mainTitle = "Halle 3";
+    live->chart().look.subTitle = "Lüftung an";
+    live->refreshChart();
+    QCoreApplication::processEvents();
+    EXPECT_GE(live->view()->plotRect().height(), withoutTitles - 60) << "the titles take their own lines only";
+
+    // Shrunk to far less than it needs, the window still keeps a usable plot.
+    outer->resize(outer->width(), 300);
+    QCoreApplication::processEvents();
+    EXPECT_GE(live->view()->plotRect().height(), ChartView::kMinPlotRectHeight);
+    // Made higher again, the plot takes the room.
+    outer->resize(outer->width(), 640);
+    QCoreApplication::processEvents();
+    const int at640 = live->view()->plotRect().height();
+    outer->resize(outer->width(), 740);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(live->view()->plotRect().height(), at640 + 100);
+}

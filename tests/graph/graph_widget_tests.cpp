@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -802,6 +803,29 @@ TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
     EXPECT_FALSE(v->cursorLinesShown());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton1")), Qt::LeftButton);
     EXPECT_FALSE(w->infoPanel()->isVisible());
+}
+
+TEST_F(GraphWindowTest, SplitterMovesTheRoomBetweenPlotAndStatistics)
+{
+    TfrmGraph* w = open(GraphRole::File, 100);
+    w->resize(1275, 709);
+    settle();
+    EXPECT_EQ(w->statisticPanel()->height(), 139);
+    QSplitter* splitter = nullptr;
+    for (QSplitter* s : w->findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Vertical)
+            splitter = s;
+    ASSERT_NE(splitter, nullptr);
+    const int plotBefore = w->view()->plotRect().height();
+    QWidget* handle = splitter->handle(1);
+    const QPoint grip(handle->width() / 2, 1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    sendMouse(handle, QEvent::MouseMove, grip + QPoint(0, 20), Qt::LeftButton);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 20));
+    settle();
+    const int moved = 139 - w->statisticPanel()->height();
+    EXPECT_NEAR(moved, 20, 1);
+    EXPECT_EQ(w->view()->plotRect().height(), plotBefore + moved);
 }
 
 TEST_F(GraphWindowTest, UndoZoomButtonFollowsTheZoom)
