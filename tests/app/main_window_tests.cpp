@@ -347,3 +347,28 @@ TEST(TfrmMain, RecreatedLiveGraphGivesThePlotTheWindowsRoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(live->view()->plotRect().height(), at640 + 100);
 }
+
+TEST(TfrmMain, TileAndCascadeLeaveThePanelAsItIsAndBesideTheOthers)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    ChartModel chart = w.liveGraph()->chart();
+    const QString path = f.dir.filePath("a.ghf");
+    ASSERT_FALSE(WriteGraphFile(chart, path));
+    ASSERT_FALSE(w.OpenGraphFile(path));
+    ASSERT_FALSE(w.OpenGraphFile(path));
+    QWidget* panel = w.panel()->parentWidget();
+    panel->move(300, 40);
+    QMdiArea* area = w.findChild<QMdiArea*>();
+    for (const char* command : {"Tile1", "Cascade1"}) {
+        w.action(command)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->geometry(), QRect(0, 0, 215, 603)) << command;
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (sub == panel)
+                continue;
+            EXPECT_FALSE(sub->geometry().intersects(panel->geometry())) << command;
+            EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << command;
+        }
+    }
+}
