@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -250,8 +251,10 @@ TEST(TfrmMain, GraphFileOpensInANewWindowExactlyAsSaved)
         saved.series.x[std::size_t(i)] = 46000.5 + i * kOneSecond;
         saved.series.y[std::size_t(i)] = 40.0f + float(i % 50);
     }
-    AnnotationState other;
-    const int slot = *AddAnnotation(saved, other, AnnotationSymbol::None, 46000.5, 70.0, "Note");
+    // Made by an earlier run of the program, whose counter had gone far.
+    AnnotationState earlierRun;
+    earlierRun.counter = 39;
+    const int slot = *AddAnnotation(saved, earlierRun, AnnotationSymbol::None, 46000.5, 70.0, "Note");
     const QString path = f.dir.filePath("run.GHF");
     ASSERT_FALSE(WriteGraphFile(saved, path));
 
@@ -265,9 +268,14 @@ TEST(TfrmMain, GraphFileOpensInANewWindowExactlyAsSaved)
     EXPECT_EQ(opened->field(GraphField::Max)->text(), "89,0");
     EXPECT_EQ(opened->outerWindow()->pos(), QPoint(0, 0));
 
-    // The next note placed in the opened window goes past the loaded one.
-    AnnotationState fresh;
-    EXPECT_GT(*AddAnnotation(opened->chart(), fresh, AnnotationSymbol::None, 46000.5, 60.0, "Next"), slot);
+    // The next note goes past the loaded one, in another window too: the program's own
+    // counter has heard of it.
+    TfrmGraph* live = w.liveGraph();
+    QTest::mouseClick(live->toolButton("ToolButton5"), Qt::LeftButton);
+    QTest::mouseClick(live->view()->plot(), Qt::LeftButton, {}, live->view()->plotRect().center());
+    EXPECT_EQ(live->chart().highestSlot(), slot + 1);
+    ASSERT_NE(live->chart().findAnnotation(slot + 1), nullptr);
+    EXPECT_EQ(live->chart().findAnnotation(slot + 1)->symbol, AnnotationSymbol::Cross);
 }
 
 TEST(TfrmMain, ShortGraphFileMakesNoWindow)
