@@ -783,6 +783,7 @@ TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
     TfrmGraph* w = open(GraphRole::File, 100);
     ChartView* v = w->view();
     const QPoint onLineA(int(std::lround(v->plotToPixel({w->chart().cursorLines[0].x, 0.0}).x())), v->plotRect().center().y());
+    const int statisticHeight = w->statisticPanel()->height();
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
     EXPECT_FALSE(w->statisticPanel()->isVisible());
     EXPECT_FALSE(v->cursorLinesShown());
@@ -794,7 +795,9 @@ TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
     w->refreshChart();
     EXPECT_FALSE(v->cursorLinesShown());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    settle();
     EXPECT_TRUE(w->statisticPanel()->isVisible());
+    EXPECT_EQ(w->statisticPanel()->height(), statisticHeight) << "back at the height it had";
     EXPECT_TRUE(v->cursorLinesShown());
     EXPECT_EQ(v->hitTest(onLineA), (ChartHit{ChartHitKind::CursorLine, 0}));
     // Lines switched off in the look stay off with the panel shown.
