@@ -3,6 +3,7 @@
 #include "MessageBoxes.h"
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
+#include "WindowArrangement.h"
 
 #include "files/GraphFile.h"
 #include "files/GraphText.h"
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -228,8 +230,8 @@ void TfrmMain::buildMenus()
     });
 
     QMenu* window = bar->addMenu(GetText(u"TfrmMain.Window1"));
-    connect(addCommand(window, "Tile1", true), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
-    connect(addCommand(window, "Cascade1", true), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(addCommand(window, "Tile1", true), &QAction::triggered, this, [this] { arrangeChildren(Arrangement::Tile); });
+    connect(addCommand(window, "Cascade1", true), &QAction::triggered, this, [this] { arrangeChildren(Arrangement::Cascade); });
     window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, [this, window] {
         // The open child windows, below the arrangement commands.
@@ -376,7 +378,31 @@ void TfrmMain::ClearLiveGraph()
     PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f, now + 30 * kOneSecond, now, 200);
     clearLiveGraphAnnotations(chart, m_annotations);
     m_run.liveGraphCleared();
-    m_liveGraph->refreshChart();
+    m_liveGraph->seriesReset();
+}
+
+void TfrmMain::arrangeChildren(Arrangement how)
+{
+    // Minimised windows keep their place, as with the framework's own arrangement.
+    const auto takesPart = [](QMdiSubWindow* sub) { return sub->isVisible() && !sub->isMinimized(); };
+    QMdiSubWindow* panel = m_panel ? qobject_cast<QMdiSubWindow*>(m_panel->parentWidget()) : nullptr;
+    if (panel && !takesPart(panel))
+        panel = nullptr;
+    std::vector<QMdiSubWindow*> others;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (sub != panel && takesPart(sub))
+            others.push_back(sub);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_mdi);
+    const ArrangedWindows placed = arrangeWindows(m_mdi->viewport()->rect(), panel ? panel->size() : QSize(),
+        int(others.size()), how, QPoint(titleBar, titleBar));
+    if (panel)
+        panel->move(placed.panel.topLeft());
+    for (std::size_t i = 0; i < placed.others.size(); ++i) {
+        if (others[i]->isMaximized())
+            others[i]->showNormal();
+        others[i]->setGeometry(placed.others[i]);
+        others[i]->raise();
+    }
 }
 
 void TfrmMain::ShowControlPanel()

@@ -2,6 +2,7 @@
 
 #include "DateFormat.h"
 #include "Settings.h"
+#include "WindowArrangement.h"
 
 #include "meter/Link.h"
 #include "meter/LinkView.h"
@@ -92,6 +93,8 @@ private:
     void firstShow();
     bool childrenAgreeToClose();
     void portConfirmed();
+    // Tile and Cascade: the front panel keeps its size at the top-left corner.
+    void arrangeChildren(Arrangement how);
     QAction* addCommand(QMenu* menu, const QString& name, bool wired);
     void enableCommand(QAction* action, bool enabled);
 

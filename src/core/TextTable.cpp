@@ -88,6 +88,7 @@ constexpr TextEntry kTexts[] = {
     {"TfrmGraph.lblSamplingRate", "Sampling Rate", "Messrate"},
     {"TfrmGraph.lblSamplingRateUnit", "Sec", "Sek"},
     {"TfrmGraph.lblStartTime", "Start Time", "Start Zeit"},
+    {"TfrmGraph.msgNoFreeSlot", "No further annotation can be placed.", "Es kann kein weiterer Vermerk gesetzt werden."},
     {"TfrmGraph.tbntClr.Hint", "Clear", "löschen"},
     {"TfrmInfo.Caption", "Information", "Information"},
     {"TfrmInfo.lblInfo", "Preparing to load .....", "Vorbereitung zum Laden..."},

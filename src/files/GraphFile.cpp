@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 
 const QString kStreamReadError = QStringLiteral("Stream read error");
@@ -50,20 +52,34 @@ bool isGraphFileName(const QString& path)
 
 std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& path)
 {
+    const auto cannotCreate = [&path](const QString& reason) {
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+    };
+    const QByteArray bytes = buildGraphFile(model);
+    // Nothing is written that the reader would refuse, such as a run of more points than
+    // a graph file holds.
+    if (bytes.size() - kLengthSize > kMaxChartStateSize || !loadChartState(QByteArrayView(bytes).sliced(kLengthSize)))
+        return cannotCreate(QStringLiteral("The chart does not fit a graph file."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
-    const QByteArray bytes = buildGraphFile(model);
+        return cannotCreate(file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+        return cannotCreate(file.errorString());
     return std::nullopt;
 }
 
 GraphFileRead readGraphFile(const QString& path)
 {
+    const auto cannotOpen = [&path](const QString& reason) {
+        return failure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    };
+    // A FIFO would block the open until someone writes to it, a device never ends.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return cannotOpen(QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        return cannotOpen(file.errorString());
     return readGraphFile(file);
 }
 
@@ -73,9 +89,19 @@ GraphFileRead readGraphFile(QIODevice& device)
     if (device.read(length, kLengthSize) != kLengthSize)
         return failure(kStreamReadError);
     const auto n = qFromLittleEndian<std::uint32_t>(length);
-    // The length is checked against what is there before anything is reserved for it.
-    if (n > std::uint64_t(device.size() - device.pos()))
+    // Everything about the payload is checked before any of it is read or reserved: its
+    // length against what is there (a file in /proc reads more than its size of 0) and
+    // against the largest chart, then its first bytes.
+    if (!device.isSequential() && qint64(n) > std::max<qint64>(0, device.size() - device.pos()))
         return failure(kStreamReadError);
+    if (n > std::uint32_t(kMaxChartStateSize))
+        return failure(kInvalidGraphError);
+    const qsizetype headerSize = std::min<qsizetype>(kChartStateHeaderSize, qsizetype(n));
+    const QByteArray header = device.peek(headerSize);
+    if (header.size() < headerSize)
+        return failure(kStreamReadError);
+    if (!isChartStateHeader(header))
+        return failure(kInvalidGraphError);
     const QByteArray payload = device.read(qint64(n));
     if (payload.size() != qsizetype(n))
         return failure(kStreamReadError);

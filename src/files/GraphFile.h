@@ -27,13 +27,17 @@ struct GraphFileRead {
 // Whether a file name names a graph file: ".ghf" in any case.
 bool isGraphFileName(const QString& path);
 
-// Replaces the file at path atomically; a failed write leaves an existing file whole.
+// Replaces the file at path atomically; a failed write leaves an existing file whole. A
+// chart the reader would refuse (more than kMaxChartPoints points, say) is not written.
 // Gives the error text, or nothing on success.
 std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& path);
 
 // The reading half of OpenGraphFile: the window is made by its caller only from a chart.
+// Only a regular file is opened.
 GraphFileRead readGraphFile(const QString& path);
-// The same from an open device, read from its current position.
+// The same from an open device, read from its current position. The length field is
+// checked against the bytes there and against kMaxChartStateSize, and the payload's magic
+// and version, before the payload is read; nothing after the payload is read.
 GraphFileRead readGraphFile(QIODevice& device);
 
 QString graphTemplatePath(const QString& templateFolder);

@@ -1,7 +1,6 @@
 #include "Annotations.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -9,16 +8,23 @@ constexpr int kFirstClearedSlot = 3;
 
 } // namespace
 
+std::optional<int> nextAnnotationSlot(const ChartModel& model, const AnnotationState& state)
+{
+    const int last = std::max(state.counter, model.highestSlot());
+    if (last >= kMaxAnnotationSlot)
+        return std::nullopt;
+    return last + 1;
+}
+
 std::optional<int> AddAnnotation(ChartModel& model, AnnotationState& state, AnnotationSymbol symbol,
     DateTime x, double y, const QString& text)
 {
-    const int last = std::max(state.counter, model.highestSlot());
-    if (last == std::numeric_limits<int>::max())
+    const std::optional<int> slot = nextAnnotationSlot(model, state);
+    if (!slot)
         return std::nullopt;
-    state.counter = last + 1;
-    GraphAnnotation& a = model.annotation(state.counter);
-    a = GraphAnnotation{x, y, symbol, text, std::nullopt};
-    return state.counter;
+    state.counter = *slot;
+    model.annotation(*slot) = GraphAnnotation{x, y, symbol, text, std::nullopt};
+    return slot;
 }
 
 void accountForLoadedAnnotations(AnnotationState& state, const ChartModel& model)

@@ -20,9 +20,13 @@ struct AnnotationState {
     ClickMode clickMode = ClickMode::Standard;
 };
 
-// Places an annotation in a fresh slot of the chart: past the program-wide counter and past
-// every slot the chart already holds, so nothing in it is overwritten. Gives the slot, or
-// nothing once slot numbers are used up.
+// The slot the next annotation in the chart takes: past the program-wide counter and past
+// every slot the chart already holds, so nothing in it is overwritten. Empty once slot
+// numbers are used up (kMaxAnnotationSlot).
+std::optional<int> nextAnnotationSlot(const ChartModel& model, const AnnotationState& state);
+
+// Places an annotation in that slot and counts it. Gives the slot, or nothing when there is
+// none.
 std::optional<int> AddAnnotation(ChartModel& model, AnnotationState& state, AnnotationSymbol symbol,
     DateTime x, double y, const QString& text = {});
 

@@ -179,6 +179,13 @@ inline constexpr QStringView kCursorLabelPrefix = u"|t";
 constexpr int kDataPointMarkerSlot = 2;
 constexpr int kFirstUserSlot = 5;
 
+// The largest charts the program makes, and so the largest a chart state block may hold:
+// a day of readings at 0.1 s fits the points; no one places notes by hand past the slot.
+constexpr int kMaxChartPoints = 1'000'000;
+constexpr int kMaxAnnotationSlot = 65'535;
+// Fixed y limits (dB) lie within +-this; levels the meter can send go up to 6553.5 dB.
+constexpr double kMaxLevelAxisLimit = 10'000.0;
+
 struct ChartModel {
     ChartLook look;
     GraphSeries series = initialSeries();
@@ -203,6 +210,16 @@ struct ChartModel {
 // The chart state block: the whole model as one self-contained byte block, the payload of
 // a graph file. Layout in ChartState.cpp.
 QByteArray storeChartState(const ChartModel& model);
-// Empty when the block is not a complete, valid state block of a known version; nothing
-// is allocated beyond what the block's own bytes can hold.
+// Empty when the block is not a complete, valid state block of a known version, or holds
+// more points, later x values, wider axis limits or higher slot numbers than the program
+// makes; nothing is allocated beyond what the block's own bytes can hold.
 std::optional<ChartModel> loadChartState(QByteArrayView block);
+
+// The magic and version a block starts with: enough to tell a chart state block from
+// other bytes before reading the rest.
+constexpr qsizetype kChartStateHeaderSize = 6;
+bool isChartStateHeader(QByteArrayView firstBytes);
+
+// A block of the largest chart the program makes, its look, notes and markers fit in this.
+constexpr qsizetype kMaxChartStateSize = 20 * 1024 * 1024;
+static_assert(qsizetype(kMaxChartPoints) * 12 + 4 * 1024 * 1024 < kMaxChartStateSize);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -16,6 +15,8 @@
 //   - bool, enum: u8; int: i32; colour: u32; double: f64; float: f32 (IEEE 754)
 //   - text: u32 count of UTF-16 code units, then the units
 //   - series: f64 no-data value, u32 point count N, N × f64 x, then N × f32 y
+//   - x values, x axis limits, annotation and cursor line x: date-times of years 1 to 9999;
+//     y axis limits within +-kMaxLevelAxisLimit; slots 0 to kMaxAnnotationSlot
 //   - annotations: u32 count, then per slot in rising slot order: i32 slot, f64 x, f64 y,
 //     i32 symbol, u8 has colour, u32 colour (0 when it has none), text
 //   - cursor lines: 2 × (f64 x, text)
@@ -28,6 +29,7 @@ namespace {
 
 constexpr char kMagic[4] = {'K', 'S', 'C', 'B'};
 constexpr std::uint16_t kVersion = 1;
+static_assert(sizeof kMagic + sizeof kVersion == kChartStateHeaderSize);
 // slot, x, y, symbol, has colour, colour, text length: an annotation's smallest size.
 constexpr std::size_t kMinAnnotationBytes = 4 + 8 + 8 + 4 + 1 + 4 + 4;
 constexpr int kMaxTextSize = 1000; // percent; beyond it a font would fill the screen
@@ -78,6 +80,8 @@ public:
     // The bounds only matter to the reader.
     void bounded(int v, int, int) { field(v); }
     void finite(double v) { field(v); }
+    void dateTime(double v) { field(v); }
+    void level(double v) { field(v); }
 };
 
 class Reader {
@@ -164,6 +168,18 @@ public:
         if (!std::isfinite(v))
             ok_ = false;
     }
+    void dateTime(double& v)
+    {
+        field(v);
+        if (!isInDateTimeRange(v))
+            ok_ = false;
+    }
+    void level(double& v)
+    {
+        field(v);
+        if (!(std::abs(v) <= kMaxLevelAxisLimit))
+            ok_ = false;
+    }
 
 private:
     QByteArrayView data_;
@@ -203,12 +219,14 @@ void lookFields(Archive& a, Look& l)
         a.enumeration(s.lineType, LineType::ThickSolid);
     }
     a.field(l.xDateTime);
-    for (auto* axis : {&l.xScale, &l.yScale}) {
-        a.enumeration(axis->type, AxisType::Log);
-        a.enumeration(axis->control, ScaleControl::ManualMinMax);
-        a.finite(axis->manualMin);
-        a.finite(axis->manualMax);
-    }
+    a.enumeration(l.xScale.type, AxisType::Log);
+    a.enumeration(l.xScale.control, ScaleControl::ManualMinMax);
+    a.dateTime(l.xScale.manualMin);
+    a.dateTime(l.xScale.manualMax);
+    a.enumeration(l.yScale.type, AxisType::Log);
+    a.enumeration(l.yScale.control, ScaleControl::ManualMinMax);
+    a.level(l.yScale.manualMin);
+    a.level(l.yScale.manualMax);
     a.enumeration(l.zoomMode, ZoomMode::HorizontalAndVertical);
     a.field(l.scrollingHorzZoom);
     a.field(l.scrollingVertZoom);
@@ -229,15 +247,14 @@ bool loadSeries(Reader& r, GraphSeries& s)
 {
     r.finite(s.noDataValue);
     const auto n = r.raw<std::uint32_t>();
-    if (!r.ok() || n > std::uint32_t(std::numeric_limits<int>::max())
-        || n > r.left() / (sizeof(double) + sizeof(float)))
+    if (!r.ok() || n > std::uint32_t(kMaxChartPoints) || n > r.left() / (sizeof(double) + sizeof(float)))
         return false;
     s.x.resize(n);
     s.y.resize(n);
     r.array(s.x);
     r.array(s.y);
-    const auto finite = [](auto v) { return std::isfinite(v); };
-    return r.ok() && std::all_of(s.x.begin(), s.x.end(), finite) && std::all_of(s.y.begin(), s.y.end(), finite);
+    return r.ok() && std::all_of(s.x.begin(), s.x.end(), [](double v) { return isInDateTimeRange(v); })
+        && std::all_of(s.y.begin(), s.y.end(), [](float v) { return std::isfinite(v); });
 }
 
 bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
@@ -249,11 +266,11 @@ bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
     for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
         int slot = 0;
         r.field(slot);
-        if (slot <= previous)
+        if (slot <= previous || slot > kMaxAnnotationSlot)
             return false;
         previous = slot;
         GraphAnnotation a;
-        r.finite(a.x);
+        r.dateTime(a.x);
         r.finite(a.y);
         int symbol = 0;
         r.field(symbol);
@@ -309,20 +326,25 @@ QByteArray storeChartState(const ChartModel& model)
     return w.bytes;
 }
 
+bool isChartStateHeader(QByteArrayView firstBytes)
+{
+    if (firstBytes.size() < kChartStateHeaderSize || std::memcmp(firstBytes.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    return qFromLittleEndian<std::uint16_t>(firstBytes.data() + sizeof kMagic) == kVersion;
+}
+
 std::optional<ChartModel> loadChartState(QByteArrayView block)
 {
-    if (block.size() < qsizetype(sizeof kMagic) || std::memcmp(block.data(), kMagic, sizeof kMagic) != 0)
+    if (!isChartStateHeader(block))
         return std::nullopt;
-    Reader r(block.sliced(sizeof kMagic));
-    if (r.raw<std::uint16_t>() != kVersion)
-        return std::nullopt;
+    Reader r(block.sliced(kChartStateHeaderSize));
 
     ChartModel model;
     lookFields(r, model.look);
     if (!r.ok() || !loadSeries(r, model.series) || !loadAnnotations(r, model.annotations))
         return std::nullopt;
     for (VerticalLine& line : model.cursorLines) {
-        r.finite(line.x);
+        r.dateTime(line.x);
         r.field(line.label);
     }
     if (!r.ok() || r.left() != 0)

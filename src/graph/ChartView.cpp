@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kScrollSteps = 10000;
+constexpr int kDesignedHeight = 463;
 constexpr double kCursorHitPixels = 3.0;
 constexpr double kDataHitPixels = 4.0;
 constexpr double kCrossHalfSize = 5.0;
@@ -188,6 +189,7 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
     }
     m_plot->xAxis->grid()->setSubGridVisible(false);
     m_plot->yAxis->grid()->setSubGridVisible(false);
+    m_plot->axisRect()->setMinimumSize(50, kMinPlotRectHeight);
 
     connect(m_plot->selectionRect(), &QCPSelectionRect::accepted, this,
         [this](const QRect& rect, QMouseEvent*) { zoomToRect(rect); });
@@ -253,6 +255,18 @@ void ChartView::redraw()
         applyRanges();
     updateScrollBars();
     m_plot->replot();
+    // Titles and axis labels take their height from the plot; the window's layout has to
+    // know, or it squeezes the plotting rectangle.
+    const QSize minimum = m_plot->plotLayout()->minimumOuterSizeHint();
+    if (minimum != m_plotMinimum) {
+        m_plotMinimum = minimum;
+        m_plot->updateGeometry();
+    }
+}
+
+QSize ChartView::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), std::max(kDesignedHeight, minimumSizeHint().height())};
 }
 
 QFont ChartView::labelFont(double percent) const
@@ -559,6 +573,12 @@ ChartHit ChartView::hitTest(QPoint pixel) const
     if (!insideRect(plot, pixel))
         return {};
     const ChartLook& look = m_model.look;
+    // Data points first: the points under the cursor lines are the ones a user wants marked.
+    if (look.allowDataHotSpots) {
+        const int point = hitDataPoint(pixel);
+        if (point >= 0)
+            return {ChartHitKind::DataPoint, point};
+    }
     if (look.showGraphAnnotations && look.allowGraphAnnotHotSpots) {
         for (auto it = m_model.annotations.rbegin(); it != m_model.annotations.rend(); ++it) {
             if (it->second.isEmpty())
@@ -577,11 +597,6 @@ ChartHit ChartView::hitTest(QPoint pixel) const
             if (std::abs(pixel.x() - px) <= kCursorHitPixels || cursorLabelRect(line).contains(pixel))
                 return {ChartHitKind::CursorLine, line};
         }
-    }
-    if (look.allowDataHotSpots) {
-        const int point = hitDataPoint(pixel);
-        if (point >= 0)
-            return {ChartHitKind::DataPoint, point};
     }
     return {ChartHitKind::PlotArea, -1};
 }

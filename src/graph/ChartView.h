@@ -48,8 +48,9 @@ public:
     // (x date-time, y dB) of a pixel, and back.
     QPointF pixelToPlot(QPointF pixel) const;
     QPointF plotToPixel(QPointF value) const;
-    // Only elements whose hit detection the look switches on are reported; the rest of the
-    // plotting rectangle is the plot area.
+    // Only elements whose hit detection the look switches on are reported, data points
+    // before annotations and cursor lines; the rest of the plotting rectangle is the plot
+    // area.
     ChartHit hitTest(QPoint pixel) const;
 
     bool isZoomed() const { return m_zoomed; }
@@ -77,6 +78,12 @@ public:
 
     // The colours of the cursor lines and their labels (A, B).
     static QColor cursorColor(int line);
+
+    // The plotting rectangle never gets lower than this, whatever the titles and axis
+    // labels take; the view's minimum height grows with them.
+    static constexpr int kMinPlotRectHeight = 150;
+    // The chart's height in the designed window (709 px less toolbar, panels and splitter).
+    QSize sizeHint() const override;
 
 signals:
     // A left press released within 3 px of where it started; pixel is the press position.
@@ -133,6 +140,7 @@ private:
     QPoint m_pressPos;
     bool m_pressed = false;
     QRect m_lastPlotRect;
+    QSize m_plotMinimum; // what the titles and axes need, as the layout was last told
 
     // Extents of the points that hold data, found when the series is reloaded.
     bool m_hasData = false;

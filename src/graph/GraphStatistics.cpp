@@ -28,6 +28,11 @@ LevelStatistics levelStatistics(const GraphSeries& series, int first, int last)
 
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB)
 {
+    const int last = series.points() - 1;
+    if (last < 0)
+        return {};
+    cursorA = std::clamp(cursorA, 0, last);
+    cursorB = std::clamp(cursorB, 0, last);
     return levelStatistics(series, std::min(cursorA, cursorB), std::max(cursorA, cursorB));
 }
 
@@ -39,8 +44,16 @@ std::optional<GraphSummary> summarizeGraph(const GraphSeries& series)
     GraphSummary s;
     s.startTime = series.x.front();
     s.points = n;
-    if (n > 1)
-        s.samplingRate = (series.x.back() - series.x.front()) * kSecondsPerDay / (n - 1);
+    // A series saved before it was full keeps x = 0 in its unfilled points, so only the
+    // points that hold data tell the time between two points.
+    int first = 0;
+    while (first < n && !series.hasData(first))
+        ++first;
+    int last = n - 1;
+    while (last > first && !series.hasData(last))
+        --last;
+    if (last > first)
+        s.samplingRate = (series.x[std::size_t(last)] - series.x[std::size_t(first)]) * kSecondsPerDay / (last - first);
     s.levels = levelStatistics(series, 0, n - 1);
     return s;
 }

@@ -26,13 +26,16 @@ struct LevelStatistics {
 // Over the points first..last, both included; the range is clipped to the series.
 LevelStatistics levelStatistics(const GraphSeries& series, int first, int last);
 
-// Between cursor A and cursor B, both included, whichever lies further right.
+// Between cursor A and cursor B, both included, whichever lies further right. A cursor
+// past the series stands on its last point, as the cursor fields show it.
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB);
 
 // What RefreshGraphSummary shows in the info panel.
 struct GraphSummary {
     DateTime startTime = 0.0;
-    double samplingRate = 0.0; // seconds between two points; 0 for a single point
+    // Seconds between two points, from the first and the last point that hold data; 0
+    // with fewer than two such points.
+    double samplingRate = 0.0;
     int points = 0;
     LevelStatistics levels;
 };

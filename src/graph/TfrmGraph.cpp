@@ -110,6 +110,17 @@ QIcon glyphIcon(Glyph glyph)
     return QIcon(pixmap);
 }
 
+// A panel that starts at its designed height and can be made higher or lower, down to what
+// its contents need, by the splitter above it.
+class DesignedHeightPanel : public QWidget {
+public:
+    explicit DesignedHeightPanel(int height) : m_height(height) {}
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), m_height}; }
+
+private:
+    int m_height;
+};
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
@@ -160,6 +171,9 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     splitter->setSizes({375, 900});
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
+    // However small its frame is made (by the user, by Tile), the window keeps room for a
+    // usable plot; the frame then cuts it off rather than squeezing it.
+    root->setSizeConstraint(QLayout::SetMinimumSize);
     root->addWidget(splitter);
 
     m_pnlDataSets->setVisible(role == GraphRole::DataSet);
@@ -346,9 +360,8 @@ QWidget* TfrmGraph::buildInfoPanel()
 
 QWidget* TfrmGraph::buildStatisticPanel()
 {
-    auto* panel = new QWidget;
+    auto* panel = new DesignedHeightPanel(139);
     panel->setObjectName(QStringLiteral("pnlStatistic"));
-    panel->setFixedHeight(139);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(4);
@@ -466,7 +479,18 @@ void TfrmGraph::RefreshGraphSummary()
     field(GraphField::Min)->setText(levels.minimum ? formatLevel(levels.minimum->level, f) : QString());
     field(GraphField::MinTime)->setText(levels.minimum ? formatDateTime(levels.minimum->time, f) : QString());
     field(GraphField::AvgAll)->setText(levels.average ? formatLevel(*levels.average, f) : QString());
+    bindSlider();
+}
 
+void TfrmGraph::seriesReset()
+{
+    m_view->reloadSeries();
+    m_panel12->clear();
+    bindSlider();
+}
+
+void TfrmGraph::bindSlider()
+{
     resetSlider();
     ShowCursors();
     if (m_slider->maximum() == 0)
@@ -604,6 +628,11 @@ void TfrmGraph::chartClicked(QPoint pixel)
     const std::optional<QPoint> at = annotationClickPosition(state.clickMode, pixel, m_view->plotRect());
     if (!at)
         return;
+    // Said before the text dialog opens, so no typed note is lost.
+    if (!nextAnnotationSlot(m_model, state)) {
+        m_host.showMessage(this, GetText(u"TfrmGraph.msgNoFreeSlot"));
+        return;
+    }
     const QPointF value = m_view->pixelToPlot(*at);
     if (state.clickMode == ClickMode::Text) {
         TfrmAnnoEdit dialog(this);
@@ -618,8 +647,12 @@ void TfrmGraph::chartClicked(QPoint pixel)
 
 void TfrmGraph::chartMouseMoved(QPoint pixel)
 {
-    if (!m_view->insidePlotRect(pixel))
+    // Outside the plotting rectangle there is no value under the pointer; an old one would
+    // read as current.
+    if (!m_view->insidePlotRect(pixel)) {
+        m_panel12->clear();
         return;
+    }
     const QPointF value = m_view->pixelToPlot(pixel);
     m_panel12->setText(positionReadout(value.x(), value.y(), m_host.formats()));
 }
@@ -746,6 +779,8 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
     // The click mode is shared by every graph window, so the pointer follows it on entry.
     if (watched == m_view->plot() && event->type() == QEvent::Enter)
         updatePointer();
+    if (watched == m_view->plot() && event->type() == QEvent::Leave)
+        m_panel12->clear();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -51,6 +51,10 @@ public:
     // The slider for the series as it is now: range 0 .. N - 1, thumbs at N div 3 and
     // 2N div 3; the cursors follow only with ShowCursors.
     void resetSlider();
+    // After the series was prepared anew (the live graph's Clear): hands it to the chart,
+    // sets the slider from its point count and empties the position readout, whose last
+    // value belongs to the old series.
+    void seriesReset();
     void ShowCursors();
     void UpdateCursorStatistics();
     void UndoZoom();
@@ -102,6 +106,8 @@ private:
 
     void activated();
     void placeSlider();
+    // The slider reset, the cursors shown from it.
+    void bindSlider();
     void updatePointer();
     void setClickMode(ClickMode mode);
     void chartClicked(QPoint pixel);

@@ -2,6 +2,7 @@
 #include "app/ProgramFolders.h"
 #include "app/QtTranslations.h"
 #include "app/Settings.h"
+#include "app/WindowArrangement.h"
 
 #include "meter/PortList.h"
 
@@ -111,4 +112,49 @@ TEST(QtTranslations, QtsOwnDialogsSpeakGerman)
     ASSERT_TRUE(installGermanQtTexts(*QCoreApplication::instance()));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "Datei&name:");
+}
+
+TEST(WindowArrangement, PanelKeepsItsSizeTheOthersShareTheRoomRightOfIt)
+{
+    const QRect area(0, 0, 1004, 642);
+    const QSize panel(215, 603);
+    const QRect room(215, 0, 789, 642);
+    struct Case {
+        const char* name;
+        QSize panel;
+        int others;
+        Arrangement how;
+    };
+    const Case cases[] = {
+        {"tile one", panel, 1, Arrangement::Tile},
+        {"tile three", panel, 3, Arrangement::Tile},
+        {"tile five", panel, 5, Arrangement::Tile},
+        {"cascade one", panel, 1, Arrangement::Cascade},
+        {"cascade four", panel, 4, Arrangement::Cascade},
+        {"tile without panel", QSize(), 2, Arrangement::Tile},
+        {"cascade without panel", QSize(), 3, Arrangement::Cascade},
+    };
+    for (const Case& c : cases) {
+        const ArrangedWindows a = arrangeWindows(area, c.panel, c.others, c.how, QPoint(20, 20));
+        const QRect expectedRoom = c.panel.isEmpty() ? area : room;
+        EXPECT_EQ(a.panel, c.panel.isEmpty() ? QRect() : QRect(QPoint(0, 0), panel)) << c.name;
+        ASSERT_EQ(int(a.others.size()), c.others) << c.name;
+        int covered = 0;
+        for (std::size_t i = 0; i < a.others.size(); ++i) {
+            const QRect& r = a.others[i];
+            EXPECT_TRUE(expectedRoom.contains(r)) << c.name << " window " << i;
+            EXPECT_FALSE(r.intersects(a.panel)) << c.name << " window " << i;
+            covered += r.width() * r.height();
+            if (c.how == Arrangement::Tile) {
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(r.intersects(a.others[j])) << c.name << " windows " << j << ", " << i;
+            } else {
+                EXPECT_EQ(r.topLeft(), expectedRoom.topLeft() + int(i) * QPoint(20, 20)) << c.name;
+                EXPECT_EQ(r.bottomRight(), expectedRoom.bottomRight() - int(a.others.size() - 1 - i) * QPoint(20, 20))
+                    << c.name << " window " << i;
+            }
+        }
+        if (c.how == Arrangement::Tile)
+            EXPECT_EQ(covered, expectedRoom.width() * expectedRoom.height()) << c.name << ": no gaps";
+    }
 }

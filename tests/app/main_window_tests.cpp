@@ -3,6 +3,8 @@
 #include "app/TfrmMain.h"
 #include "files/GraphFile.h"
 #include "graph/Annotations.h"
+#include "graph/ChartView.h"
+#include "graph/TwoThumbSlider.h"
 #include "graph/TfrmGraph.h"
 #include "graph/TwoThumbSlider.h"
 #include "online/TfrmSetupRealTime.h"
@@ -37,6 +39,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -235,11 +238,24 @@ TEST(TfrmMain, ClearingTheLiveGraph)
 {
     MainWindowFixture f;
     TfrmMain& w = f.start();
+    TfrmGraph* live = w.liveGraph();
+    live->RefreshGraphSummary();
+    ASSERT_EQ(live->slider()->maximum(), 1999);
+    QWidget* plot = live->view()->plot();
+    QMouseEvent move(QEvent::MouseMove, QPointF(live->view()->plotRect().center()),
+        plot->mapToGlobal(QPointF(live->view()->plotRect().center())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plot, &move);
+    ASSERT_FALSE(live->panel12()->text().isEmpty());
+
     w.ClearLiveGraph();
-    const ChartModel& chart = w.liveGraph()->chart();
+    const ChartModel& chart = live->chart();
     EXPECT_EQ(chart.series.points(), 200);
     EXPECT_FALSE(chart.series.hasData(0));
     EXPECT_NEAR((chart.look.xScale.manualMax - chart.look.xScale.manualMin) / kOneSecond, 30.0, 1e-3);
+    EXPECT_EQ(live->slider()->maximum(), 199);
+    EXPECT_EQ(live->slider()->value1(), 66);
+    EXPECT_EQ(live->slider()->value2(), 133);
+    EXPECT_TRUE(live->panel12()->text().isEmpty()) << "the readout of the old series is gone";
 }
 
 TEST(TfrmMain, ClosedPanelIsRecreatedAtTheOrigin)
@@ -287,8 +303,10 @@ TEST(TfrmMain, GraphFileOpensInANewWindowExactlyAsSaved)
         saved.series.x[std::size_t(i)] = 46000.5 + i * kOneSecond;
         saved.series.y[std::size_t(i)] = 40.0f + float(i % 50);
     }
-    AnnotationState other;
-    const int slot = *AddAnnotation(saved, other, AnnotationSymbol::None, 46000.5, 70.0, "Note");
+    // Made by an earlier run of the program, whose counter had gone far.
+    AnnotationState earlierRun;
+    earlierRun.counter = 39;
+    const int slot = *AddAnnotation(saved, earlierRun, AnnotationSymbol::None, 46000.5, 70.0, "Note");
     const QString path = f.dir.filePath("run.GHF");
     ASSERT_FALSE(WriteGraphFile(saved, path));
 
@@ -302,9 +320,14 @@ TEST(TfrmMain, GraphFileOpensInANewWindowExactlyAsSaved)
     EXPECT_EQ(opened->field(GraphField::Max)->text(), "89,0");
     EXPECT_EQ(opened->outerWindow()->pos(), QPoint(0, 0));
 
-    // The next note placed in the opened window goes past the loaded one.
-    AnnotationState fresh;
-    EXPECT_GT(*AddAnnotation(opened->chart(), fresh, AnnotationSymbol::None, 46000.5, 60.0, "Next"), slot);
+    // The next note goes past the loaded one, in another window too: the program's own
+    // counter has heard of it.
+    TfrmGraph* live = w.liveGraph();
+    QTest::mouseClick(live->toolButton("ToolButton5"), Qt::LeftButton);
+    QTest::mouseClick(live->view()->plot(), Qt::LeftButton, {}, live->view()->plotRect().center());
+    EXPECT_EQ(live->chart().highestSlot(), slot + 1);
+    ASSERT_NE(live->chart().findAnnotation(slot + 1), nullptr);
+    EXPECT_EQ(live->chart().findAnnotation(slot + 1)->symbol, AnnotationSymbol::Cross);
 }
 
 TEST(TfrmMain, ShortGraphFileMakesNoWindow)
@@ -543,4 +566,63 @@ TEST(TfrmMain, ReadingsGoOnlyWhenTheGraphFileWasWritten)
     const GraphFileRead read = readGraphFile(path);
     ASSERT_TRUE(read.chart);
     EXPECT_EQ(read.chart->series, recorded);
+}
+
+
+TEST(TfrmMain, RecreatedLiveGraphGivesThePlotTheWindowsRoom)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    w.liveGraph()->outerWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.action("RealTimeGraph1")->trigger();
+    TfrmGraph* live = w.liveGraph();
+    QCoreApplication::processEvents();
+    QWidget* outer = live->outerWindow();
+    EXPECT_EQ(outer->height(), w.findChild<QMdiArea*>()->height()) << "as high as the area allows";
+    const int withoutTitles = live->view()->plotRect().height();
+    EXPECT_GE(withoutTitles, 250);
+
+    live->chart().look.mainTitle = "Halle 3";
+    live->chart().look.subTitle = "Lüftung an";
+    live->refreshChart();
+    QCoreApplication::processEvents();
+    EXPECT_GE(live->view()->plotRect().height(), withoutTitles - 60) << "the titles take their own lines only";
+
+    // Shrunk to far less than it needs, the window still keeps a usable plot.
+    outer->resize(outer->width(), 300);
+    QCoreApplication::processEvents();
+    EXPECT_GE(live->view()->plotRect().height(), ChartView::kMinPlotRectHeight);
+    // Made higher again, the plot takes the room.
+    outer->resize(outer->width(), 640);
+    QCoreApplication::processEvents();
+    const int at640 = live->view()->plotRect().height();
+    outer->resize(outer->width(), 740);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(live->view()->plotRect().height(), at640 + 100);
+}
+
+TEST(TfrmMain, TileAndCascadeLeaveThePanelAsItIsAndBesideTheOthers)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    ChartModel chart = w.liveGraph()->chart();
+    const QString path = f.dir.filePath("a.ghf");
+    ASSERT_FALSE(WriteGraphFile(chart, path));
+    ASSERT_FALSE(w.OpenGraphFile(path));
+    ASSERT_FALSE(w.OpenGraphFile(path));
+    QWidget* panel = w.panel()->parentWidget();
+    panel->move(300, 40);
+    QMdiArea* area = w.findChild<QMdiArea*>();
+    for (const char* command : {"Tile1", "Cascade1"}) {
+        w.action(command)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->geometry(), QRect(0, 0, 215, 603)) << command;
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (sub == panel)
+                continue;
+            EXPECT_FALSE(sub->geometry().intersects(panel->geometry())) << command;
+            EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << command;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 TEST(DateTime, KnownDaysAndRoundTrip)
@@ -22,6 +23,33 @@ TEST(DateTime, KnownDaysAndRoundTrip)
     EXPECT_EQ(toQDateTime(toDateTime(t)), t);
     // A value a hair below midnight rounds to the next day, never to 24:00:00.
     EXPECT_EQ(toQDateTime(41925.0 - 1e-12), QDateTime(QDate(2014, 10, 13), QTime(0, 0)));
+}
+
+TEST(DateTime, AnyDoubleConvertsYearsOneTo9999Only)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        QDateTime expected; // invalid outside the range
+    };
+    const Case cases[] = {
+        {*encodeDate(1, 1, 1), QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {*encodeDate(9999, 12, 31) + 0.5, QDateTime(QDate(9999, 12, 31), QTime(12, 0))},
+        {*encodeDate(1, 1, 1) - 1e-9, {}},
+        {*encodeDate(9999, 12, 31) + 1.0, {}},
+        {1e15, {}},
+        {1e300, {}},
+        {-1e300, {}},
+        {std::numeric_limits<double>::max(), {}},
+        {std::numeric_limits<double>::lowest(), {}},
+        {inf, {}},
+        {-inf, {}},
+        {std::numeric_limits<double>::quiet_NaN(), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toQDateTime(c.value), c.expected) << c.value;
+        EXPECT_EQ(isInDateTimeRange(c.value), c.expected.isValid()) << c.value;
+    }
 }
 
 TEST(BusyWait, EndsOnFirstTickPastTheSpanAcrossTheWrap)

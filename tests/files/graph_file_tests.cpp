@@ -8,6 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +47,84 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
+
+QByteArray lengthField(quint32 n)
+{
+    QByteArray field(4, '\0');
+    qToLittleEndian(n, field.data());
+    return field;
+}
+
+// Bytes in memory that remember how far they were read; its size may read as something
+// else, as a file in /proc reads 0.
+class WatchedDevice : public QBuffer {
+public:
+    explicit WatchedDevice(QByteArray bytes, std::optional<qint64> reportedSize = std::nullopt)
+        : m_bytes(std::move(bytes)), m_reportedSize(reportedSize)
+    {
+        setBuffer(&m_bytes);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_reportedSize.value_or(QBuffer::size()); }
+    qint64 furthestRead() const { return m_furthest; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 from = pos();
+        const qint64 got = QBuffer::readData(data, maxSize);
+        m_furthest = std::max(m_furthest, from + std::max<qint64>(got, 0));
+        return got;
+    }
+
+private:
+    QByteArray m_bytes;
+    std::optional<qint64> m_reportedSize;
+    qint64 m_furthest = 0;
+};
+
+// A FIFO holding a whole graph file. Its writing end stays open, so opening it for reading
+// does not wait; it closes after two seconds at the latest, so a reader that waits for
+// more bytes sees the end instead of waiting for ever.
+class GraphFifo {
+public:
+    GraphFifo(const QString& path, const QByteArray& content)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        EXPECT_EQ(mkfifo(name.constData(), 0600), 0);
+        m_fd = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::write(m_fd, content.constData(), std::size_t(content.size())), content.size());
+        m_closer = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            m_readerWaited = !m_done.wait_for(lock, std::chrono::seconds(2), [this] { return m_finished; });
+            ::close(m_fd);
+        });
+    }
+    // Whether a reader waited for more bytes until the writing end was closed.
+    bool readerWaited()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_readerWaited;
+    }
+    ~GraphFifo()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_closer.join();
+    }
+
+private:
+    int m_fd = -1;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_readerWaited = false;
+    std::thread m_closer;
+};
 
 // The chart stored in tests/fixtures/graph/small.ghf: three points, a note, a marker, the
 // data-point marker and a cursor line, on the built-in look with a title.
@@ -97,6 +186,73 @@ TEST(GraphFile, ShortFilesAreAStreamReadError)
         EXPECT_EQ(readBytes(bytesOf(fixture(name))).error, kStreamReadError) << name;
     }
     EXPECT_EQ(readBytes({}).error, kStreamReadError);
+}
+
+TEST(GraphFile, PayloadIsCheckedBeforeItIsRead)
+{
+    const QByteArray header = storeChartState(fixtureChart()).first(kChartStateHeaderSize);
+    const QByteArray small = bytesOf(fixture("small.ghf"));
+    QByteArray wrongVersion = header;
+    wrongVersion[4] = 2;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<qint64> reportedSize;
+        QString error; // empty: a chart
+        qint64 furthest;
+    } cases[] = {
+        {"five megabytes of no chart", lengthField(5'000'000) + QByteArray(5'000'000, 'x'), {}, kInvalidGraphError, 4 + kChartStateHeaderSize},
+        {"a later version", lengthField(1000) + wrongVersion + QByteArray(994, '\0'), {}, kInvalidGraphError, 4 + kChartStateHeaderSize},
+        {"longer than the largest chart", lengthField(quint32(kMaxChartStateSize) + 1) + header + QByteArray(kMaxChartStateSize - 5, '\0'), {}, kInvalidGraphError, 4},
+        {"size reads 0, as in /proc", QByteArray("Name:\tkslm_2\nUmask:\t0022\n"), 0, kStreamReadError, 4},
+        {"trailing bytes", bytesOf(fixture("small_trailing.ghf")), {}, QString(), small.size()},
+    };
+    for (const auto& c : cases) {
+        WatchedDevice device(c.bytes, c.reportedSize);
+        const GraphFileRead read = readGraphFile(device);
+        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_EQ(read.chart.has_value(), c.error.isEmpty()) << c.name;
+        EXPECT_LE(device.furthestRead(), c.furthest) << c.name;
+    }
+}
+
+TEST(GraphFile, OnlyRegularFilesAreOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ghf"));
+    GraphFifo writer(fifo, bytesOf(fixture("small.ghf")));
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {fifo, QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(fifo)},
+        {QStringLiteral("/dev/zero"), QStringLiteral("Cannot open file \"/dev/zero\". Not a regular file")},
+        {dir.path(), QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(dir.path())},
+        // Its size reads 0 though it holds more.
+        {QStringLiteral("/proc/self/status"), kStreamReadError},
+    };
+    for (const auto& c : cases) {
+        const GraphFileRead read = readGraphFile(c.path);
+        EXPECT_FALSE(read.chart) << c.path.toStdString();
+        EXPECT_EQ(read.error, c.error) << c.path.toStdString();
+    }
+    EXPECT_FALSE(writer.readerWaited());
+}
+
+TEST(GraphFile, ChartTheReaderWouldRefuseIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lang.ghf"));
+    writeBytes(path, "old");
+    ChartModel chart = fixtureChart();
+    chart.series.reset(kMaxChartPoints + 1);
+    EXPECT_EQ(WriteGraphFile(chart, path),
+        QStringLiteral("Cannot create file \"%1\". The chart does not fit a graph file.").arg(path));
+    EXPECT_EQ(bytesOf(path), "old");
+
+    chart.series.reset(kMaxChartPoints);
+    ASSERT_EQ(WriteGraphFile(chart, path), std::nullopt);
+    EXPECT_TRUE(readGraphFile(path).chart);
 }
 
 TEST(GraphFile, ExtensionInAnyCase)
@@ -190,6 +346,14 @@ TEST(GraphTemplate, MissingOrUnreadableTemplateIsAbsent)
         ASSERT_TRUE(QFile::copy(fixture(name), dir.filePath(QStringLiteral("graph.ghf"))));
         EXPECT_FALSE(LoadGraphTemplate(dir.path())) << name;
     }
+}
+
+TEST(GraphTemplate, FifoAsTemplateIsNoTemplate)
+{
+    QTemporaryDir dir;
+    GraphFifo writer(graphTemplatePath(dir.path()), bytesOf(fixture("small.ghf")));
+    EXPECT_FALSE(LoadGraphTemplate(dir.path()));
+    EXPECT_FALSE(writer.readerWaited()) << "the start would hang on it";
 }
 
 TEST(GraphTemplate, FolderThatCannotBeMadeStopsTheSave)

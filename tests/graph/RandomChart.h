@@ -39,9 +39,11 @@ public:
         for (AxisScale* a : {&l.xScale, &l.yScale}) {
             pick(a->type, AxisType::Log);
             pick(a->control, ScaleControl::ManualMinMax);
-            a->manualMin = real(-1e6, 1e6);
-            a->manualMax = real(-1e6, 1e6);
         }
+        l.xScale.manualMin = real(kMinDateTime, kEndDateTime);
+        l.xScale.manualMax = real(kMinDateTime, kEndDateTime);
+        l.yScale.manualMin = real(-kMaxLevelAxisLimit, kMaxLevelAxisLimit);
+        l.yScale.manualMax = real(-kMaxLevelAxisLimit, kMaxLevelAxisLimit);
         pick(l.zoomMode, ZoomMode::HorizontalAndVertical);
         for (bool* b : {&l.scrollingHorzZoom, &l.scrollingVertZoom, &l.showGraphAnnotations,
                  &l.showVertLineAnnotations, &l.annotationsInFront, &l.allowDataHotSpots,

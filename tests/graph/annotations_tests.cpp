@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 std::vector<int> slotsOf(const std::vector<DeleteListRow>& rows)
@@ -77,11 +79,27 @@ TEST(AnnotationSlots, AfterAClearNothingIsOverwritten)
 
 TEST(AnnotationSlots, NoSlotPastTheLargestNumber)
 {
-    AnnotationState state;
-    ChartModel chart;
-    chart.annotation(std::numeric_limits<int>::max()).text = QStringLiteral("last");
-    EXPECT_FALSE(AddAnnotation(chart, state, AnnotationSymbol::Cross, 1.0, 60.0));
-    EXPECT_EQ(chart.annotations.size(), 1u);
+    struct Case {
+        const char* name;
+        int counter, highestInChart;
+        std::optional<int> next;
+    };
+    const Case cases[] = {
+        {"one below the last, counted", kMaxAnnotationSlot - 1, 7, kMaxAnnotationSlot},
+        {"one below the last, in the chart", 4, kMaxAnnotationSlot - 1, kMaxAnnotationSlot},
+        {"last counted", kMaxAnnotationSlot, 7, std::nullopt},
+        {"last in the chart", 4, kMaxAnnotationSlot, std::nullopt},
+        {"top of int counted", std::numeric_limits<int>::max(), 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        AnnotationState state;
+        state.counter = c.counter;
+        ChartModel chart;
+        chart.annotation(c.highestInChart).text = QStringLiteral("last");
+        EXPECT_EQ(nextAnnotationSlot(chart, state), c.next) << c.name;
+        EXPECT_EQ(AddAnnotation(chart, state, AnnotationSymbol::Cross, 1.0, 60.0), c.next) << c.name;
+        EXPECT_EQ(chart.annotations.size(), c.next ? 2u : 1u) << c.name;
+    }
 }
 
 // Slots 5 to 11: note, marker, empty note, note, note, marker, note; slot 2 the data-point

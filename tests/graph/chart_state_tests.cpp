@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -114,12 +115,40 @@ TEST(ChartState, OutOfRangeValuesAreRefused)
         {"infiniteLimit", [](ChartModel& m) { m.look.yScale.manualMax = HUGE_VAL; }},
         {"nanPoint", [](ChartModel& m) { m.series.y[0] = std::nanf(""); }},
         {"negativeSlot", [](ChartModel& m) { m.annotation(-1); }},
+        // Beyond what the program makes: x values past year 9999 would overflow the date
+        // conversion, a slot at the top of int would leave no slot for the next note.
+        {"hugePointTime", [](ChartModel& m) { m.series.x[1] = 1e300; }},
+        {"pointTimeBeforeYearOne", [](ChartModel& m) { m.series.x[0] = kMinDateTime - 1.0; }},
+        {"pointTimeAtYear10000", [](ChartModel& m) { m.series.x[2] = kEndDateTime; }},
+        {"annotationTime", [](ChartModel& m) { m.annotation(5).x = 1e300; }},
+        {"cursorLineTime", [](ChartModel& m) { m.cursorLines[1].x = -1e300; }},
+        {"xAxisLimit", [](ChartModel& m) { m.look.xScale.manualMax = 1e300; }},
+        {"yAxisLimit", [](ChartModel& m) { m.look.yScale.manualMin = -kMaxLevelAxisLimit - 1.0; }},
+        {"topSlot", [](ChartModel& m) { m.annotation(std::numeric_limits<int>::max()); }},
+        {"slotPastTheLast", [](ChartModel& m) { m.annotation(kMaxAnnotationSlot + 1); }},
+        {"morePointsThanARun", [](ChartModel& m) { m.series.reset(kMaxChartPoints + 1); }},
     };
     for (const Case& c : cases) {
         ChartModel m = smallChart();
         c.spoil(m);
         EXPECT_FALSE(loadChartState(storeChartState(m))) << c.name;
     }
+}
+
+TEST(ChartState, ValuesAtTheProgramsLimitsLoad)
+{
+    ChartModel m = smallChart();
+    m.series.reset(kMaxChartPoints);
+    m.series.x.front() = kMinDateTime;
+    m.series.x.back() = kEndDateTime - kOneSecond;
+    m.look.xScale = {AxisType::Linear, ScaleControl::ManualMinMax, kMinDateTime, kEndDateTime - kOneSecond};
+    m.look.yScale = {AxisType::Linear, ScaleControl::ManualMinMax, -kMaxLevelAxisLimit, kMaxLevelAxisLimit};
+    m.annotation(kMaxAnnotationSlot) = {kEndDateTime - kOneSecond, 1e30, AnnotationSymbol::Cross, {}, std::nullopt};
+    const QByteArray block = storeChartState(m);
+    EXPECT_LE(block.size(), kMaxChartStateSize);
+    const auto loaded = loadChartState(block);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == m);
 }
 
 } // namespace

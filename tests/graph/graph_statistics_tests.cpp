@@ -57,8 +57,31 @@ TEST(GraphSummary, FirstOfEqualExtremesWinsAndNoDataIsLeftOut)
     EXPECT_EQ(summary->levels.maximum->time, kStart + 2 * kOneSecond);
     EXPECT_EQ(summary->levels.minimum->index, 4);
     EXPECT_DOUBLE_EQ(*summary->levels.average, (50.0 + 80 + 40 + 80 + 40) / 5);
-    // The rate still counts every point: seven gaps of one second.
+    // Points 1 to 6 hold data: five gaps of one second.
     EXPECT_NEAR(summary->samplingRate, 1.0, 1e-6);
+}
+
+TEST(GraphSummary, RateComesFromThePointsThatHoldData)
+{
+    // As the program leaves a series that is not full: the first points filled, the rest
+    // at x = 0 with the no-data value.
+    struct Case {
+        int points, filled;
+        double secondsApart, rate;
+    };
+    for (const Case c : {Case{2000, 500, 0.2, 0.2}, Case{2000, 2, 1.0, 1.0}, Case{200, 199, 30.0, 30.0},
+             Case{2000, 1, 1.0, 0.0}, Case{10, 0, 1.0, 0.0}, Case{500, 500, 2.0, 2.0}}) {
+        GraphSeries s;
+        s.reset(c.points);
+        for (int i = 0; i < c.filled; ++i) {
+            s.x[std::size_t(i)] = kStart + i * c.secondsApart * kOneSecond;
+            s.y[std::size_t(i)] = 60.0f;
+        }
+        const auto summary = summarizeGraph(s);
+        ASSERT_TRUE(summary);
+        EXPECT_NEAR(summary->samplingRate, c.rate, 1e-6) << c.filled << " of " << c.points;
+        EXPECT_EQ(summary->points, c.points);
+    }
 }
 
 TEST(GraphSummary, WithoutDataTheLevelsStayEmpty)
@@ -122,6 +145,9 @@ TEST(CursorStatistics, OnePointSeriesAndIndicesPastTheEnd)
     const GraphSeries one = seriesOf({77.0f});
     EXPECT_EQ(cursorStatistics(one, 0, 0).maximum->level, 77.0f);
     EXPECT_EQ(cursorStatistics(one, 0, 100).average, 77.0);
+    const GraphSeries s = seriesOf({10.0f, 90.0f, 30.0f});
+    EXPECT_EQ(cursorStatistics(s, 1500, 1800).maximum, (LevelPoint{30.0f, s.x[2], 2}));
+    EXPECT_EQ(cursorStatistics(s, -5, 1).minimum, (LevelPoint{10.0f, s.x[0], 0}));
     EXPECT_FALSE(cursorStatistics(GraphSeries{}, 0, 0).average);
 }
 

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,17 @@ void fillChart(ChartModel& model, int n, double stepSeconds, const std::function
     for (int i = 0; i < n; ++i) {
         model.series.x[std::size_t(i)] = kStart + i * stepSeconds * kOneSecond;
         model.series.y[std::size_t(i)] = level(i);
+    }
+}
+
+// A series saved before it was full: n points prepared, only the first `filled` hold
+// readings; the others keep x = 0 and the no-data value, as the program leaves them.
+void fillChartPartly(ChartModel& model, int n, int filled, double stepSeconds, float level)
+{
+    PrepareChart(model, std::nullopt, 130.0f, 30.0f, kStart + (n - 1) * stepSeconds * kOneSecond, kStart, n);
+    for (int i = 0; i < filled; ++i) {
+        model.series.x[std::size_t(i)] = kStart + i * stepSeconds * kOneSecond;
+        model.series.y[std::size_t(i)] = level;
     }
 }
 
@@ -156,6 +168,9 @@ TEST_F(ChartViewTest, HitTestTellsTheElementsApart)
     const QPoint cross = pixelOf(pointTime(7, 10.0), 45.0);
     const QPoint line = pixelOf(pointTime(3, 10.0), 70.0);
     const QPoint point1 = pixelOf(pointTime(1, 10.0), 45.0);
+    const QPoint pointUnderLineA = pixelOf(pointTime(3, 10.0), 55.0);
+    const QPoint pointUnderMarker = pixelOf(pointTime(7, 10.0), 75.0);
+    model.annotation(8) = {pointTime(7, 10.0), 75.0, AnnotationSymbol::Cross, QString(), std::nullopt};
     const QPoint deleted = pixelOf(pointTime(5, 10.0), 120.0) + QPoint(2, 0);
 
     const struct {
@@ -171,6 +186,10 @@ TEST_F(ChartViewTest, HitTestTellsTheElementsApart)
         {"clear of cursor line A", {}, line + QPoint(8, 0), {ChartHitKind::PlotArea, -1}},
         {"data point, detection off", {}, point1, {ChartHitKind::PlotArea, -1}},
         {"data point, detection on", [](ChartLook& l) { l.allowDataHotSpots = true; }, point1, {ChartHitKind::DataPoint, 1}},
+        {"point under cursor line A, detection off", {}, pointUnderLineA, {ChartHitKind::CursorLine, 0}},
+        {"point under cursor line A, detection on", [](ChartLook& l) { l.allowDataHotSpots = true; }, pointUnderLineA, {ChartHitKind::DataPoint, 3}},
+        {"point under a marker, detection off", {}, pointUnderMarker, {ChartHitKind::Annotation, 8}},
+        {"point under a marker, detection on", [](ChartLook& l) { l.allowDataHotSpots = true; }, pointUnderMarker, {ChartHitKind::DataPoint, 7}},
         {"note, detection off", [](ChartLook& l) { l.allowGraphAnnotHotSpots = false; }, note, {ChartHitKind::PlotArea, -1}},
         {"line, lines hidden", [](ChartLook& l) { l.showVertLineAnnotations = false; }, line, {ChartHitKind::PlotArea, -1}},
         {"deleted slot", {}, deleted, {ChartHitKind::PlotArea, -1}},
@@ -296,9 +315,14 @@ protected:
     TfrmGraph* open(GraphRole role, int n = 2000, double stepSeconds = 1.0,
         std::function<float(int)> level = [](int i) { return 40.0f + float(i % 50); })
     {
+        return openWith(role, [&](ChartModel& chart) { fillChart(chart, n, stepSeconds, level); });
+    }
+
+    TfrmGraph* openWith(GraphRole role, const std::function<void(ChartModel&)>& fill)
+    {
         auto* window = new TfrmGraph(role, host);
         windows.emplace_back(window);
-        fillChart(window->chart(), n, stepSeconds, level);
+        fill(window->chart());
         window->show();
         window->RefreshGraphSummary();
         settle();
@@ -395,7 +419,9 @@ TEST_F(GraphWindowTest, OnePointSeriesShowsNoCursor)
 TEST_F(GraphWindowTest, CursorOnAPointWithoutReadingShowsNoLevel)
 {
     // A series saved before it was full: only the first 500 of 2000 points hold readings.
-    TfrmGraph* w = open(GraphRole::File, 2000, 1.0, [](int i) { return i < 500 ? 60.0f : 9999.0f; });
+    TfrmGraph* w = openWith(GraphRole::File, [](ChartModel& chart) { fillChartPartly(chart, 2000, 500, 0.2, 60.0f); });
+    EXPECT_EQ(w->txtSamplingRate()->currentText(), QStringLiteral("0,2"));
+    EXPECT_EQ(text(w, GraphField::StartTime), QStringLiteral("15.03.2023 12:00:00"));
     for (GraphField f : {GraphField::CursorA, GraphField::CursorATime, GraphField::CursorB, GraphField::CursorBTime,
              GraphField::MaxAB, GraphField::MinAB, GraphField::AvgAB})
         EXPECT_TRUE(text(w, f).isEmpty()) << int(f);
@@ -516,6 +542,33 @@ TEST_F(GraphWindowTest, ClicksPlaceAnnotationsAtTheModeHotSpot)
     EXPECT_EQ(w->chart().highestSlot(), 6);
 }
 
+TEST_F(GraphWindowTest, NoteThatCannotBePlacedIsSaidBeforeTyping)
+{
+    TfrmGraph* w = open(GraphRole::File, 100);
+    ChartView* v = w->view();
+    const QPoint at = v->plotRect().center();
+    host.annotations.counter = kMaxAnnotationSlot;
+    for (const char* mode : {"ToolButton9", "ToolButton5"}) {
+        host.messages.clear();
+        bool dialogOpened = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogOpened = true;
+                dialog->reject();
+            }
+        });
+        guard.start(0);
+        QTest::mouseClick(w->toolButton(QString::fromLatin1(mode)), Qt::LeftButton);
+        QTest::mouseClick(v->plot(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(dialogOpened) << mode;
+        ASSERT_EQ(host.messages.size(), 1u) << mode;
+        EXPECT_EQ(host.messages[0], QStringLiteral("Es kann kein weiterer Vermerk gesetzt werden.")) << mode;
+        EXPECT_EQ(w->chart().highestSlot(), -1) << mode;
+    }
+}
+
 TEST_F(GraphWindowTest, ModeChosenInOneWindowPlacesInAnother)
 {
     TfrmGraph* first = open(GraphRole::File, 100);
@@ -536,7 +589,10 @@ TEST_F(GraphWindowTest, ClickOnDataPointMovesTheOneMarker)
     TfrmGraph* w = open(GraphRole::File, 20, 1.0, [](int i) { return 50.0f + float(i); });
     w->chart().look.allowDataHotSpots = true;
     ChartView* v = w->view();
-    for (int point : {4, 11}) {
+    // Points 6 and 13 lie under the cursor lines.
+    ASSERT_EQ(w->cursorA(), 6);
+    ASSERT_EQ(w->cursorB(), 13);
+    for (int point : {4, 11, 6, 13}) {
         QTest::mouseClick(v->plot(), Qt::LeftButton, {}, v->plotToPixel({pointTime(point, 1.0), 50.0 + point}).toPoint());
         const GraphAnnotation* marker = w->chart().findAnnotation(kDataPointMarkerSlot);
         ASSERT_NE(marker, nullptr);
@@ -548,18 +604,68 @@ TEST_F(GraphWindowTest, ClickOnDataPointMovesTheOneMarker)
     EXPECT_EQ(host.annotations.counter, 4);
 }
 
-TEST_F(GraphWindowTest, PositionReadoutFollowsTheMouseInsideThePlot)
+TEST_F(GraphWindowTest, PositionReadoutShowsOnlyTheValueUnderThePointer)
 {
     TfrmGraph* w = open(GraphRole::File, 100);
     ChartView* v = w->view();
     const QPoint inside = v->plotRect().center();
-    sendMouse(v->plot(), QEvent::MouseMove, inside, Qt::NoButton);
     const QPointF value = v->pixelToPlot(inside);
-    EXPECT_EQ(w->panel12()->text(), positionReadout(value.x(), value.y(), host.systemFormats));
-    const QString shown = w->panel12()->text();
-    sendMouse(v->plot(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
-    EXPECT_EQ(w->panel12()->text(), shown);
+    const QString readout = positionReadout(value.x(), value.y(), host.systemFormats);
+    const auto pointerInside = [&] { sendMouse(v->plot(), QEvent::MouseMove, inside, Qt::NoButton); };
     EXPECT_EQ(w->panel12()->geometry(), QRect(0, 0, 167, 21));
+
+    const struct {
+        const char* name;
+        std::function<void()> then;
+    } cases[] = {
+        {"onto the desk", [&] { sendMouse(v->plot(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton); }},
+        {"out of the chart", [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(v->plot(), &leave);
+         }},
+        {"series prepared anew", [&] {
+             fillChart(w->chart(), 100, 1.0, [](int) { return 70.0f; });
+             w->seriesReset();
+         }},
+    };
+    for (const auto& c : cases) {
+        pointerInside();
+        EXPECT_EQ(w->panel12()->text(), readout) << c.name;
+        c.then();
+        EXPECT_TRUE(w->panel12()->text().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(GraphWindowTest, SeriesPreparedAnewGetsTheSliderOfItsPoints)
+{
+    TfrmGraph* w = open(GraphRole::Live, 2000);
+    ASSERT_EQ(w->slider()->maximum(), 1999);
+    PrepareChart(w->chart(), std::nullopt, 130.0f, 30.0f, kStart + 30 * kOneSecond, kStart, 200);
+    w->seriesReset();
+    EXPECT_EQ(w->slider()->maximum(), 199);
+    EXPECT_EQ(w->slider()->value1(), 66);
+    EXPECT_EQ(w->slider()->value2(), 133);
+    EXPECT_EQ(w->cursorB(), 133);
+    EXPECT_TRUE(text(w, GraphField::CursorA).isEmpty()) << "no point holds a reading yet";
+    EXPECT_TRUE(text(w, GraphField::AvgAB).isEmpty());
+}
+
+TEST_F(GraphWindowTest, CursorsPastAShorterSeriesShowItsLastPoint)
+{
+    // The series shrank without the slider being told: the thumbs still reach 1999.
+    TfrmGraph* w = open(GraphRole::File, 2000);
+    fillChart(w->chart(), 10, 1.0, [](int i) { return 50.0f + float(i); });
+    w->refreshChart();
+    ASSERT_EQ(w->slider()->maximum(), 1999);
+    w->slider()->setValue1(1500);
+    w->slider()->setValue2(1800);
+    const SystemFormats& f = host.systemFormats;
+    EXPECT_EQ(text(w, GraphField::CursorA), QStringLiteral("59,0"));
+    EXPECT_EQ(text(w, GraphField::CursorBTime), formatDateTime(pointTime(9, 1.0), f));
+    EXPECT_DOUBLE_EQ(w->chart().cursorLines[0].x, pointTime(9, 1.0));
+    EXPECT_EQ(w->chart().cursorLines[1].label, cursorLineLabel(pointTime(9, 1.0), 59.0f, f));
+    EXPECT_EQ(text(w, GraphField::MaxAB), QStringLiteral("59,0"));
+    EXPECT_EQ(text(w, GraphField::AvgAB), QStringLiteral("59,0"));
 }
 
 TEST_F(GraphWindowTest, DeleteListRemovesTheChosenRows)
@@ -677,6 +783,7 @@ TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
     TfrmGraph* w = open(GraphRole::File, 100);
     ChartView* v = w->view();
     const QPoint onLineA(int(std::lround(v->plotToPixel({w->chart().cursorLines[0].x, 0.0}).x())), v->plotRect().center().y());
+    const int statisticHeight = w->statisticPanel()->height();
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
     EXPECT_FALSE(w->statisticPanel()->isVisible());
     EXPECT_FALSE(v->cursorLinesShown());
@@ -688,7 +795,9 @@ TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
     w->refreshChart();
     EXPECT_FALSE(v->cursorLinesShown());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    settle();
     EXPECT_TRUE(w->statisticPanel()->isVisible());
+    EXPECT_EQ(w->statisticPanel()->height(), statisticHeight) << "back at the height it had";
     EXPECT_TRUE(v->cursorLinesShown());
     EXPECT_EQ(v->hitTest(onLineA), (ChartHit{ChartHitKind::CursorLine, 0}));
     // Lines switched off in the look stay off with the panel shown.
@@ -697,6 +806,29 @@ TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
     EXPECT_FALSE(v->cursorLinesShown());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton1")), Qt::LeftButton);
     EXPECT_FALSE(w->infoPanel()->isVisible());
+}
+
+TEST_F(GraphWindowTest, SplitterMovesTheRoomBetweenPlotAndStatistics)
+{
+    TfrmGraph* w = open(GraphRole::File, 100);
+    w->resize(1275, 709);
+    settle();
+    EXPECT_EQ(w->statisticPanel()->height(), 139);
+    QSplitter* splitter = nullptr;
+    for (QSplitter* s : w->findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Vertical)
+            splitter = s;
+    ASSERT_NE(splitter, nullptr);
+    const int plotBefore = w->view()->plotRect().height();
+    QWidget* handle = splitter->handle(1);
+    const QPoint grip(handle->width() / 2, 1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    sendMouse(handle, QEvent::MouseMove, grip + QPoint(0, 20), Qt::LeftButton);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 20));
+    settle();
+    const int moved = 139 - w->statisticPanel()->height();
+    EXPECT_NEAR(moved, 20, 1);
+    EXPECT_EQ(w->view()->plotRect().height(), plotBefore + moved);
 }
 
 TEST_F(GraphWindowTest, UndoZoomButtonFollowsTheZoom)
