@@ -26,9 +26,15 @@ LevelStatistics levelStatistics(const GraphSeries& series, int first, int last)
     return result;
 }
 
+PointRange cursorRange(int cursorA, int cursorB)
+{
+    return {std::min(cursorA, cursorB), std::max(cursorA, cursorB)};
+}
+
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB)
 {
-    return levelStatistics(series, std::min(cursorA, cursorB), std::max(cursorA, cursorB));
+    const PointRange range = cursorRange(cursorA, cursorB);
+    return levelStatistics(series, range.first, range.last);
 }
 
 std::optional<GraphSummary> summarizeGraph(const GraphSeries& series)
