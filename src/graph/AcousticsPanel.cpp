@@ -54,6 +54,8 @@ AcousticsPanel::AcousticsPanel(const SystemFormats& formats, QWidget* parent) : 
     QLocale locale = formats.decimalSeparator == u',' ? QLocale(QLocale::German) : QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     m_edtLimit->setLocale(locale);
+    if (auto* editor = m_edtLimit->findChild<QLineEdit*>())
+        editor->setAccessibleName(m_edtLimit->accessibleName());
     limitRow->addWidget(m_chkLimit);
     limitRow->addWidget(m_edtLimit, 1);
     column->addLayout(limitRow);
