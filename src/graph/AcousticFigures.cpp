@@ -3,8 +3,10 @@
 #include "core/TextTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -84,6 +86,54 @@ std::vector<LevelCount> runLengths(const std::vector<float>& sorted)
     return levels;
 }
 
+// Gives every point's level an id into levels (its distinct levels, rising), kNoReading
+// to a point without data. The levels are found by their bits in a hash table, as a sort of
+// every reading would take many times longer. False with more than kMaxLevels levels.
+bool numberLevels(const GraphSeries& series, std::vector<float>& levels, std::vector<std::uint16_t>& ids)
+{
+    const int n = series.points();
+    int bits = 4;
+    while ((std::size_t(1) << bits) < 2 * std::min(std::size_t(n), kMaxLevels))
+        ++bits;
+    const std::size_t mask = (std::size_t(1) << bits) - 1;
+    std::vector<std::uint32_t> keys(mask + 1);
+    std::vector<std::uint16_t> idAt(mask + 1, kNoReading);
+    ids.assign(std::size_t(n), kNoReading);
+    levels.clear();
+    for (int i = 0; i < n; ++i) {
+        if (!series.hasData(i))
+            continue;
+        const float level = series.y[std::size_t(i)];
+        const auto key = std::bit_cast<std::uint32_t>(level == 0.0f ? 0.0f : level); // one zero, not two
+        std::size_t at = std::uint32_t(key * 2654435761u) >> (32 - bits);
+        while (idAt[at] != kNoReading && keys[at] != key)
+            at = (at + 1) & mask;
+        if (idAt[at] == kNoReading) {
+            if (levels.size() == kMaxLevels)
+                return false;
+            keys[at] = key;
+            idAt[at] = std::uint16_t(levels.size());
+            levels.push_back(level);
+        }
+        ids[std::size_t(i)] = idAt[at];
+    }
+    // From the order of first appearance to rising levels.
+    std::vector<std::uint16_t> order(levels.size());
+    std::iota(order.begin(), order.end(), std::uint16_t(0));
+    std::sort(order.begin(), order.end(), [&](std::uint16_t a, std::uint16_t b) { return levels[a] < levels[b]; });
+    std::vector<std::uint16_t> rank(levels.size());
+    std::vector<float> rising(levels.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        rank[order[r]] = std::uint16_t(r);
+        rising[r] = levels[order[r]];
+    }
+    for (std::uint16_t& id : ids)
+        if (id != kNoReading)
+            id = rank[id];
+    levels = std::move(rising);
+    return true;
+}
+
 } // namespace
 
 std::optional<double> readingInterval(const GraphSeries& series)
@@ -124,24 +174,13 @@ std::optional<AcousticFigures> acousticFigures(const GraphSeries& series, int fi
 AcousticIndex::AcousticIndex(const GraphSeries& series)
     : m_points(series.points()), m_interval(readingInterval(series))
 {
-    for (int i = 0; i < m_points; ++i)
-        if (series.hasData(i))
-            m_levels.push_back(series.y[std::size_t(i)]);
-    std::sort(m_levels.begin(), m_levels.end());
-    m_levels.erase(std::unique(m_levels.begin(), m_levels.end()), m_levels.end());
-    if (m_levels.size() > kMaxLevels) {
+    if (!numberLevels(series, m_levels, m_ids)) {
         // Levels of every shade (not readings of a meter): no table, the plain way.
         m_levels.clear();
+        m_ids.clear();
         m_direct = true;
         m_series = series;
         return;
-    }
-
-    m_ids.resize(std::size_t(m_points));
-    for (int i = 0; i < m_points; ++i) {
-        m_ids[std::size_t(i)] = series.hasData(i)
-            ? std::uint16_t(std::lower_bound(m_levels.begin(), m_levels.end(), series.y[std::size_t(i)]) - m_levels.begin())
-            : kNoReading;
     }
 
     // Blocks as small as the count table allows, so a span's ends take few steps.
