@@ -561,7 +561,7 @@ void TfrmGraph::clearCursorFields()
     m_pnlAcoustics->clearBetween();
 }
 
-std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> TfrmGraph::acousticFigures()
+std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> TfrmGraph::currentAcousticFigures()
 {
     if (!m_acousticIndex)
         m_acousticIndex = std::make_unique<AcousticIndex>(m_model.series);
@@ -581,7 +581,7 @@ void TfrmGraph::updateAcoustics()
     if (m_pnlAcoustics->isHidden())
         return;
     m_pnlAcoustics->setLimit(m_model.limitLevel);
-    const auto [series, between] = acousticFigures();
+    const auto [series, between] = currentAcousticFigures();
     m_pnlAcoustics->showFigures(series, between);
 }
 
@@ -616,7 +616,7 @@ void TfrmGraph::onlineRunEnded()
 
 void TfrmGraph::copyAcoustics()
 {
-    const auto [series, between] = acousticFigures();
+    const auto [series, between] = currentAcousticFigures();
     QGuiApplication::clipboard()->setText(acousticClipboardText(m_model.limitLevel, series, between, m_host.formats()));
 }
 

@@ -122,7 +122,7 @@ private:
     void dataSetsGridClicked();
     // The acoustics panel from the series and the cursors; nothing while it is hidden.
     void updateAcoustics();
-    std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> acousticFigures();
+    std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> currentAcousticFigures();
     void limitChosen(std::optional<float> level);
     void updateLimitAlarm();
     void copyAcoustics();
