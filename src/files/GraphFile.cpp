@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 const QString kStreamReadError = QStringLiteral("Stream read error");
 const QString kInvalidGraphError = QStringLiteral("Invalid stream format");
@@ -26,6 +27,32 @@ GraphFileRead failure(const QString& error)
     return {std::nullopt, error};
 }
 
+constexpr char kLimitMagic[4] = {'K', 'S', 'L', 'L'};
+constexpr std::uint16_t kLimitVersion = 1;
+constexpr qsizetype kLimitTrailerSize = sizeof kLimitMagic + 2 + 4;
+
+QByteArray limitTrailer(float level)
+{
+    QByteArray trailer(kLimitTrailerSize, '\0');
+    std::memcpy(trailer.data(), kLimitMagic, sizeof kLimitMagic);
+    qToLittleEndian(kLimitVersion, trailer.data() + 4);
+    qToLittleEndian(level, trailer.data() + 6);
+    return trailer;
+}
+
+// The limit level of the trailer that follows the payload; reads no more than the trailer.
+std::optional<float> readLimitTrailer(QIODevice& device)
+{
+    const QByteArray trailer = device.read(kLimitTrailerSize);
+    if (trailer.size() != kLimitTrailerSize || std::memcmp(trailer.data(), kLimitMagic, sizeof kLimitMagic) != 0
+        || qFromLittleEndian<std::uint16_t>(trailer.data() + 4) != kLimitVersion)
+        return std::nullopt;
+    const auto level = qFromLittleEndian<float>(trailer.data() + 6);
+    if (!(level >= kLimitLevelRange[0] && level <= kLimitLevelRange[1]))
+        return std::nullopt;
+    return level;
+}
+
 GraphFileRead fromPayload(QByteArrayView payload)
 {
     auto chart = loadChartState(payload);
@@ -42,6 +69,8 @@ QByteArray buildGraphFile(const ChartModel& model)
     QByteArray file(kLengthSize, '\0');
     qToLittleEndian(std::uint32_t(block.size()), file.data());
     file += block;
+    if (model.limitLevel)
+        file += limitTrailer(*model.limitLevel);
     return file;
 }
 
@@ -105,7 +134,10 @@ GraphFileRead readGraphFile(QIODevice& device)
     const QByteArray payload = device.read(qint64(n));
     if (payload.size() != qsizetype(n))
         return failure(kStreamReadError);
-    return fromPayload(payload);
+    GraphFileRead read = fromPayload(payload);
+    if (read.chart)
+        read.chart->limitLevel = readLimitTrailer(device);
+    return read;
 }
 
 QString graphTemplatePath(const QString& templateFolder)

@@ -9,8 +9,12 @@
 #include <optional>
 
 // The graph file: a payload length N (unsigned 32-bit, little-endian), then N bytes of
-// chart state block. Bytes after the payload are never read. The graph template is a
-// graph file named graph.ghf in the template folder.
+// chart state block. The graph template is a graph file named graph.ghf in the template
+// folder.
+//
+// A chart with a limit level carries it after the payload, where older readers never
+// look, so their files open there as before: "KSLL", u16 version 1, f32 level, all
+// little-endian. Bytes after the payload that are not exactly such a trailer are ignored.
 
 // The texts of the program's error box.
 extern const QString kStreamReadError;   // fewer bytes than the length field promises

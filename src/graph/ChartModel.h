@@ -175,6 +175,8 @@ struct VerticalLine {
 
 inline constexpr QStringView kCursorLabelPrefix = u"|t";
 
+inline constexpr float kLimitLevelRange[2] = {0.0f, 200.0f};
+
 // Annotation slots in use by role.
 constexpr int kDataPointMarkerSlot = 2;
 constexpr int kFirstUserSlot = 5;
@@ -191,6 +193,9 @@ struct ChartModel {
     GraphSeries series = initialSeries();
     std::map<int, GraphAnnotation> annotations; // by slot number, slots >= 0
     std::array<VerticalLine, 2> cursorLines{};
+    // The level of the limit line in dB, within kLimitLevelRange; empty: no limit. The
+    // graph file keeps it after the chart state block, not in it (GraphFile.h).
+    std::optional<float> limitLevel;
 
     // The slot, created empty when the chart has none of that number yet.
     GraphAnnotation& annotation(int slot) { return annotations[slot]; }

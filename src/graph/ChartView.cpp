@@ -1,5 +1,6 @@
 #include "ChartView.h"
 
+#include "core/TextTable.h"
 #include "graph/DayTimeTicker.h"
 
 #include <QGridLayout>
@@ -159,9 +160,48 @@ protected:
                     normalisedLineBreaks(label));
             }
         }
+        drawLimit(painter);
     }
 
 private:
+    void drawLimit(QCPPainter* painter)
+    {
+        const ChartModel& model = m_view.m_model;
+        const bool alarm = m_view.m_limitAlarm;
+        const QRect plot = m_view.plotRect();
+        const QColor color = ChartView::limitColor(alarm);
+        painter->setFont(m_view.labelFont());
+        const QFontMetricsF metrics(painter->font());
+        if (model.limitLevel) {
+            const double py = m_view.m_plot->yAxis->coordToPixel(*model.limitLevel);
+            if (py >= plot.top() && py <= plot.top() + plot.height()) {
+                painter->setPen(cosmeticPen(color, alarm ? 3.0 : 2.0, Qt::DashLine));
+                painter->drawLine(QPointF(plot.left(), py), QPointF(plot.left() + plot.width(), py));
+                // A tag at the right end, readable over the series.
+                const QString text = formatLevel(*model.limitLevel, m_view.m_formats) + QStringLiteral(" dB");
+                const QSizeF size(metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
+                const QRectF tag(QPointF(plot.left() + plot.width() - size.width() - 2, py - size.height()), size);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(color);
+                painter->drawRect(tag);
+                painter->setBrush(Qt::NoBrush);
+                painter->setPen(cosmeticPen(alarm ? Qt::white : Qt::black));
+                painter->drawText(tag, Qt::AlignCenter, text);
+            }
+        }
+        if (alarm) {
+            const QString text = GetText(u"TfrmGraph.lblLimitAlarm");
+            const QSizeF size(metrics.horizontalAdvance(text) + 24, metrics.height() + 10);
+            const QRectF banner(QPointF(plot.left() + (plot.width() - size.width()) / 2, plot.top() + 6), size);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(color);
+            painter->drawRect(banner);
+            painter->setBrush(Qt::NoBrush);
+            painter->setPen(cosmeticPen(Qt::white));
+            painter->drawText(banner, Qt::AlignCenter, text);
+        }
+    }
+
     ChartView& m_view;
 };
 
@@ -215,6 +255,19 @@ ChartView::~ChartView() = default;
 QColor ChartView::cursorColor(int line)
 {
     return line == 0 ? QColor(30, 144, 255) : QColor(255, 0, 0);
+}
+
+QColor ChartView::limitColor(bool alarm)
+{
+    return alarm ? QColor(255, 40, 40) : QColor(255, 140, 0);
+}
+
+void ChartView::setLimitAlarm(bool on)
+{
+    if (on == m_limitAlarm)
+        return;
+    m_limitAlarm = on;
+    m_plot->replot();
 }
 
 void ChartView::reloadSeries()

@@ -85,6 +85,12 @@ public:
     // The chart's height in the designed window (709 px less toolbar, panels and splitter).
     QSize sizeHint() const override;
 
+    // The model's limit level is drawn as a line across the plot; while the alarm is on,
+    // in the alarm colour, with a banner over the plot.
+    void setLimitAlarm(bool on);
+    bool limitAlarm() const { return m_limitAlarm; }
+    static QColor limitColor(bool alarm);
+
 signals:
     // A left press released within 3 px of where it started; pixel is the press position.
     void clicked(QPoint pixel);
@@ -134,6 +140,7 @@ private:
     QString m_titlesShown; // main, sub title and fonts the layout was built for
 
     bool m_cursorLinesAllowed = true;
+    bool m_limitAlarm = false;
     bool m_zoomed = false;
     bool m_updatingScrollBars = false;
     QPoint m_lastMousePos;

@@ -26,6 +26,11 @@ LevelStatistics levelStatistics(const GraphSeries& series, int first, int last)
     return result;
 }
 
+PointRange cursorRange(int cursorA, int cursorB)
+{
+    return {std::min(cursorA, cursorB), std::max(cursorA, cursorB)};
+}
+
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB)
 {
     const int last = series.points() - 1;

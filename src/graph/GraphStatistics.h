@@ -26,8 +26,17 @@ struct LevelStatistics {
 // Over the points first..last, both included; the range is clipped to the series.
 LevelStatistics levelStatistics(const GraphSeries& series, int first, int last);
 
-// Between cursor A and cursor B, both included, whichever lies further right. A cursor
-// past the series stands on its last point, as the cursor fields show it.
+// The points between cursor A and cursor B, both included, whichever lies further right.
+struct PointRange {
+    int first = 0;
+    int last = 0;
+
+    friend bool operator==(const PointRange&, const PointRange&) = default;
+};
+PointRange cursorRange(int cursorA, int cursorB);
+
+// Over cursorRange(cursorA, cursorB). A cursor past the series stands on its last point,
+// as the cursor fields show it.
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB);
 
 // What RefreshGraphSummary shows in the info panel.

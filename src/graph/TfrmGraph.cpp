@@ -2,6 +2,7 @@
 
 #include "core/TextTable.h"
 #include "files/GraphFile.h"
+#include "graph/AcousticsPanel.h"
 #include "graph/Annotations.h"
 #include "graph/ChartView.h"
 #include "graph/CrossCursor.h"
@@ -13,9 +14,11 @@
 #include "graph/TwoThumbSlider.h"
 
 #include <QActionGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,7 +47,7 @@ const QString kRateLockedDuringRun = QStringLiteral("Die Messrate kann während 
 const QColor kCursorAText(0, 0, 255);
 const QColor kCursorBText(255, 0, 0);
 
-enum class Glyph { Info, Statistic, Arrow, Cross, Text, DeleteNotes, Clear };
+enum class Glyph { Info, Statistic, Acoustics, Arrow, Cross, Text, DeleteNotes, Clear };
 
 // The toolbar pictures, drawn rather than shipped.
 QIcon glyphIcon(Glyph glyph)
@@ -67,6 +70,13 @@ QIcon glyphIcon(Glyph glyph)
         p.drawLine(QPointF(5, 2), QPointF(5, 13));
         p.setPen(QPen(QColor(255, 0, 0), 2));
         p.drawLine(QPointF(11, 2), QPointF(11, 13));
+        break;
+    case Glyph::Acoustics:
+        p.setPen(QPen(QColor(0, 128, 0), 2.5));
+        for (const QPointF top : {QPointF(3, 9), QPointF(8, 4), QPointF(13, 11)})
+            p.drawLine(top, QPointF(top.x(), 15));
+        p.setPen(QPen(QColor(220, 0, 0), 1.5));
+        p.drawLine(QPointF(0, 6.5), QPointF(16, 6.5));
         break;
     case Glyph::Arrow: {
         QPainterPath arrow;
@@ -145,6 +155,8 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     m_pnlGraphStatistic = buildInfoPanel();
     m_pnlStatistic = buildStatisticPanel();
     m_pnlDataSets = buildDataSetsPanel();
+    m_pnlAcoustics = new AcousticsPanel(host.formats());
+    m_pnlAcoustics->hide();
 
     m_chartSplitter = new QSplitter(Qt::Vertical);
     m_chartSplitter->setHandleWidth(3);
@@ -160,7 +172,11 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(m_toolBar);
     column->addWidget(m_pnlGraphStatistic);
-    column->addWidget(m_chartSplitter, 1);
+    auto* chartRow = new QHBoxLayout;
+    chartRow->setSpacing(0);
+    chartRow->addWidget(m_chartSplitter, 1);
+    chartRow->addWidget(m_pnlAcoustics);
+    column->addLayout(chartRow, 1);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setHandleWidth(2);
@@ -198,6 +214,8 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     connect(m_view, &ChartView::plotRectChanged, this, [this] { placeSlider(); });
     connect(m_slider, &TwoThumbSlider::value1Changed, this, [this] { ShowCursors(); });
     connect(m_slider, &TwoThumbSlider::value2Changed, this, [this] { ShowCursors(); });
+    connect(m_pnlAcoustics, &AcousticsPanel::limitChanged, this, &TfrmGraph::limitChosen);
+    connect(m_pnlAcoustics, &AcousticsPanel::copyRequested, this, &TfrmGraph::copyAcoustics);
     m_view->plot()->installEventFilter(this);
 
     resize(1275, 709);
@@ -247,6 +265,13 @@ void TfrmGraph::buildToolBar()
         // The window's own switch, kept out of the look, so neither a new preparation nor a
         // template overrides the button.
         m_view->setCursorLinesAllowed(down);
+    });
+
+    QAction* acoustics = addTool(QStringLiteral("tbtnAcoustics"), Glyph::Acoustics, GetText(u"TfrmGraph.tbtnAcoustics.Hint"));
+    acoustics->setCheckable(true);
+    connect(acoustics, &QAction::toggled, this, [this](bool down) {
+        m_pnlAcoustics->setVisible(down);
+        updateAcoustics();
     });
     m_toolBar->addSeparator();
 
@@ -454,16 +479,19 @@ QToolButton* TfrmGraph::toolButton(const QString& name) const
 
 void TfrmGraph::refreshChart()
 {
+    m_acousticIndex.reset();
     m_view->reloadSeries();
     m_view->redraw();
 }
 
 void TfrmGraph::RefreshGraphSummary()
 {
+    m_acousticIndex.reset();
     m_view->reloadSeries();
     const SystemFormats& f = m_host.formats();
     const std::optional<GraphSummary> summary = summarizeGraph(m_model.series);
     if (!summary) {
+        updateAcoustics();
         m_view->redraw();
         return;
     }
@@ -493,8 +521,10 @@ void TfrmGraph::bindSlider()
 {
     resetSlider();
     ShowCursors();
-    if (m_slider->maximum() == 0)
+    if (m_slider->maximum() == 0) {
+        updateAcoustics();
         m_view->redraw();
+    }
 }
 
 void TfrmGraph::resetSlider()
@@ -528,6 +558,7 @@ void TfrmGraph::ShowCursors()
     showPoint(m_cursorB, GraphField::CursorB, GraphField::CursorBTime);
     placeCursorLines(m_model, m_cursorA, m_cursorB, f);
     UpdateCursorStatistics();
+    updateAcoustics();
     m_pnlSlider->update();
     m_view->redraw();
 }
@@ -548,6 +579,66 @@ void TfrmGraph::clearCursorFields()
     for (GraphField which : {GraphField::CursorA, GraphField::CursorATime, GraphField::CursorB, GraphField::CursorBTime,
              GraphField::MaxAB, GraphField::MaxABTime, GraphField::MinAB, GraphField::MinABTime, GraphField::AvgAB})
         field(which)->clear();
+    m_pnlAcoustics->clearBetween();
+}
+
+std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> TfrmGraph::currentAcousticFigures()
+{
+    if (!m_acousticIndex)
+        m_acousticIndex = std::make_unique<AcousticIndex>(m_model.series);
+    const AcousticIndex& index = *m_acousticIndex;
+    const std::optional<float> limit = m_model.limitLevel;
+    std::optional<AcousticFigures> between;
+    // Like the cursor fields: no cursors on a series of one point.
+    if (m_slider->maximum() > 0) {
+        const PointRange range = cursorRange(m_cursorA, m_cursorB);
+        between = index.figures(range.first, range.last, limit);
+    }
+    return {index.figures(0, index.points() - 1, limit), between};
+}
+
+void TfrmGraph::updateAcoustics()
+{
+    if (m_pnlAcoustics->isHidden())
+        return;
+    m_pnlAcoustics->setLimit(m_model.limitLevel);
+    const auto [series, between] = currentAcousticFigures();
+    m_pnlAcoustics->showFigures(series, between);
+}
+
+void TfrmGraph::limitChosen(std::optional<float> level)
+{
+    m_model.limitLevel = level;
+    updateLimitAlarm();
+    updateAcoustics();
+    m_view->redraw();
+}
+
+void TfrmGraph::updateLimitAlarm()
+{
+    const std::optional<float> limit = m_model.limitLevel;
+    const bool on = m_latestReading && limit && *m_latestReading > *limit;
+    m_view->setLimitAlarm(on);
+    m_pnlAcoustics->setAlarm(on);
+}
+
+void TfrmGraph::onlineReadingTaken(float level)
+{
+    m_acousticIndex.reset();
+    m_latestReading = level;
+    updateLimitAlarm();
+}
+
+void TfrmGraph::onlineRunEnded()
+{
+    m_latestReading.reset();
+    updateLimitAlarm();
+}
+
+void TfrmGraph::copyAcoustics()
+{
+    const auto [series, between] = currentAcousticFigures();
+    QGuiApplication::clipboard()->setText(acousticClipboardText(m_model.limitLevel, series, between, m_host.formats()));
 }
 
 void TfrmGraph::UndoZoom()

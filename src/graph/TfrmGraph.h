@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/AcousticFigures.h"
 #include "graph/Annotations.h"
 #include "graph/ChartModel.h"
 #include "graph/GraphField.h"
@@ -9,7 +10,11 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 
+class AcousticsPanel;
 class ChartView;
 class GraphHost;
 class QActionGroup;
@@ -66,6 +71,10 @@ public:
     void clearCursorFields();
     // Selects the rate entry that shows a rate, by the program, so it triggers nothing.
     void selectRateEntry(double seconds);
+    // The online run reports every reading it stores, and its end: while the latest
+    // reading of a run lies above the limit level, the window shows the alarm.
+    void onlineReadingTaken(float level);
+    void onlineRunEnded();
 
     // Opens the customisation dialog with some pages hidden; on OK the look is taken over
     // and the user is asked whether it becomes the template. Gives the dialog's result
@@ -87,6 +96,7 @@ public:
     QWidget* infoPanel() const { return m_pnlGraphStatistic; }
     QWidget* statisticPanel() const { return m_pnlStatistic; }
     QWidget* dataSetsPanel() const { return m_pnlDataSets; }
+    AcousticsPanel* acousticsPanel() const { return m_pnlAcoustics; }
     int cursorA() const { return m_cursorA; }
     int cursorB() const { return m_cursorB; }
 
@@ -114,6 +124,12 @@ private:
     void chartMouseMoved(QPoint pixel);
     void rateChosen(int index);
     void dataSetsGridClicked();
+    // The acoustics panel from the series and the cursors; nothing while it is hidden.
+    void updateAcoustics();
+    std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> currentAcousticFigures();
+    void limitChosen(std::optional<float> level);
+    void updateLimitAlarm();
+    void copyAcoustics();
 
     GraphRole m_role;
     GraphHost& m_host;
@@ -139,4 +155,9 @@ private:
     QTableWidget* m_grid2 = nullptr;
     QLabel* m_panel12 = nullptr;
     std::map<GraphField, QLineEdit*> m_fields;
+
+    AcousticsPanel* m_pnlAcoustics = nullptr;
+    // Made on demand from the series; dropped whenever the series may have changed.
+    std::unique_ptr<AcousticIndex> m_acousticIndex;
+    std::optional<float> m_latestReading; // of a running online measurement
 };

@@ -586,7 +586,9 @@ TEST(TfrmMain, RecreatedLiveGraphGivesThePlotTheWindowsRoom)
     live->chart().look.mainTitle = "Halle 3";
     live->chart().look.subTitle = "Lüftung an";
     live->refreshChart();
-    QCoreApplication::processEvents();
+    // A layout request climbs one widget level per round of the event loop.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
     EXPECT_GE(live->view()->plotRect().height(), withoutTitles - 60) << "the titles take their own lines only";
 
     // Shrunk to far less than it needs, the window still keeps a usable plot.

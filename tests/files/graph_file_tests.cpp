@@ -205,7 +205,8 @@ TEST(GraphFile, PayloadIsCheckedBeforeItIsRead)
         {"a later version", lengthField(1000) + wrongVersion + QByteArray(994, '\0'), {}, kInvalidGraphError, 4 + kChartStateHeaderSize},
         {"longer than the largest chart", lengthField(quint32(kMaxChartStateSize) + 1) + header + QByteArray(kMaxChartStateSize - 5, '\0'), {}, kInvalidGraphError, 4},
         {"size reads 0, as in /proc", QByteArray("Name:\tkslm_2\nUmask:\t0022\n"), 0, kStreamReadError, 4},
-        {"trailing bytes", bytesOf(fixture("small_trailing.ghf")), {}, QString(), small.size()},
+        // Past the payload only the limit trailer, ten bytes, is looked for.
+        {"trailing bytes", bytesOf(fixture("small_trailing.ghf")), {}, QString(), small.size() + 10},
     };
     for (const auto& c : cases) {
         WatchedDevice device(c.bytes, c.reportedSize);
@@ -286,6 +287,38 @@ TEST(GraphFile, SavedAndOpenedChartIsTheSame)
     EXPECT_EQ(after->samplingRate, before->samplingRate);
     EXPECT_EQ(after->levels.maximum, before->levels.maximum);
     EXPECT_EQ(after->levels.average, before->levels.average);
+}
+
+TEST(GraphFile, LimitLevelFollowsThePayloadWhereOlderReadersDoNotLook)
+{
+    ChartModel chart = fixtureChart();
+    chart.limitLevel = 85.5f;
+    const QByteArray file = buildGraphFile(chart);
+    const QByteArray plain = buildGraphFile(fixtureChart());
+    // Everything an older reader reads is the file without a limit.
+    ASSERT_EQ(file.first(plain.size()), plain);
+    const QByteArray trailer("KSLL\x01\x00\x00\x00\xAB\x42", 10); // 85.5f is 0x42AB0000
+    EXPECT_EQ(file.sliced(plain.size()), trailer);
+
+    const GraphFileRead read = readBytes(file);
+    ASSERT_TRUE(read.chart) << read.error.toStdString();
+    EXPECT_TRUE(*read.chart == chart);
+    EXPECT_EQ(readBytes(plain).chart->limitLevel, std::nullopt);
+
+    // What is not exactly a trailer leaves the chart without a limit and opens it all the same.
+    const auto variant = [&](int at, char byte) {
+        QByteArray bytes = file;
+        bytes[plain.size() + at] = byte;
+        return bytes;
+    };
+    const QByteArray nan = plain + trailer.first(6) + QByteArray("\x00\x00\xC0\x7F", 4);
+    const QByteArray tooHigh = plain + trailer.first(6) + QByteArray("\x00\x00\x96\x43", 4); // 300
+    for (const QByteArray& bytes : {variant(0, 'k'), variant(4, 2), file.chopped(1), nan, tooHigh}) {
+        const GraphFileRead other = readBytes(bytes);
+        ASSERT_TRUE(other.chart);
+        EXPECT_EQ(other.chart->limitLevel, std::nullopt);
+        EXPECT_TRUE(other.chart->series == chart.series);
+    }
 }
 
 TEST(GraphFile, ReplacingKeepsNoOldBytes)

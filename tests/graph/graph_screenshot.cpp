@@ -1,20 +1,29 @@
 // Builds a graph window with a recorded series, both cursors, a note and a marker, and
 // saves a picture of it: docs/graph-window.png is made with
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/graph/graph_screenshot docs/graph-window.png
+// and docs/acoustics-panel.png, with the acoustics panel, a limit line and the alarm of a
+// run whose latest reading lies above it, with
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/graph/graph_screenshot --acoustics docs/acoustics-panel.png
 #include "FakeGraphHost.h"
 
+#include "graph/AcousticsPanel.h"
 #include "graph/ChartPreparation.h"
 #include "graph/ChartView.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("graph-window.png");
+    QStringList args = app.arguments().mid(1);
+    const bool acoustics = args.removeAll(QStringLiteral("--acoustics")) > 0;
+    const QString output = args.isEmpty() ? QStringLiteral("graph-window.png") : args.first();
 
     FakeGraphHost host;
     auto* window = new TfrmGraph(GraphRole::Live, host);
@@ -44,6 +53,12 @@ int main(int argc, char** argv)
         QStringLiteral("Kompressor an"));
     AddAnnotation(chart, host.annotations, AnnotationSymbol::Cross, chart.series.x[1505], double(chart.series.y[1505]));
     window->view()->redraw();
+    if (acoustics) {
+        window->toolButton(QStringLiteral("tbtnAcoustics"))->click();
+        window->acousticsPanel()->edtLimit()->setValue(68.0);
+        window->acousticsPanel()->chkLimit()->click();
+        window->onlineReadingTaken(chart.series.y[n - 1]);
+    }
 
     QTimer::singleShot(500, [&] {
         const bool saved = window->grab().save(output);
