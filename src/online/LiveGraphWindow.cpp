@@ -56,3 +56,13 @@ void LiveGraphWindow::showCursors()
 {
     m_window.ShowCursors();
 }
+
+void LiveGraphWindow::readingTaken(float level)
+{
+    m_window.onlineReadingTaken(level);
+}
+
+void LiveGraphWindow::runEnded()
+{
+    m_window.onlineRunEnded();
+}

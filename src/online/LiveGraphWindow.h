@@ -19,6 +19,8 @@ public:
     void redraw() override;
     void resetSlider() override;
     void showCursors() override;
+    void readingTaken(float level) override;
+    void runEnded() override;
 
 private:
     TfrmGraph& m_window;

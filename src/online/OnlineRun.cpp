@@ -125,6 +125,7 @@ void OnlineRun::TakeOnlineReading(const LiveReading& reading)
     series.y[std::size_t(m_count)] = reading.level;
     ++m_count;
     live->setField(GraphField::DataNo, QString::number(m_count));
+    live->readingTaken(reading.level);
 
     AxisScale& x = chart.look.xScale;
     if (x.manualMax < reading.receivedAt)
@@ -145,6 +146,7 @@ void OnlineRun::StopOnlineRun()
     if (!live)
         return;
     live->showNormal();
+    live->runEnded();
     m_host.enableLiveGraphClear(true);
     const DateTime stopTime = m_clock.now();
 

@@ -34,6 +34,9 @@ public:
     // fields, lines and statistics follow only with showCursors.
     virtual void resetSlider() = 0;
     virtual void showCursors() = 0;
+    // The level just stored, and the end of the run: the limit alarm follows them.
+    virtual void readingTaken(float level) = 0;
+    virtual void runEnded() = 0;
 };
 
 // What the answer to a question box was.

@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 
 // The live graph window as a recorder around a real chart model.
 class RecordingLiveGraph final : public LiveGraphView {
@@ -29,6 +30,7 @@ public:
     int sliderMaximum = -1;
     SliderThumbs thumbs;
     bool cursorsShown = false;
+    std::optional<float> latestReading; // as the limit alarm hears it; cleared at the run's end
 
     ChartModel& chart() override { return model; }
     void showNormal() override { ++normalised; }
@@ -49,6 +51,8 @@ public:
         cursorsShown = false;
     }
     void showCursors() override { cursorsShown = true; }
+    void readingTaken(float level) override { latestReading = level; }
+    void runEnded() override { latestReading.reset(); }
 
     QString field(GraphField which) const
     {

@@ -103,7 +103,9 @@ TEST(OnlineRun, StopAfterTenReadings)
     runUntilReadings(f, 10);
     f.clock.runFor(100);
     ASSERT_EQ(f.run.readingCount(), 10);
+    EXPECT_EQ(f.live->latestReading, f.series().y[9]) << "the limit alarm hears every reading";
     f.run.StopOnlineRun();
+    EXPECT_FALSE(f.live->latestReading) << "and that the run ended";
 
     const GraphSeries& s = f.series();
     ASSERT_EQ(s.points(), 10);
