@@ -83,6 +83,7 @@ QByteArray buildLoggerMemory(const std::vector<RecordedDataSet>& sets, int recor
 std::vector<RecordedDataSet> demoDataSets(int count, std::uint32_t seed, DateTime before)
 {
     std::vector<RecordedDataSet> sets;
+    count = std::min(count, kMaxDemoDataSets);
     if (count <= 0)
         return sets;
     std::mt19937 random(seed);

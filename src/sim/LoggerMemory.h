@@ -14,6 +14,8 @@
 constexpr qsizetype kLoggerMemorySize = 65536;
 constexpr int kLoggerDataStart = 1024;
 constexpr int kLoggerDataEnd = 64255; // the last address a data set may use
+// As many data sets without values as the memory holds.
+constexpr int kMaxDemoDataSets = (kLoggerDataEnd + 1 - kLoggerDataStart) / 16;
 
 // One recording run as the meter stores it.
 struct RecordedDataSet {
@@ -30,9 +32,9 @@ struct RecordedDataSet {
 // one (1023 for none). Data sets that would pass the end of the memory are left out.
 QByteArray buildLoggerMemory(const std::vector<RecordedDataSet>& sets, int recordingIntervalSeconds = 1);
 
-// count recording runs that fit the memory together, ending before the given time: levels
-// that wander as in a room with machines, intervals the meter offers (1 to 60 s), A and C
-// weighting. The same seed gives the same runs.
+// count recording runs (at most kMaxDemoDataSets) that fit the memory together, ending
+// before the given time: levels that wander as in a room with machines, intervals the meter
+// offers (1 to 60 s), A and C weighting. The same seed gives the same runs.
 std::vector<RecordedDataSet> demoDataSets(int count, std::uint32_t seed, DateTime before);
 
 // Faults of a memory image, for the simulated meter's fault options.

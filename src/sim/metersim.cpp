@@ -64,7 +64,7 @@ QByteArray loggerMemory(const QCommandLineParser& parser, DateTime now)
         memory = file.read(kLoggerMemorySize);
         memory.resize(kLoggerMemorySize, char(0xFF));
     } else {
-        const int count = int(wholeNumber(parser, "data-sets", 0, 4000).value_or(0));
+        const int count = int(wholeNumber(parser, "data-sets", 0, kMaxDemoDataSets).value_or(0));
         const auto seed = std::uint32_t(wholeNumber(parser, "seed", 0, 0xFFFF'FFFF).value_or(1));
         memory = buildLoggerMemory(demoDataSets(count, seed, now));
     }
@@ -92,7 +92,7 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
         {"silent-after", "Send nothing at all after <seconds>.", "seconds"},
         {"seed", "Seed of the level's random walk and of the noise (default 1).", "n"},
         {"log", "Write one line per received command frame, e.g. \"rx K\", to <file>.", "file"},
-        {"data-sets", "Start with <n> recorded data sets in the logger memory (default 0), made from the seed.", "n"},
+        {"data-sets", "Start with <n> recorded data sets in the logger memory (default 0, at most 3952), made from the seed.", "n"},
         {"memory-file", "Start with the raw logger memory bytes of <file> (up to 65536; the rest erased) instead of generated data sets.", "file"},
         {"save-memory", "Write the logger memory the meter starts with to <file>.", "file"},
         {"damage-data-set", "Damage the markers of data set <i> (0 is the first).", "i"},
