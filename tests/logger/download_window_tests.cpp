@@ -184,8 +184,9 @@ TEST(TfrmScope, RangeDialog)
         EXPECT_FALSE(scope.progress1()->isVisible());
         EXPECT_FALSE(scope.sText1()->isVisible());
         for (QWidget* control : scope.findChildren<QWidget*>()) {
-            if (control->isVisible() && !qobject_cast<QGroupBox*>(control) && control->focusPolicy() != Qt::NoFocus)
-                EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+            const bool focusable = control->isVisible() && !qobject_cast<QGroupBox*>(control)
+                && control->focusPolicy() != Qt::NoFocus;
+            EXPECT_TRUE(!focusable || !control->accessibleName().isEmpty()) << control->objectName().toStdString();
         }
         scope.findChild<QRadioButton*>("radNo")->setChecked(true);
         scope.findChild<QLineEdit*>("edtSelFrom")->setText("-5");
