@@ -7,9 +7,11 @@
 namespace {
 
 QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWidget* parent, const QString& text,
-    QMessageBox::StandardButtons buttons)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, GetText(QString::fromLatin1(caption)), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     const std::pair<QMessageBox::StandardButton, const char*> labels[] = {
         {QMessageBox::Yes, "Dialog.Yes"},
         {QMessageBox::No, "Dialog.No"},
@@ -28,9 +30,11 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWi
 
 } // namespace
 
-QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
 {
-    const QMessageBox::StandardButton answer = run(QMessageBox::Question, "Dialog.Confirm", parent, text, buttons);
+    const QMessageBox::StandardButton answer =
+        run(QMessageBox::Question, "Dialog.Confirm", parent, text, buttons, defaultButton);
     // A box dismissed with Escape or its close button counts as Cancel.
     return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
 }

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 
 // The program's message and question boxes, captioned and labelled from the text table.
-QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons);
+// defaultButton: the button Enter presses; NoButton leaves the choice to the box.
+QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 void showInformation(QWidget* parent, const QString& text);
 void showErrorBox(QWidget* parent, const QString& text);

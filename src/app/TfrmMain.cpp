@@ -8,9 +8,12 @@
 #include "files/GraphFile.h"
 #include "files/GraphText.h"
 #include "graph/ChartPreparation.h"
+#include "files/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "online/LiveGraphWindow.h"
 #include "online/TfrmSetupRealTime.h"
+#include "logger/DownloadWindows.h"
+#include "logger/TfrmInfo.h"
 
 #include "panel/LcdDigits.h"
 #include "panel/TfrmPanel.h"
@@ -125,6 +128,8 @@ QIcon drawIcon(Glyph glyph, int size = 32)
 TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
     : m_deps(std::move(deps)),
       m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_deps.pump, m_deps.formats),
+      m_loggerRequest(m_deps.port, m_deps.clock),
+      m_download(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_deps.programFolder),
       m_settings(readSettings(m_deps.settings)),
       m_dateFormat(analyseDateFormat(m_deps.formats.shortDateFormat)), m_lcdDigits(drawLcdDigits()),
       m_panelDisplay(m_deps.maxMinTimer, m_busy, [this](bool on) {
@@ -204,7 +209,7 @@ void TfrmMain::buildMenus()
 
     DataLogger1 = bar->addMenu(GetText(u"TfrmMain.DataLogger1"));
     DataLogger1->menuAction()->setObjectName("DataLogger1");
-    addCommand(DataLogger1, "LoadData1", false);
+    connect(addCommand(DataLogger1, "LoadData1", true), &QAction::triggered, this, [this] { m_download.LoadData1Click(); });
     addCommand(DataLogger1, "EraseMemory1", false);
     addCommand(DataLogger1, "Setup1", false)->setVisible(false);
     addCommand(DataLogger1, "Cali1", false)->setVisible(false);
@@ -276,7 +281,8 @@ void TfrmMain::buildToolbar()
     button("SpeedButton1", Glyph::Open, false);
     button("SpeedButton2", Glyph::Save, false);
     button("btnPrint", Glyph::Print, false);
-    btnDataLogger = button("btnDataLogger", Glyph::Logger, false);
+    btnDataLogger = button("btnDataLogger", Glyph::Logger, true);
+    connect(btnDataLogger, &QToolButton::clicked, this, [this] { m_download.LoadData1Click(); });
     btnOutputToGraph = button("btnOutputToGraph", Glyph::TableToGraph, false);
     btnRun = button("btnRun", Glyph::Run, false);
     btnStop = button("btnStop", Glyph::Stop, false);
@@ -590,6 +596,11 @@ TfrmGraph* TfrmMain::liveGraph() const
     return m_liveGraph;
 }
 
+TfrmGraph* TfrmMain::dataSetGraph() const
+{
+    return m_dataSetGraph;
+}
+
 // ---- GraphHost ------------------------------------------------------------------------
 
 QString TfrmMain::templateFolder() const
@@ -620,7 +631,10 @@ bool TfrmMain::saveGraph(TfrmGraph& window)
     return true;
 }
 
-void TfrmMain::showDataSet(TfrmGraph&, int) {}
+void TfrmMain::showDataSet(TfrmGraph& window, int index)
+{
+    ::ShowDataSet(window, m_download.store(), index, m_deps.formats);
+}
 
 void TfrmMain::clearLiveGraph(TfrmGraph&)
 {
@@ -654,6 +668,8 @@ void TfrmMain::copyGraphToClipboard(TfrmGraph& window)
 
 void TfrmMain::graphWindowClosed(TfrmGraph& window)
 {
+    if (&window == m_dataSetGraph)
+        m_dataSetGraph = nullptr;
     if (&window != m_liveGraph)
         return;
     m_liveGraph = nullptr;
@@ -684,16 +700,24 @@ LiveGraphView* TfrmMain::liveGraphView()
     return m_liveGraph ? m_liveGraphView.get() : nullptr;
 }
 
+namespace {
+
+Answer toAnswer(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+} // namespace
+
 Answer TfrmMain::askYesNoCancel(const QString& text)
 {
-    switch (askQuestion(m_liveGraph, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    default:
-        return Answer::Cancel;
-    }
+    return toAnswer(askQuestion(m_liveGraph, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
 }
 
 bool TfrmMain::saveLiveGraph()
@@ -710,7 +734,84 @@ std::optional<RunSetupEntry> TfrmMain::askRunSetup(const QString& rateText, cons
     return dialog.entry();
 }
 
+// ---- DownloadView ---------------------------------------------------------------------
+
+bool TfrmMain::OpenDataSetWindow(const QString& caption)
+{
+    return ::OpenDataSetWindow(m_dataSetGraph, *this, caption, m_mdi->size(), m_deps.clock.now());
+}
+
+void TfrmMain::showDataSets(const DataSetStore& store)
+{
+    if (m_dataSetGraph)
+        fillDataSetsGrid(*m_dataSetGraph, store, m_deps.formats);
+}
+
+void TfrmMain::ShowDataSet(const DataSetStore& store, int p)
+{
+    if (m_dataSetGraph)
+        ::ShowDataSet(*m_dataSetGraph, store, p, m_deps.formats);
+}
+
+bool TfrmMain::saveDataSetWindow()
+{
+    return m_dataSetGraph && saveDataSetGraph(*m_dataSetGraph);
+}
+
 void TfrmMain::showError(const QString& text)
 {
     showErrorBox(this, text);
+}
+
+Answer TfrmMain::askDataError(const QString& text)
+{
+    return toAnswer(askQuestion(this, text, QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Retry, QMessageBox::Retry));
+}
+
+Answer TfrmMain::askRetry(const QString& text)
+{
+    return toAnswer(askQuestion(this, text, QMessageBox::Cancel | QMessageBox::Retry, QMessageBox::Retry));
+}
+
+Answer TfrmMain::askSave(const QString& text)
+{
+    return toAnswer(askQuestion(this, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+}
+
+void TfrmMain::showPreparing()
+{
+    m_info = new TfrmInfo(m_mdi);
+}
+
+void TfrmMain::closePreparing()
+{
+    if (m_info)
+        m_info->dismiss();
+    m_info = nullptr;
+}
+
+void TfrmMain::showTransferProgress(qsizetype total)
+{
+    repaint();
+    m_transferProgress = openTransferProgress(this, total);
+}
+
+void TfrmMain::showTransferReceived(qsizetype received)
+{
+    if (m_transferProgress) {
+        m_transferProgress->setReceived(received);
+        m_transferProgress->repaintNow();
+    }
+}
+
+void TfrmMain::repaintTransferProgress()
+{
+    if (m_transferProgress)
+        m_transferProgress->repaintNow();
+}
+
+void TfrmMain::closeTransferProgress()
+{
+    if (m_transferProgress)
+        m_transferProgress->close();
 }

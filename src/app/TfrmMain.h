@@ -6,6 +6,9 @@
 
 #include "meter/Link.h"
 #include "meter/LinkView.h"
+#include "logger/DownloadView.h"
+#include "logger/LoggerRequest.h"
+#include "logger/MemoryDownload.h"
 #include "graph/Annotations.h"
 #include "graph/GraphHost.h"
 #include "online/OnlineRun.h"
@@ -36,7 +39,9 @@ class QMdiSubWindow;
 class QToolButton;
 class TfrmAbout;
 class TfrmGraph;
+class TfrmInfo;
 class TfrmPanel;
+class TfrmScope;
 
 // What the main window runs on; the program passes the real port, clock and timers, the
 // widget tests virtual ones.
@@ -55,7 +60,8 @@ struct MainWindowDeps {
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
-                       private OnlineHost {
+                       private OnlineHost,
+                       private DownloadView {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -68,6 +74,8 @@ public:
     QAction* action(const QString& name) const;
     TfrmPanel* panel() const;
     TfrmGraph* liveGraph() const;
+    TfrmGraph* dataSetGraph() const;
+    MemoryDownload& download() { return m_download; }
 
     const OnlineRun& onlineRun() const { return m_run; }
 
@@ -118,6 +126,7 @@ private:
     const QPixmap& lcdDigit(int index) const override { return m_lcdDigits[std::size_t(index)]; }
     PanelDisplay& panelDisplay() override { return m_panelDisplay; }
     std::unique_ptr<Timer> createTimer() override { return m_deps.makeTimer(); }
+    // Also DownloadView's message box.
     void showMessage(const QString& text) override;
     void panelClosed() override;
 
@@ -128,6 +137,7 @@ private:
     QString templateFolder() const override;
     bool unsavedOnline() const override { return m_unsavedOnline; }
     void setUnsavedOnline(bool on) override { m_unsavedOnline = on; }
+    // Also DownloadView's: the same mark.
     bool unsavedDataSet() const override { return m_unsavedDataSet; }
     void setUnsavedDataSet(bool on) override { m_unsavedDataSet = on; }
     bool runActive() const override { return m_link.runActive(); }
@@ -153,9 +163,26 @@ private:
     std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override;
     void showError(const QString& text) override;
 
+    // DownloadView
+    bool OpenDataSetWindow(const QString& caption) override;
+    void showDataSets(const DataSetStore& store) override;
+    void ShowDataSet(const DataSetStore& store, int p) override;
+    bool saveDataSetWindow() override;
+    Answer askDataError(const QString& text) override;
+    Answer askRetry(const QString& text) override;
+    Answer askSave(const QString& text) override;
+    void showPreparing() override;
+    void closePreparing() override;
+    void showTransferProgress(qsizetype total) override;
+    void showTransferReceived(qsizetype received) override;
+    void repaintTransferProgress() override;
+    void closeTransferProgress() override;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
+    LoggerRequest m_loggerRequest;
+    MemoryDownload m_download;
     Settings m_settings;
     DateFormat m_dateFormat;
     std::array<QPixmap, kLcdImageCount> m_lcdDigits;
@@ -164,6 +191,9 @@ private:
     QPointer<TfrmGraph> m_liveGraph;
     std::unique_ptr<LiveGraphWindow> m_liveGraphView;
     OnlineRun m_run;
+    QPointer<TfrmGraph> m_dataSetGraph;
+    QPointer<TfrmInfo> m_info;
+    QPointer<TfrmScope> m_transferProgress;
     AnnotationState m_annotations;
     bool m_unsavedOnline = false;
     bool m_unsavedDataSet = false;

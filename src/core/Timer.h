@@ -25,3 +25,24 @@ protected:
 private:
     std::function<void()> m_handler;
 };
+
+// Stops the watchdog for an exchange that owns the port and starts it again however the
+// exchange ends; resume() starts it early where the sequence wants it before the end.
+class MainTimerPause {
+public:
+    explicit MainTimerPause(Timer& timer) : m_timer(timer) { m_timer.stop(); }
+    ~MainTimerPause() { resume(); }
+    void resume()
+    {
+        if (!m_resumed) {
+            m_resumed = true;
+            m_timer.start();
+        }
+    }
+    MainTimerPause(const MainTimerPause&) = delete;
+    MainTimerPause& operator=(const MainTimerPause&) = delete;
+
+private:
+    Timer& m_timer;
+    bool m_resumed = false;
+};

@@ -4,6 +4,7 @@
 #include "graph/GraphField.h"
 #include "meter/LiveReading.h"
 
+#include "core/Answer.h"
 #include "core/Clock.h"
 #include "core/SystemFormats.h"
 
@@ -39,8 +40,6 @@ public:
     virtual void runEnded() = 0;
 };
 
-// What the answer to a question box was.
-enum class Answer { Yes, No, Cancel };
 
 // What the set-up dialog gave back with Start: its texts as they stand.
 struct RunSetupEntry {

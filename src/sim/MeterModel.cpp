@@ -17,6 +17,9 @@
 // - MIN/MAX enters MAX/MIN mode showing MAX, then cycles MAX, MIN, both; held, it leaves.
 // - INTV steps through the recording intervals, shown in byte 4, which the program ignores.
 // - Erase empties the store and clears FULL.
+// - The logger requests ('r', 'w', 'P' and, while blocks stream, 'y', 'n', 'Q') pause the
+//   live stream like every other letter; after a download it stays paused until "a" or
+//   "A", which the watchdog sends once it has missed the frames.
 
 namespace {
 
@@ -42,6 +45,7 @@ void putWord(QByteArray& payload, int at, int value)
 
 MeterModel::MeterModel(const MeterOptions& options, DateTime meterClock)
     : m_options(options)
+    , m_logger(options.loggerMemory, options.loggerFaults)
     , m_clockAtStart(meterClock)
     , m_random(options.seed)
 {
@@ -242,8 +246,12 @@ void MeterModel::handleCommand(const CommandFrame& frame, std::uint32_t nowMs)
         break;
     }
     // Confirmed keys and every other letter stop the stream until "a": the program takes
-    // the line for a conversation. The logger conversation's letters will be answered here.
+    // the line for a conversation.
     m_state.streaming = false;
+    if (m_logger.handles(frame)) {
+        send(m_logger.answer(frame), m_nowNs);
+        return;
+    }
     if (!isConfirmedKey(letter))
         return;
     pressKey(letter);

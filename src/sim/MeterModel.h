@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LoggerMemory.h"
+#include "SimLogger.h"
+
 #include "core/DateTime.h"
 #include "meter/Frames.h"
 #include "meter/SimPeer.h"
@@ -23,6 +26,8 @@ struct MeterOptions {
     bool streamAtStart = false;        // streaming already, as when an earlier run left it so
     std::optional<double> silentAfterSeconds; // from then on the meter sends nothing at all
     std::uint32_t seed = 1;
+    QByteArray loggerMemory = buildLoggerMemory({}); // what a download reads
+    LoggerFaults loggerFaults;
 };
 
 // What the meter's display and logger hold; everything the next LiveFrames show comes from here.
@@ -73,6 +78,7 @@ public:
     QByteArray transmit(std::uint32_t nowMs) override;
 
     const MeterState& state() const { return m_state; }
+    const QByteArray& loggerMemory() const { return m_logger.memory(); }
     // The latest command frames received, oldest first, at most kCommandLogLimit of them.
     const std::deque<ReceivedCommand>& commandLog() const { return m_commandLog; }
     void clearCommandLog() { m_commandLog.clear(); }
@@ -95,6 +101,7 @@ private:
 
     MeterOptions m_options;
     MeterState m_state;
+    SimLogger m_logger;
     DateTime m_clockAtStart;
     std::mt19937 m_random;
     double m_walkLevel = 60.0; // dB, the slow part of the wander

@@ -53,6 +53,28 @@ std::optional<qint64> wholeNumber(const QCommandLineParser& parser, const QStrin
     return value;
 }
 
+// The logger memory from the options: generated or read, then the memory faults.
+QByteArray loggerMemory(const QCommandLineParser& parser, DateTime now)
+{
+    QByteArray memory;
+    if (parser.isSet("memory-file")) {
+        QFile file(parser.value("memory-file"));
+        if (!file.open(QIODevice::ReadOnly))
+            fail("cannot read the memory file " + file.fileName() + ": " + file.errorString());
+        memory = file.read(kLoggerMemorySize);
+        memory.resize(kLoggerMemorySize, char(0xFF));
+    } else {
+        const int count = int(wholeNumber(parser, "data-sets", 0, kMaxDemoDataSets).value_or(0));
+        const auto seed = std::uint32_t(wholeNumber(parser, "seed", 0, 0xFFFF'FFFF).value_or(1));
+        memory = buildLoggerMemory(demoDataSets(count, seed, now));
+    }
+    if (const auto v = wholeNumber(parser, "damage-data-set", 0, 3999); v && !damageDataSet(memory, int(*v)))
+        fail(QStringLiteral("--damage-data-set %1: the memory holds no such data set").arg(*v));
+    if (const auto v = wholeNumber(parser, "memory-pointer", 0, 0xFF'FFFF))
+        setMemoryPointer(memory, std::uint32_t(*v));
+    return memory;
+}
+
 MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
 {
     parser.setApplicationDescription(
@@ -72,6 +94,16 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
         {"silent-after", "Send nothing at all after <seconds>.", "seconds"},
         {"seed", "Seed of the level's random walk and of the noise (default 1).", "n"},
         {"log", "Write one line per received command frame, e.g. \"rx K\", to <file>.", "file"},
+        {"data-sets", "Start with <n> recorded data sets in the logger memory (default 0, at most 3952), made from the seed.", "n"},
+        {"memory-file", "Start with the raw logger memory bytes of <file> (up to 65536; the rest erased) instead of generated data sets.", "file"},
+        {"save-memory", "Write the logger memory the meter starts with to <file>.", "file"},
+        {"damage-data-set", "Damage the markers of data set <i> (0 is the first).", "i"},
+        {"memory-pointer", "Put <n> into the memory pointer (bytes 11 to 13), e.g. one outside 256 .. 98304.", "n"},
+        {"bad-block", "Send block <k> of a download (0 holds addresses 0 to 63) with a wrong check byte.", "k"},
+        {"bad-block-times", "... the first <n> times it is sent (default 1); 0: every time.", "n"},
+        {"stall-after", "Fall silent in a download after <k> blocks.", "k"},
+        {"stall-bytes", "... after sending <n> bytes of the next block (default 0).", "n"},
+        {"no-stream-echo", "Neither echo nor answer the request that starts a download ('P')."},
     });
     parser.process(*QCoreApplication::instance());
     if (!parser.positionalArguments().isEmpty())
@@ -99,6 +131,15 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
             fail("--silent-after needs a number of seconds, not \"" + parser.value("silent-after") + "\"");
         options.silentAfterSeconds = seconds;
     }
+    if (const auto v = wholeNumber(parser, "bad-block", 0, 1023))
+        options.loggerFaults.badCheckBlock = int(*v);
+    if (const auto v = wholeNumber(parser, "bad-block-times", 0, 1'000'000))
+        options.loggerFaults.badCheckTimes = int(*v);
+    if (const auto v = wholeNumber(parser, "stall-after", 0, 1023))
+        options.loggerFaults.stallAfterBlocks = int(*v);
+    if (const auto v = wholeNumber(parser, "stall-bytes", 0, 64))
+        options.loggerFaults.stallPartialBytes = int(*v);
+    options.loggerFaults.noStreamEcho = parser.isSet("no-stream-echo");
     logPath = parser.value("log");
     return options;
 }
@@ -162,7 +203,14 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName("metersim");
     QCommandLineParser parser;
     QString logPath;
-    const MeterOptions options = parseOptions(parser, logPath);
+    MeterOptions options = parseOptions(parser, logPath);
+    SystemClock clock;
+    options.loggerMemory = loggerMemory(parser, clock.now());
+    if (parser.isSet("save-memory")) {
+        QFile saved(parser.value("save-memory"));
+        if (!saved.open(QIODevice::WriteOnly | QIODevice::Truncate) || saved.write(options.loggerMemory) != kLoggerMemorySize)
+            fail("cannot write the memory to " + saved.fileName() + ": " + saved.errorString());
+    }
 
     QFile log(logPath);
     if (!logPath.isEmpty() && !log.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -178,7 +226,6 @@ int main(int argc, char** argv)
     std::printf("%s\n", terminal.path.constData());
     std::fflush(stdout);
 
-    SystemClock clock;
     MeterModel meter(options, clock.now());
     QByteArray pending;
     char buffer[256];

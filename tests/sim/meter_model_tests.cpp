@@ -256,7 +256,7 @@ TEST(MeterModel, LettersThatPauseTheStreamUntilResumed)
         {Letter::Identify, "390 ", Letter::Resume},
         {Letter::Identify, "390 ", Letter::WakeUp},
         {'Z', "", Letter::Resume},
-        {'P', "", Letter::WakeUp},
+        {'r', "", Letter::WakeUp}, // a logger letter without its memory sub-letter
         {'J', "", Letter::Resume},
     };
     for (const Case& c : cases) {

@@ -163,11 +163,15 @@ TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
     EXPECT_EQ(help.exitCode(), 0);
     const QByteArray text = help.readAllStandardOutput();
     for (const char* option : {"--period", "--pace", "--no-pace", "--noise", "--bad-checksum", "--no-echo",
-                               "--wrong-id", "--streaming", "--silent-after", "--seed", "--log"})
+                               "--wrong-id", "--streaming", "--silent-after", "--seed", "--log", "--data-sets", "--memory-file",
+                               "--save-memory", "--damage-data-set", "--memory-pointer", "--bad-block",
+                               "--bad-block-times", "--stall-after", "--stall-bytes", "--no-stream-echo"})
         EXPECT_TRUE(text.contains(option)) << option;
 
     for (const QStringList& args : {QStringList {"--period", "0"}, QStringList {"--noise", "many"},
-                                    QStringList {"--silent-after", "-1"}, QStringList {"--pace", "--no-pace"}}) {
+                                    QStringList {"--silent-after", "-1"}, QStringList {"--pace", "--no-pace"},
+                                    QStringList {"--data-sets", "3953"}, QStringList {"--damage-data-set", "3"},
+                                    QStringList {"--memory-file", "/nonexistent/memory"}}) {
         QProcess bad;
         bad.start(METERSIM_PATH, args);
         ASSERT_TRUE(bad.waitForFinished(5000));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DataSets.h"
+
+#include "core/Answer.h"
+
+#include <QString>
+
+// What the memory download shows, through the main window: the data-set graph window,
+// the questions and messages, the information window and the progress window. The logic
+// never touches a widget; tests record the calls.
+class DownloadView {
+public:
+    virtual ~DownloadView() = default;
+
+    // Opens the data-set graph window with this caption, or restores the one that is
+    // open; true when it had to be made.
+    virtual bool OpenDataSetWindow(const QString& caption) = 0;
+    // The data sets grid: one row per data set, row 1 selected.
+    virtual void showDataSets(const DataSetStore& store) = 0;
+    // Data set p in the graph with its info panel and slider.
+    virtual void ShowDataSet(const DataSetStore& store, int p) = 0;
+
+    // The unsaved-data-set mark: the data-set graph window holds a download not saved.
+    virtual bool unsavedDataSet() const = 0;
+    virtual void setUnsavedDataSet(bool on) = 0;
+    // The save command for the data-set graph window; true only when a file was written.
+    virtual bool saveDataSetWindow() = 0;
+
+    virtual void showMessage(const QString& text) = 0;
+    // The program's general error box.
+    virtual void showError(const QString& text) = 0;
+    // OK, Cancel and Retry with Retry the default; Escape answers Cancel.
+    virtual Answer askDataError(const QString& text) = 0;
+    // Cancel and Retry with Retry the default; Escape answers Cancel.
+    virtual Answer askRetry(const QString& text) = 0;
+    // Yes, No and Cancel.
+    virtual Answer askSave(const QString& text) = 0;
+
+    // The information window while the link is quietened; closing twice is harmless.
+    virtual void showPreparing() = 0;
+    virtual void closePreparing() = 0;
+    // The progress window of the block stream: total bytes, received bytes so far, a
+    // repaint after a dropped block; closing twice is harmless.
+    virtual void showTransferProgress(qsizetype total) = 0;
+    virtual void showTransferReceived(qsizetype received) = 0;
+    virtual void repaintTransferProgress() = 0;
+    virtual void closeTransferProgress() = 0;
+};

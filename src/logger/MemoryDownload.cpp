@@ -1,0 +1,234 @@
+#include "MemoryDownload.h"
+
+#include "BlockTransfer.h"
+#include "WorkingFile.h"
+
+#include "core/TextTable.h"
+#include "meter/CommandLetters.h"
+
+#include <QScopeGuard>
+
+#include <array>
+
+namespace {
+
+using Answer = Answer;
+
+// Fixed texts of the download, in one language only.
+const QString kMemoryError = QStringLiteral("Memory error!");
+const QString kDataError = QStringLiteral(
+    "Data error ! It may be owing to connect meter with PC while meter was recording data. It is recommended "
+    "that don't connect meter with PC while recording  Choose Retry to reload or OK to delete the error data set.");
+const QString kRepairExtent = QStringLiteral("OK removes %1 of the %2 data sets, from data set %3 on.");
+const QString kPowerCycle = QStringLiteral("Please power off and power on meter before recording data or loading again!");
+const QString kFixingFailed = QStringLiteral("Fixing error failed !");
+const QString kAskSaveDataSet = QStringLiteral("Speichern der Messreihe ?");
+
+constexpr std::uint32_t kWindowSettleMs = 300;
+constexpr std::uint32_t kPurgeSettleMs = 300;
+constexpr std::uint32_t kPreparingMs = 1000;
+constexpr std::uint32_t kReattachSettleMs = 100;
+
+// The progress window follows the blocks.
+class ProgressReport final : public BlockProgress {
+public:
+    explicit ProgressReport(DownloadView& view) : m_view(view) {}
+    void blockAccepted(qsizetype received) override { m_view.showTransferReceived(received); }
+    void blockRejected() override { m_view.repaintTransferProgress(); }
+
+private:
+    DownloadView& m_view;
+};
+
+} // namespace
+
+QString dataErrorQuestion(const RepairPosition& repair)
+{
+    return kDataError + QStringLiteral("\n\n")
+        + kRepairExtent.arg(repair.totalSets - repair.goodSets).arg(repair.totalSets).arg(repair.goodSets + 1);
+}
+
+MemoryDownload::MemoryDownload(Link& link, LoggerRequest& request, Timer& mainTimer, BusyFlags& busy,
+    EventPump pump, DownloadView& view, QString programFolder)
+    : m_link(link), m_request(request), m_mainTimer(mainTimer), m_busy(busy), m_pump(std::move(pump)),
+      m_view(view), m_programFolder(std::move(programFolder))
+{
+}
+
+void MemoryDownload::LoadData1Click()
+{
+    if (!m_link.connected()) {
+        m_view.showMessage(GetText(u"IDS_96"));
+        return;
+    }
+    if (m_link.meterRecording()) {
+        m_view.showMessage(GetText(u"IDS_97"));
+        return;
+    }
+    // A new download replaces the one in the window: the user keeps it first if wanted.
+    if (m_view.unsavedDataSet()) {
+        switch (m_view.askSave(kAskSaveDataSet)) {
+        case Answer::Yes:
+            if (!m_view.saveDataSetWindow())
+                return;
+            m_view.setUnsavedDataSet(false);
+            break;
+        case Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    if (m_view.OpenDataSetWindow(GetText(u"IDS_30")))
+        BusyWait(m_request.clock(), kWindowSettleMs);
+
+    MainTimerPause pause(m_mainTimer);
+    {
+        ReceiveHandlerTakeover takeover(m_request.port());
+        try {
+            runDownloads();
+        } catch (const PortError&) {
+        } catch (const TempFolderError& e) {
+            m_view.showError(e.folder);
+        }
+    }
+    BusyWait(m_request.clock(), kReattachSettleMs);
+}
+
+void MemoryDownload::runDownloads()
+{
+    for (;;) {
+        switch (DownloadMemory()) {
+        case DownloadResult::Ok:
+            m_view.setUnsavedDataSet(true);
+            return;
+        case DownloadResult::MemoryError:
+            m_view.showMessage(kMemoryError);
+            return;
+        case DownloadResult::NoData:
+            m_view.showMessage(GetText(u"IDS_99"));
+            return;
+        case DownloadResult::DataError:
+            switch (m_view.askDataError(dataErrorQuestion(m_repair))) {
+            case Answer::Retry:
+                continue;
+            case Answer::Ok:
+                if (TruncateToGoodSets(m_repair))
+                    m_view.showMessage(kPowerCycle);
+                return;
+            default:
+                return;
+            }
+        case DownloadResult::Incomplete:
+        case DownloadResult::BadSize:
+        case DownloadResult::NotConfirmed:
+            if (m_view.askRetry(GetText(u"IDS_100")) == Answer::Retry)
+                continue;
+            return;
+        }
+    }
+}
+
+DownloadResult MemoryDownload::DownloadMemory()
+{
+    m_image.clear();
+    const auto emptyImage = qScopeGuard([this] { m_image.clear(); });
+    DownloadResult result = TransferMemory();
+    // Only a whole transfer replaces the working file: a fragment must not take the place
+    // of the last good image.
+    if (result != DownloadResult::Ok)
+        return result;
+    if (const std::optional<QString> folder = WriteTempImage(m_programFolder, m_image))
+        throw TempFolderError{*folder};
+    result = decodeImage(m_image, m_lastAddress);
+    if (result == DownloadResult::Ok)
+        m_view.ShowDataSet(m_store, 0);
+    return result;
+}
+
+DownloadResult MemoryDownload::TransferMemory()
+{
+    m_view.showPreparing();
+    const auto closeInfo = qScopeGuard([this] { m_view.closePreparing(); });
+    QuietenLink();
+
+    const int size = ReadUsedMemorySize();
+    m_lastAddress = size - 1;
+    if (size < kSmallestSize || size > kLargestSize)
+        return DownloadResult::BadSize;
+    const qsizetype total = (qsizetype(size) + kBlockSize - 1) / kBlockSize * kBlockSize;
+
+    if (!m_request.sendConfirmed(LoggerLetter::Stream))
+        return DownloadResult::NotConfirmed;
+    m_view.showTransferProgress(total);
+    const auto closeProgress = qScopeGuard([this] { m_view.closeTransferProgress(); });
+    ProgressReport progress(m_view);
+    const qsizetype received = TransferBlocks(m_request, total, m_image, &progress);
+    return received < total ? DownloadResult::Incomplete : DownloadResult::Ok;
+}
+
+void MemoryDownload::QuietenLink()
+{
+    SerialPort& port = m_request.port();
+    Clock& clock = m_request.clock();
+    waitWhile(m_busy.timer, m_pump);
+    m_mainTimer.stop();
+    // The frame acknowledge: harmless whatever the meter is doing, where the key letter
+    // last sent would press that key again.
+    m_link.SendCommandUnconfirmed(Letter::Acknowledge);
+    waitWhile(m_busy.receiver, m_pump);
+    port.detachReceiveHandler();
+    port.purgeInput();
+    BusyWait(clock, kPurgeSettleMs);
+    const std::uint32_t t0 = clock.tickMs();
+    BusyWait(clock, kPreparingMs);
+    m_view.closePreparing();
+    DrainLine(port, clock, t0);
+}
+
+int MemoryDownload::ReadUsedMemorySize()
+{
+    std::array<int, 3> pointer{};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<std::uint8_t> byte = m_request.readMemoryByte(kMemoryPointerAddress + i);
+        if (!byte)
+            return 0;
+        pointer[std::size_t(i)] = *byte;
+    }
+    // The memory ends below 65536: the pointer's high byte is read but not used.
+    return pointer[1] * 256 + pointer[2] + 1;
+}
+
+bool MemoryDownload::TruncateToGoodSets(const RepairPosition& repair)
+{
+    const int good = repair.goodSets;
+    const int pointer = repair.pointer;
+    const std::array<std::pair<int, int>, 5> writes{{
+        {kDataSetCountAddress, good / 256},
+        {kDataSetCountAddress + 1, good % 256},
+        {kMemoryPointerAddress, pointer / 65536},
+        {kMemoryPointerAddress + 1, pointer % 65536 / 256},
+        {kMemoryPointerAddress + 2, pointer % 256},
+    }};
+    // Count and pointer must agree: a write the meter did not take ends the repair.
+    for (const auto& [address, value] : writes) {
+        if (!m_request.writeMemoryByte(address, std::uint8_t(value))) {
+            m_view.showMessage(kFixingFailed);
+            return false;
+        }
+    }
+    return true;
+}
+
+DownloadResult MemoryDownload::decodeImage(QByteArrayView image, int lastAddress)
+{
+    m_lastAddress = lastAddress;
+    Decoding decoding = DecodeDataSets(image, lastAddress, m_request.clock().now());
+    if (decoding.result == DownloadResult::DataError)
+        m_repair = decoding.repair;
+    if (decoding.result != DownloadResult::Ok)
+        return decoding.result;
+    m_store = std::move(decoding.store);
+    m_view.showDataSets(m_store);
+    return DownloadResult::Ok;
+}

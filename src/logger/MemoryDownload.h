@@ -1,0 +1,67 @@
+#pragma once
+
+#include "DataSets.h"
+#include "DownloadView.h"
+#include "LoggerRequest.h"
+
+#include "core/BusyFlags.h"
+#include "core/Timer.h"
+#include "meter/Link.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The command "Daten öffnen": the used part of the logger memory over the main port into
+// the memory image, the working file, the data sets and data set 0 in the data-set graph
+// window; the repair of a damaged memory. The live link (frame receiver and watchdog) is
+// off from the quietening to the end of the command, however it ends.
+class MemoryDownload {
+public:
+    static constexpr int kSmallestSize = 256;
+    static constexpr int kLargestSize = 64256; // the data sets end at address 64255
+
+    MemoryDownload(Link& link, LoggerRequest& request, Timer& mainTimer, BusyFlags& busy, EventPump pump,
+        DownloadView& view, QString programFolder);
+
+    void LoadData1Click();
+    // One attempt; the temp folder's path is thrown as TempFolderError when it cannot be made.
+    DownloadResult DownloadMemory();
+    DownloadResult TransferMemory();
+    // The used memory in bytes from the memory pointer; 0 when the read fails.
+    int ReadUsedMemorySize();
+    // Cuts the memory back to its good data sets; stops at, and says, the first write the
+    // meter does not confirm.
+    bool TruncateToGoodSets(const RepairPosition& repair);
+    // Decodes an image (a download's, or a collection file's) with its last address into
+    // the store and the data sets grid; the store is kept unless the result is Ok.
+    DownloadResult decodeImage(QByteArrayView image, int lastAddress);
+
+    const DataSetStore& store() const { return m_store; }
+    int lastAddress() const { return m_lastAddress; }
+    const RepairPosition& repairPosition() const { return m_repair; }
+    const QByteArray& memoryImage() const { return m_image; }
+
+    struct TempFolderError {
+        QString folder;
+    };
+
+private:
+    void QuietenLink();
+    void runDownloads();
+
+    Link& m_link;
+    LoggerRequest& m_request;
+    Timer& m_mainTimer;
+    BusyFlags& m_busy;
+    EventPump m_pump;
+    DownloadView& m_view;
+    QString m_programFolder;
+
+    QByteArray m_image;
+    DataSetStore m_store;
+    int m_lastAddress = 0;
+    RepairPosition m_repair;
+};
+
+// The DataError question, with how many data sets the repair would remove.
+QString dataErrorQuestion(const RepairPosition& repair);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The working file "temp/DataSetsTemp.tmp" in the program folder: the first W + 257 bytes
+// of a memory image (W = its bytes 12 and 13, high byte first), or the whole image where
+// it is shorter. No header, no checksum; a data set collection file is a copy of it.
+
+QString workingFilePath(const QString& programFolder);
+
+// Replaces the working file whole. Gives the temp folder's path when that folder cannot
+// be made, and then writes nothing. An image too short to hold W, or a file that cannot be
+// written, leaves the old file as it was, without a word.
+std::optional<QString> WriteTempImage(const QString& programFolder, QByteArrayView image);
