@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DateFormat.h"
 #include "Settings.h"
 
 #include "meter/Link.h"
@@ -11,6 +10,7 @@
 #include "panel/PanelHost.h"
 
 #include "core/BusyFlags.h"
+#include "core/DateFormat.h"
 #include "core/Clock.h"
 #include "core/SystemFormats.h"
 #include "core/Timer.h"
