@@ -2,6 +2,8 @@
 
 #include "Settings.h"
 
+#include "files/FileCommands.h"
+#include "files/FilesHost.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
 #include "graph/Annotations.h"
@@ -49,9 +51,11 @@ struct MainWindowDeps {
     SystemFormats formats;
     QStringList ports;
     QString programFolder;
+    // The dialogs of the file commands; none for the platform's.
+    FileDialogs* fileDialogs = nullptr;
 };
 
-class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost {
+class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost, private FilesHost {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -136,6 +140,17 @@ private:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
 
+    // FilesHost
+    GraphHost& graphHost() override { return *this; }
+    QWidget* dialogParent() override { return this; }
+    QString programFolder() const override { return m_deps.programFolder; }
+    DateTime now() const override { return m_deps.clock.now(); }
+    std::optional<QString> openGraphFile(const QString& path) override { return OpenGraphFile(path); }
+    void openDataSetWindow() override {}
+    std::optional<QString> showCollection(const QByteArray& image) override;
+    std::optional<QByteArray> shownCollection() const override { return std::nullopt; }
+    QWidget* activeChild() const;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
@@ -149,6 +164,8 @@ private:
     bool m_unsavedOnline = false;
     bool m_unsavedDataSet = false;
     QPointer<TfrmAbout> m_splash;
+    PlatformFileDialogs m_platformDialogs;
+    FileCommands m_files;
     bool m_shown = false;
 
     QMdiArea* m_mdi = nullptr;
