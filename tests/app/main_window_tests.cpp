@@ -1,6 +1,8 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
+#include "files/FakeFileDialogs.h"
 #include "files/GraphFile.h"
+#include "files/TfrmList.h"
 #include "graph/Annotations.h"
 #include "graph/TfrmGraph.h"
 #include "panel/TfrmPanel.h"
@@ -39,6 +41,7 @@ struct MainWindowFixture {
     SimPort port{clock};
     VirtualTimer mainTimer{clock};
     VirtualTimer maxMinTimer{clock, 500};
+    FakeFileDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
 
     explicit MainWindowFixture(bool withMeter = true)
@@ -54,7 +57,7 @@ struct MainWindowFixture {
             MainWindowDeps{port, clock, mainTimer, maxMinTimer,
                 [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
                 SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
-                dir.path()},
+                dir.path(), &dialogs},
             splash);
         window->show();
         QCoreApplication::processEvents(); // the first showing runs the scan
@@ -297,4 +300,56 @@ TEST(TfrmMain, SavedPortByNameAfterTheScanRemovedOne)
     EXPECT_EQ(w.statusPanel(0), "ttyUSB1");
     EXPECT_EQ(f.port.device(), "ttyUSB1");
     EXPECT_TRUE(f.port.isOpen());
+}
+
+TEST(TfrmMain, FileCommandsFollowTheActiveWindow)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    for (const char* name : {"Open1", "Save1", "Print1", "PrinterSetup1"})
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+    // The front panel has buttons of the same names; these are the toolbar's.
+    auto* toolbar = w.findChild<QWidget*>("Panel1");
+    for (const char* name : {"SpeedButton1", "SpeedButton2", "btnPrint"})
+        EXPECT_TRUE(toolbar->findChild<QToolButton*>(name)->isEnabled()) << name;
+    auto* mdi = w.findChild<QMdiArea*>();
+    auto* toGraph = w.findChild<QToolButton*>("btnOutputToGraph");
+
+    // The front panel active: the save command does nothing.
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.panel()->parentWidget()));
+    w.action("Save1")->trigger();
+    EXPECT_TRUE(f.dialogs.saved.empty());
+
+    // A table opened through the open command becomes active and enables its button.
+    QFile text(f.dir.filePath("points.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
+    text.close();
+    f.dialogs.openChoice = TfrmOpenSave::OpenSingleSet;
+    f.dialogs.openAnswers = {text.fileName()};
+    toolbar->findChild<QToolButton*>("SpeedButton1")->click();
+    auto* table = qobject_cast<TfrmList*>(mdi->currentSubWindow()->widget());
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(toGraph->isEnabled());
+
+    // Sent to a graph, the new graph window is active and disables it again.
+    toGraph->click();
+    auto* graph = qobject_cast<TfrmGraph*>(mdi->currentSubWindow()->widget());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), table->windowTitle());
+    EXPECT_EQ(graph->chart().series.points(), 2);
+    EXPECT_FALSE(toGraph->isEnabled());
+
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(table->outerWindow()));
+    EXPECT_TRUE(toGraph->isEnabled());
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.panel()->parentWidget()));
+    EXPECT_FALSE(toGraph->isEnabled());
+
+    // The live graph saves through the graph branch.
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.liveGraph()->outerWindow()));
+    toolbar->findChild<QToolButton*>("SpeedButton2")->click();
+    ASSERT_EQ(f.dialogs.saved.size(), 1u);
+    EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "GHF");
+    EXPECT_EQ(f.dialogs.saved[0].filter,
+        "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT");
 }
