@@ -32,6 +32,13 @@ TableStore TableStore::listTable()
         1);
 }
 
+TableStore TableStore::captureTable()
+{
+    return TableStore({QStringLiteral("No"), QStringLiteral("Value"), QStringLiteral("Date"), QStringLiteral("Time"),
+                          QStringLiteral("Wei."), QStringLiteral("F/S")},
+        100);
+}
+
 QString TableStore::cell(int row, int column) const
 {
     if (column < 0 || column >= columnCount())

@@ -33,6 +33,9 @@ public:
 
     // The grid of the table window: "Nr", "Datum", "Zeit", "Wert" and three unnamed columns.
     static TableStore listTable();
+    // The grid of the single stored values window as a capture file fills it: "No",
+    // "Value", "Date", "Time", "Wei.", "F/S", 100 data rows at least.
+    static TableStore captureTable();
 
     int rowCount() const override { return 1 + std::max(minDataRows(), filledRows()); }
     int columnCount() const override { return int(m_headings.size()); }

@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -459,4 +462,36 @@ TEST(FileCommands, ClipboardExportWithThreeDigitMilliseconds)
     EXPECT_EQ(lines[2], "Datensatz:5");
     EXPECT_EQ(lines[11], "13.10.2014\t08:05:03.007\t60,0");
     EXPECT_EQ(f.graph.messages, std::vector<QString>{"Daten wurden in die Zwischenablage kopiert."});
+}
+
+TEST(PlatformFileDialogs, ANameWithoutExtensionGetsThatOfTheChosenType)
+{
+    QTemporaryDir dir;
+    PlatformFileDialogs dialogs;
+    QStringList shown;
+    const auto answer = [&](int filter, const QString& name) {
+        QTimer::singleShot(100, [&shown, filter, name] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->nameFilters();
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            // What a choice in the list sends.
+            types->setCurrentIndex(filter);
+            emit types->activated(filter);
+            emit types->textActivated(types->itemText(filter));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    const FileDialogSetup setup{fileDialogSpec(FileDialogCase::SaveGraph, false).filter, "GHF", dir.path(), QString()};
+    const auto chosen = [&] { return dialogs.saveFile(nullptr, setup).value_or("(cancelled)").toStdString(); };
+    answer(1, "points");
+    EXPECT_EQ(chosen(), dir.filePath("points.TXT").toStdString());
+    EXPECT_EQ(shown, QStringList({"Graph file(*.ghf,only for kslm-2) (*.GHF)",
+                         "TXT file(*.txt,data seperated by tab) (*.TXT)",
+                         "EXCEL file format(*.CSV,seperated by comma) (*.CSV)"}));
+    answer(0, "graph");
+    EXPECT_EQ(chosen(), dir.filePath("graph.GHF").toStdString());
+    answer(2, "named.csv");
+    EXPECT_EQ(chosen(), dir.filePath("named.csv").toStdString()) << "a typed extension stays";
 }

@@ -286,6 +286,18 @@ TEST(CaptureFile, AlwaysNinetyNineLines)
     EXPECT_EQ(lines[98], "\t\t\t\t\t\r");
     EXPECT_TRUE(lines[99].isEmpty());
 
+    // Read back as the capture window reads it: 100 rows, the values where they were.
+    QBuffer buffer;
+    buffer.setData(tab);
+    buffer.open(QIODevice::ReadOnly);
+    TableStore back = TableStore::captureTable();
+    FakeProgress progress;
+    EXPECT_EQ(readTableText(buffer, '\t', back, progress).rows, kCaptureFileLines);
+    EXPECT_EQ(back.rowCount(), 101);
+    EXPECT_EQ(rowOf(back, 1).mid(1), grid.rows[1].mid(1));
+    EXPECT_EQ(rowOf(back, 2).mid(1), QStringList(5, QString()));
+    EXPECT_EQ(rowOf(back, 0), grid.rows[0]);
+
     const QByteArray csv = captureFileText(grid, tableSeparator("/x/values.csv"), kGerman);
     EXPECT_TRUE(csv.startsWith("94.5,13.10.14,08:05:03,dBA,FAST,\r\n"));
     EXPECT_EQ(tableSeparator("/x/values.txt"), '\t');
