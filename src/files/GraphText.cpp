@@ -9,10 +9,51 @@ const QDate kEpoch(1899, 12, 30);
 constexpr double kFirstDay = -693593.0;
 constexpr double kLastDay = 2958465.0;
 
-void appendTwoDigits(QString& out, int value)
+// The fields after the date are built in a buffer and appended at once: a million lines
+// a second leave no room for an allocation per field.
+class FieldBuffer {
+public:
+    void put(QChar c) { m_chars[m_size++] = c.unicode(); }
+    void twoDigits(int value)
+    {
+        put(QChar(u'0' + value / 10));
+        put(QChar(u'0' + value % 10));
+    }
+    void number(qint64 value)
+    {
+        char16_t digits[20];
+        int n = 0;
+        do {
+            digits[n++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (n > 0)
+            m_chars[m_size++] = digits[--n];
+    }
+    void appendTo(QString& out) const { out.append(reinterpret_cast<const QChar*>(m_chars), m_size); }
+
+private:
+    char16_t m_chars[64];
+    qsizetype m_size = 0;
+};
+
+// A level with one decimal, rounded half away from zero as QString::number rounds: a float
+// times ten is exact in a double. Gives false for a level too large for the buffer.
+bool putLevel(FieldBuffer& out, float y, QChar decimal)
 {
-    out += QChar(u'0' + value / 10);
-    out += QChar(u'0' + value % 10);
+    const double tenths = std::fabs(double(y) * 10.0);
+    if (!(tenths < 1e15))
+        return false;
+    double whole = std::floor(tenths);
+    if (tenths - whole >= 0.5)
+        whole += 1.0;
+    const auto n = qint64(whole);
+    if (y < 0)
+        out.put(u'-');
+    out.number(n / 10);
+    out.put(decimal);
+    out.put(QChar(u'0' + int(n % 10)));
+    return true;
 }
 
 } // namespace
@@ -43,20 +84,25 @@ bool GraphTextWriter::append(QString& out, DateTime x, float y)
         m_dateText = kEpoch.addDays(day).toString(m_formats.shortDateFormat);
     }
     out += m_dateText;
-    out += m_separator;
+    FieldBuffer fields;
+    fields.put(m_separator);
     const int msOfDay = int(ms);
-    appendTwoDigits(out, msOfDay / 3'600'000);
-    out += u':';
-    appendTwoDigits(out, msOfDay / 60'000 % 60);
-    out += u':';
-    appendTwoDigits(out, msOfDay / 1000 % 60);
-    out += u'.';
-    out += QChar(u'0' + msOfDay % 1000 / 100);
-    appendTwoDigits(out, msOfDay % 100);
-    out += m_separator;
-    QString level = QString::number(double(y), 'f', 1);
-    level.replace(u'.', m_decimal);
-    out += level;
+    fields.twoDigits(msOfDay / 3'600'000);
+    fields.put(u':');
+    fields.twoDigits(msOfDay / 60'000 % 60);
+    fields.put(u':');
+    fields.twoDigits(msOfDay / 1000 % 60);
+    fields.put(u'.');
+    fields.put(QChar(u'0' + msOfDay % 1000 / 100));
+    fields.twoDigits(msOfDay % 100);
+    fields.put(m_separator);
+    const bool levelPut = putLevel(fields, y, m_decimal);
+    fields.appendTo(out);
+    if (!levelPut) {
+        QString level = QString::number(double(y), 'f', 1);
+        level.replace(u'.', m_decimal);
+        out += level;
+    }
     return true;
 }
 

@@ -26,7 +26,7 @@ LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separa
             end.sourceGone = true;
             break;
         }
-        line.clear();
+        line.truncate(0);
         if (writer.append(line, s->x[std::size_t(i)], s->y[std::size_t(i)])) {
             line += u"\r\n";
             appendCp1252(bytes, line);

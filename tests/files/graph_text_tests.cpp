@@ -66,3 +66,15 @@ TEST(GraphText, ClipboardSummaryThenEveryFilledPoint)
     EXPECT_EQ(lines[13], "13.10.14\t09:00:03.000\t62,0");
     EXPECT_TRUE(lines[14].isEmpty());
 }
+
+TEST(GraphText, LevelsRoundAsTheSystemsNumberFormatting)
+{
+    std::vector<float> levels = {94.25f, 94.75f, -0.04f, -0.0f, 0.05f, 0.15f, 1e9f, 1e20f, -3.4e38f};
+    for (int i = -20000; i <= 20000; ++i)
+        levels.push_back(float(i) * 0.0125f);
+    for (float y : levels) {
+        QString expected = QString::number(double(y), 'f', 1);
+        expected.replace(u'.', u',');
+        EXPECT_EQ(graphTextLine(at(1, 2, 3, 4), y, kGerman, u'\t'), "13.10.14\t01:02:03.004\t" + expected) << y;
+    }
+}
