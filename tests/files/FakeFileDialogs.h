@@ -68,10 +68,12 @@ public:
 private:
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers)
     {
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<QString> answer = answers.front();
-        answers.pop_front();
-        return answer;
+        QString name;
+        const bool given = !answers.empty() && answers.front();
+        if (given)
+            name = *answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return given ? std::optional<QString>(name) : std::nullopt;
     }
 };
