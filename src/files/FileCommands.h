@@ -42,8 +42,6 @@ public:
 
     // The printer of all printing; the printer setup changes it.
     QPrinter& printer() { return m_printer; }
-    // What the open dialog appends to a name typed without an extension.
-    const QString& openDefaultExtension() const { return m_openExtension; }
 
 private:
     bool commaSystem() const;
@@ -55,6 +53,8 @@ private:
     FilesHost& m_host;
     FileDialogs& m_dialogs;
     QPrinter m_printer{QPrinter::HighResolution};
+    // What the open dialog appends to a name typed without an extension; only the
+    // collection branch changes it.
     QString m_openExtension;
     // The receiver of the table windows' activations, which go with it.
     QObject m_context;
