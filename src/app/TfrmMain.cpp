@@ -6,7 +6,6 @@
 #include "WindowArrangement.h"
 
 #include "files/GraphFile.h"
-#include "files/GraphText.h"
 #include "graph/ChartPreparation.h"
 #include "files/TfrmScope.h"
 #include "graph/TfrmGraph.h"
@@ -21,15 +20,12 @@
 #include "core/TextTable.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,7 +132,8 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
           if (m_panel)
               m_panel->showBlinkPhase(on);
       }),
-      m_run(*this, m_deps.clock, m_deps.formats), m_splash(splash)
+      m_run(*this, m_deps.clock, m_deps.formats), m_splash(splash),
+      m_files(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs)
 {
     resize(1004, 767);
     m_mdi = new QMdiArea(this);
@@ -193,11 +190,11 @@ void TfrmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(GetText(u"TfrmMain.File1"));
-    addCommand(file, "Open1", false);
-    addCommand(file, "Save1", false);
+    connect(addCommand(file, "Open1", true), &QAction::triggered, this, [this] { m_files.Open1Click(); });
+    connect(addCommand(file, "Save1", true), &QAction::triggered, this, [this] { m_files.Save1Click(activeChild()); });
     file->addSeparator();
-    addCommand(file, "Print1", false);
-    addCommand(file, "PrinterSetup1", false);
+    connect(addCommand(file, "Print1", true), &QAction::triggered, this, [this] { m_files.btnPrintClick(activeChild()); });
+    connect(addCommand(file, "PrinterSetup1", true), &QAction::triggered, this, [this] { m_files.PrinterSetup1Click(); });
     file->addSeparator();
     connect(addCommand(file, "Exit1", true), &QAction::triggered, this, &TfrmMain::Exit);
 
@@ -278,12 +275,15 @@ void TfrmMain::buildToolbar()
         row->addWidget(b);
         return b;
     };
-    button("SpeedButton1", Glyph::Open, false);
-    button("SpeedButton2", Glyph::Save, false);
-    button("btnPrint", Glyph::Print, false);
+    connect(button("SpeedButton1", Glyph::Open, true), &QToolButton::clicked, this, [this] { m_files.Open1Click(); });
+    connect(button("SpeedButton2", Glyph::Save, true), &QToolButton::clicked, this,
+        [this] { m_files.Save1Click(activeChild()); });
+    connect(button("btnPrint", Glyph::Print, true), &QToolButton::clicked, this,
+        [this] { m_files.btnPrintClick(activeChild()); });
     btnDataLogger = button("btnDataLogger", Glyph::Logger, true);
     connect(btnDataLogger, &QToolButton::clicked, this, [this] { m_download.LoadData1Click(); });
     btnOutputToGraph = button("btnOutputToGraph", Glyph::TableToGraph, false);
+    connect(btnOutputToGraph, &QToolButton::clicked, this, [this] { m_files.OutputTableToGraph(activeChild()); });
     btnRun = button("btnRun", Glyph::Run, false);
     btnStop = button("btnStop", Glyph::Stop, false);
     connect(btnRun, &QToolButton::clicked, this, [this] { m_run.StartOnlineRun(); });
@@ -601,6 +601,12 @@ TfrmGraph* TfrmMain::dataSetGraph() const
     return m_dataSetGraph;
 }
 
+QWidget* TfrmMain::activeChild() const
+{
+    const QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
 // ---- GraphHost ------------------------------------------------------------------------
 
 QString TfrmMain::templateFolder() const
@@ -615,20 +621,12 @@ void TfrmMain::setOutputToGraphEnabled(bool enabled)
 
 bool TfrmMain::saveDataSetGraph(TfrmGraph& window)
 {
-    return saveGraph(window);
+    return m_files.SaveDataSetGraph(window);
 }
 
 bool TfrmMain::saveGraph(TfrmGraph& window)
 {
-    const QString path = QFileDialog::getSaveFileName(&window, GetText(u"IDS_40"), m_deps.programFolder,
-        QStringLiteral("Graph (*.ghf)"));
-    if (path.isEmpty())
-        return false;
-    if (const std::optional<QString> error = WriteGraphFile(window.chart(), path)) {
-        showErrorBox(&window, *error);
-        return false;
-    }
-    return true;
+    return m_files.SaveGraph(window);
 }
 
 void TfrmMain::showDataSet(TfrmGraph& window, int index)
@@ -643,27 +641,7 @@ void TfrmMain::clearLiveGraph(TfrmGraph&)
 
 void TfrmMain::copyGraphToClipboard(TfrmGraph& window)
 {
-    const auto text = [&window](GraphField field) { return window.field(field)->text(); };
-    GraphSummaryTexts s;
-    s.startTime = text(GraphField::StartTime);
-    s.rate = window.txtSamplingRate()->currentText();
-    s.points = text(GraphField::DataNo);
-    s.average = text(GraphField::AvgAll);
-    s.max = text(GraphField::Max);
-    s.maxTime = text(GraphField::MaxTime);
-    s.min = text(GraphField::Min);
-    s.minTime = text(GraphField::MinTime);
-    s.cursorA = text(GraphField::CursorA);
-    s.cursorATime = text(GraphField::CursorATime);
-    s.cursorB = text(GraphField::CursorB);
-    s.cursorBTime = text(GraphField::CursorBTime);
-    s.maxAB = text(GraphField::MaxAB);
-    s.maxABTime = text(GraphField::MaxABTime);
-    s.minAB = text(GraphField::MinAB);
-    s.minABTime = text(GraphField::MinABTime);
-    s.averageAB = text(GraphField::AvgAB);
-    QGuiApplication::clipboard()->setText(graphClipboardText(s, window.chart().series, m_deps.formats));
-    showInformation(&window, QStringLiteral("Daten wurden in die Zwischenablage kopiert."));
+    m_files.CopyGraphToClipboard(window);
 }
 
 void TfrmMain::graphWindowClosed(TfrmGraph& window)
@@ -814,4 +792,18 @@ void TfrmMain::closeTransferProgress()
 {
     if (m_transferProgress)
         m_transferProgress->close();
+}
+
+// ---- FilesHost ------------------------------------------------------------------------
+
+void TfrmMain::openDataSetWindow()
+{
+    OpenDataSetWindow(GetText(u"IDS_30"));
+}
+
+std::optional<QByteArray> TfrmMain::shownCollection() const
+{
+    if (m_download.shownImage().isEmpty())
+        return std::nullopt;
+    return m_download.shownImage();
 }

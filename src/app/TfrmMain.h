@@ -1,9 +1,10 @@
 #pragma once
 
-#include "DateFormat.h"
 #include "Settings.h"
 #include "WindowArrangement.h"
 
+#include "files/FileCommands.h"
+#include "files/FilesHost.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
 #include "logger/DownloadView.h"
@@ -16,6 +17,7 @@
 #include "panel/PanelHost.h"
 
 #include "core/BusyFlags.h"
+#include "core/DateFormat.h"
 #include "core/Clock.h"
 #include "core/SystemFormats.h"
 #include "core/Timer.h"
@@ -57,11 +59,12 @@ struct MainWindowDeps {
     SystemFormats formats;
     QStringList ports;
     QString programFolder;
+    // The dialogs of the file commands; none for the platform's.
+    FileDialogs* fileDialogs = nullptr;
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
-                       private OnlineHost,
-                       private DownloadView {
+                       private OnlineHost, private DownloadView, private FilesHost {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -178,6 +181,17 @@ private:
     void repaintTransferProgress() override;
     void closeTransferProgress() override;
 
+    // FilesHost
+    GraphHost& graphHost() override { return *this; }
+    QWidget* dialogParent() override { return this; }
+    QString programFolder() const override { return m_deps.programFolder; }
+    DateTime now() const override { return m_deps.clock.now(); }
+    std::optional<QString> openGraphFile(const QString& path) override { return OpenGraphFile(path); }
+    void openDataSetWindow() override;
+    std::optional<QString> showCollection(const QByteArray& image) override { return m_download.OpenCollection(image); }
+    std::optional<QByteArray> shownCollection() const override;
+    QWidget* activeChild() const;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
@@ -198,6 +212,8 @@ private:
     bool m_unsavedOnline = false;
     bool m_unsavedDataSet = false;
     QPointer<TfrmAbout> m_splash;
+    PlatformFileDialogs m_platformDialogs;
+    FileCommands m_files;
     bool m_shown = false;
 
     QMdiArea* m_mdi = nullptr;

@@ -15,6 +15,7 @@
 //   "<FormClass>.<Control>"       caption of a control or menu item ("TfrmMain.LoadData1")
 //   "<FormClass>.Caption"         caption of the window itself
 //   "<FormClass>.<Control>.Hint"  hint of a control
+//   "Files.<Message>"             messages of the file commands that have no number
 // Texts fixed in one language that no window's table holds stay literals where used.
 struct TextEntry {
     const char* key;

@@ -141,9 +141,33 @@ DownloadResult MemoryDownload::DownloadMemory()
     if (const std::optional<QString> folder = WriteTempImage(m_programFolder, m_image))
         throw TempFolderError{*folder};
     result = decodeImage(m_image, m_lastAddress);
-    if (result == DownloadResult::Ok)
+    if (result == DownloadResult::Ok) {
+        m_shownImage = workingFileBytes(m_image);
         m_view.ShowDataSet(m_store, 0);
+    }
     return result;
+}
+
+std::optional<QString> MemoryDownload::OpenCollection(const QByteArray& image)
+{
+    const std::optional<int> w = memoryPointerLow16(image);
+    if (!w)
+        return GetText(u"Files.CollectionDamaged");
+    switch (decodeImage(image, *w)) {
+    case DownloadResult::Ok:
+        break;
+    case DownloadResult::NoData:
+        return std::nullopt;
+    case DownloadResult::MemoryError:
+        return kMemoryError;
+    default:
+        return GetText(u"Files.CollectionDamaged");
+    }
+    if (const std::optional<QString> folder = WriteTempImage(m_programFolder, image))
+        return folder; // the temp folder cannot be made: its path is the message
+    m_shownImage = workingFileBytes(image);
+    m_view.ShowDataSet(m_store, 0);
+    return std::nullopt;
 }
 
 DownloadResult MemoryDownload::TransferMemory()

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The command "Daten öffnen": the used part of the logger memory over the main port into
 // the memory image, the working file, the data sets and data set 0 in the data-set graph
 // window; the repair of a damaged memory. The live link (frame receiver and watchdog) is
@@ -36,6 +38,15 @@ public:
     // the store and the data sets grid; the store is kept unless the result is Ok.
     DownloadResult decodeImage(QByteArrayView image, int lastAddress);
 
+    // A collection file's bytes as the memory image: decoded with W as the last address,
+    // kept as the working file and shown from data set 0. An image without data sets
+    // changes nothing and is no error; the error text of one that does not decode, or the
+    // temp folder's path when that folder cannot be made.
+    std::optional<QString> OpenCollection(const QByteArray& image);
+    // The bytes whose data sets are on show (what the working file got from them); empty
+    // before any download or collection decoded.
+    const QByteArray& shownImage() const { return m_shownImage; }
+
     const DataSetStore& store() const { return m_store; }
     int lastAddress() const { return m_lastAddress; }
     const RepairPosition& repairPosition() const { return m_repair; }
@@ -58,6 +69,7 @@ private:
     QString m_programFolder;
 
     QByteArray m_image;
+    QByteArray m_shownImage;
     DataSetStore m_store;
     int m_lastAddress = 0;
     RepairPosition m_repair;

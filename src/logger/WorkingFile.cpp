@@ -21,6 +21,12 @@ QString workingFilePath(const QString& programFolder)
     return QDir(tempFolder(programFolder)).filePath(QStringLiteral("DataSetsTemp.tmp"));
 }
 
+QByteArray workingFileBytes(QByteArrayView image)
+{
+    const std::optional<int> w = memoryPointerLow16(image);
+    return (w ? image.first(std::min<qsizetype>(*w + 257, image.size())) : image).toByteArray();
+}
+
 std::optional<QString> WriteTempImage(const QString& programFolder, QByteArrayView image)
 {
     const QString folder = tempFolder(programFolder);
@@ -32,7 +38,7 @@ std::optional<QString> WriteTempImage(const QString& programFolder, QByteArrayVi
     QSaveFile file(workingFilePath(programFolder));
     if (!file.open(QIODevice::WriteOnly))
         return std::nullopt;
-    file.write(image.data(), std::min<qsizetype>(*w + 257, image.size()));
+    file.write(workingFileBytes(image));
     file.commit();
     return std::nullopt;
 }

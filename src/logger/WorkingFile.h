@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,6 +11,9 @@
 // it is shorter. No header, no checksum; a data set collection file is a copy of it.
 
 QString workingFilePath(const QString& programFolder);
+
+// The bytes of an image that the working file takes.
+QByteArray workingFileBytes(QByteArrayView image);
 
 // Replaces the working file whole. Gives the temp folder's path when that folder cannot
 // be made, and then writes nothing. An image too short to hold W, or a file that cannot be

@@ -2,6 +2,7 @@
 
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
+#include "files/FakeFileDialogs.h"
 #include "meter/SimPort.h"
 #include "sim/MeterModel.h"
 
@@ -23,6 +24,7 @@ struct MainWindowFixture {
     SimPort port{clock};
     VirtualTimer mainTimer{clock};
     VirtualTimer maxMinTimer{clock, 500};
+    FakeFileDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
 
     explicit MainWindowFixture(bool withMeter = true, const MeterOptions& options = {}) : meter(options)
@@ -38,7 +40,7 @@ struct MainWindowFixture {
             MainWindowDeps{port, clock, mainTimer, maxMinTimer,
                 [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
                 SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
-                dir.path()},
+                dir.path(), &dialogs},
             splash);
         window->show();
         QCoreApplication::processEvents(); // the first showing runs the scan

@@ -1,4 +1,4 @@
-#include "app/DateFormat.h"
+#include "core/DateFormat.h"
 #include "app/ProgramFolders.h"
 #include "app/QtTranslations.h"
 #include "app/Settings.h"

@@ -4,6 +4,7 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "files/GraphFile.h"
+#include "files/TfrmList.h"
 #include "graph/Annotations.h"
 #include "graph/ChartView.h"
 #include "graph/TfrmGraph.h"
@@ -505,39 +506,30 @@ TEST(TfrmMain, ReadingsGoOnlyWhenTheGraphFileWasWritten)
     ASSERT_EQ(recorded.points(), 6);
 
     // At the start question: Yes, and the save dialog cancelled. Nothing starts.
-    whenDialog<QMessageBox>([](QMessageBox* box) {
-        whenDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
-        pressButton(box, "Ja");
-    });
+    f.dialogs.saveAnswers = {std::nullopt};
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Ja"); });
     w.action("Run1")->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no set-up dialog followed";
     EXPECT_EQ(live->chart().series, recorded);
 
     // At the close question the same: the window stays with its readings.
-    whenDialog<QMessageBox>([](QMessageBox* box) {
-        whenDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
-        pressButton(box, "Ja");
-    }, "Onlinemessung speichern");
+    f.dialogs.saveAnswers = {std::nullopt};
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Ja"); }, "Onlinemessung speichern");
     live->outerWindow()->close();
     ASSERT_EQ(w.liveGraph(), live);
     EXPECT_EQ(live->chart().series, recorded);
 
     // Written: the window goes, and the file holds the points.
     const QString path = f.dir.filePath("run.ghf");
-    whenDialog<QMessageBox>([path](QMessageBox* box) {
-        whenDialog<QFileDialog>([path](QFileDialog* d) {
-            d->selectFile(path);
-            static_cast<QDialog*>(d)->accept();
-        });
-        pressButton(box, "Ja");
-    }, "Onlinemessung speichern");
+    f.dialogs.saveAnswers = {path};
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Ja"); }, "Onlinemessung speichern");
     live->outerWindow()->close();
     EXPECT_EQ(w.liveGraph(), nullptr);
     const GraphFileRead read = readGraphFile(path);
     ASSERT_TRUE(read.chart);
     EXPECT_EQ(read.chart->series, recorded);
+    EXPECT_EQ(f.dialogs.saved.size(), 3u);
 }
-
 
 TEST(TfrmMain, RecreatedLiveGraphGivesThePlotTheWindowsRoom)
 {
@@ -597,4 +589,56 @@ TEST(TfrmMain, TileAndCascadeLeaveThePanelAsItIsAndBesideTheOthers)
             EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << command;
         }
     }
+}
+
+TEST(TfrmMain, FileCommandsFollowTheActiveWindow)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    for (const char* name : {"Open1", "Save1", "Print1", "PrinterSetup1"})
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+    // The front panel has buttons of the same names; these are the toolbar's.
+    auto* toolbar = w.findChild<QWidget*>("Panel1");
+    for (const char* name : {"SpeedButton1", "SpeedButton2", "btnPrint"})
+        EXPECT_TRUE(toolbar->findChild<QToolButton*>(name)->isEnabled()) << name;
+    auto* mdi = w.findChild<QMdiArea*>();
+    auto* toGraph = w.findChild<QToolButton*>("btnOutputToGraph");
+
+    // The front panel active: the save command does nothing.
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.panel()->parentWidget()));
+    w.action("Save1")->trigger();
+    EXPECT_TRUE(f.dialogs.saved.empty());
+
+    // A table opened through the open command becomes active and enables its button.
+    QFile text(f.dir.filePath("points.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
+    text.close();
+    f.dialogs.openChoice = TfrmOpenSave::OpenSingleSet;
+    f.dialogs.openAnswers = {text.fileName()};
+    toolbar->findChild<QToolButton*>("SpeedButton1")->click();
+    auto* table = qobject_cast<TfrmList*>(mdi->currentSubWindow()->widget());
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(toGraph->isEnabled());
+
+    // Sent to a graph, the new graph window is active and disables it again.
+    toGraph->click();
+    auto* graph = qobject_cast<TfrmGraph*>(mdi->currentSubWindow()->widget());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), table->windowTitle());
+    EXPECT_EQ(graph->chart().series.points(), 2);
+    EXPECT_FALSE(toGraph->isEnabled());
+
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(table->outerWindow()));
+    EXPECT_TRUE(toGraph->isEnabled());
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.panel()->parentWidget()));
+    EXPECT_FALSE(toGraph->isEnabled());
+
+    // The live graph saves through the graph branch.
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.liveGraph()->outerWindow()));
+    toolbar->findChild<QToolButton*>("SpeedButton2")->click();
+    ASSERT_EQ(f.dialogs.saved.size(), 1u);
+    EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "GHF");
+    EXPECT_EQ(f.dialogs.saved[0].filter,
+        "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT");
 }

@@ -96,6 +96,12 @@ def dialog(app, title):
     return find(app, "dialog", title)
 
 
+def file_dialog(app):
+    """Qt's own file dialog, whatever its title: the one with a file name field."""
+    return find(app, "dialog", test=lambda d: find(
+        d, "label", test=lambda n: n.name.replace("&", "") in ("Dateiname:", "File name:")) is not None)
+
+
 def message_box(app, starts_with):
     for node in walk(app):
         if node.getRoleName() in ("dialog", "alert") and any(
@@ -185,7 +191,7 @@ def run(args):
     bus.act(start)
     question = wait_for("the start question", lambda: message_box(app, "Es sind noch Daten"))
     bus.act(find(question, "push button", "Ja"))
-    save = wait_for("the save dialog", lambda: dialog(app, "Daten speichern"))
+    save = wait_for("the save dialog", lambda: file_dialog(app))
     name = wait_for("the file name field", lambda: find(
         save, "text", test=lambda n: "name" in n.name.lower() and n.getState().contains(pyatspi.STATE_EDITABLE)))
     name.queryEditableText().setTextContents(args.graph_file)

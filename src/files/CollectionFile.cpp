@@ -1,0 +1,44 @@
+#include "CollectionFile.h"
+
+#include "FileWriting.h"
+
+#include "core/TextTable.h"
+
+#include <QFile>
+#include <QLocale>
+
+std::optional<int> lastUsedAddress(QByteArrayView image)
+{
+    if (image.size() < kCollectionMinBytes)
+        return std::nullopt;
+    return int(std::uint8_t(image[12])) * 256 + int(std::uint8_t(image[13]));
+}
+
+QByteArrayView collectionBytes(QByteArrayView image)
+{
+    const std::optional<int> w = lastUsedAddress(image);
+    if (!w)
+        return {};
+    return image.first(std::min<qsizetype>(*w + 257, image.size()));
+}
+
+CollectionRead readCollectionFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, cannotOpenText(path, file.errorString())};
+    const qint64 size = file.size();
+    if (size < kCollectionMinBytes || size > kCollectionMaxBytes)
+        return {std::nullopt,
+            GetText(u"Files.CollectionSize").arg(path, QLocale().toString(size), QLocale().toString(kCollectionMinBytes),
+                QLocale().toString(kCollectionMaxBytes))};
+    QByteArray image = file.read(kCollectionMaxBytes + 1);
+    if (image.size() != size)
+        return {std::nullopt, cannotOpenText(path, file.errorString())};
+    return {std::move(image), {}};
+}
+
+std::optional<QString> WriteCollectionFile(QByteArrayView image, const QString& path)
+{
+    return writeWholeFile(path, collectionBytes(image));
+}

@@ -1,0 +1,422 @@
+#include "FileCommands.h"
+
+#include "CollectionFile.h"
+#include "FileFilters.h"
+#include "GraphFile.h"
+#include "GraphText.h"
+#include "TablePrint.h"
+#include "TablePrinter.h"
+#include "TableValues.h"
+#include "TextExports.h"
+#include "TfrmList.h"
+#include "TfrmOpenSave.h"
+#include "TfrmScope.h"
+
+#include "graph/ChartPreparation.h"
+#include "graph/GraphHost.h"
+#include "graph/TfrmGraph.h"
+
+#include "core/TextTable.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+// The caption of the data-set graph window, which saves as a collection too.
+const QString kDataSetCaption = QStringLiteral("Messdatenreihe");
+
+// The progress window of a loop: modal, so no window the loop reads or writes can close
+// under it. Input is handled at most every kYieldMs, which keeps the bar and the cancel
+// button alive at a cost that a million lines do not notice.
+class ScopeProgress final : public ProgressSink {
+public:
+    static constexpr qint64 kYieldMs = 20;
+
+    // maximum < 0: no bar, the position shows as a count in SText1.
+    ScopeProgress(QWidget* parent, const QString& caption, const QString& text, int maximum)
+        : m_scope(parent), m_bar(maximum >= 0)
+    {
+        m_scope.showProgress(caption, text, maximum);
+        m_scope.hide();
+        m_scope.setWindowModality(Qt::ApplicationModal);
+        m_scope.show();
+    }
+    ~ScopeProgress() override { m_scope.close(); }
+
+    void show(int position) override
+    {
+        if (m_sinceYield.isValid() && m_sinceYield.elapsed() < kYieldMs)
+            return;
+        if (m_bar)
+            m_scope.progress1()->setValue(position);
+        else
+            m_scope.setText(QString::number(position));
+        QCoreApplication::processEvents();
+        m_sinceYield.start();
+    }
+    // Closing the window is cancelling it too.
+    bool cancelled() const override { return m_scope.cancelled() || !m_scope.isVisible(); }
+
+private:
+    TfrmScope m_scope;
+    bool m_bar;
+    QElapsedTimer m_sinceYield;
+};
+
+std::optional<ItemRange> askRange(FileDialogs& dialogs, QWidget* parent, int items, QString* error)
+{
+    TfrmScope dialog(parent);
+    if (dialogs.execRange(dialog, items) != QDialog::Accepted)
+        return std::nullopt;
+    const auto choice = chooseRange({dialog.allChosen(), dialog.fromText(), dialog.toText()}, items);
+    if (const ItemRange* range = std::get_if<ItemRange>(&choice))
+        return *range;
+    *error = GetText(u"IDS_41");
+    return std::nullopt;
+}
+
+} // namespace
+
+FileCommands::FileCommands(FilesHost& host, FileDialogs& dialogs)
+    : m_host(host), m_dialogs(dialogs), m_openExtension(kInitialOpenExtension)
+{
+}
+
+FileCommands::~FileCommands() = default;
+
+bool FileCommands::commaSystem() const
+{
+    return m_host.graphHost().formats().decimalSeparator == u',';
+}
+
+void FileCommands::showMessage(const QString& text)
+{
+    m_host.graphHost().showMessage(m_host.dialogParent(), text);
+}
+
+void FileCommands::showError(const QString& text)
+{
+    m_host.graphHost().showError(m_host.dialogParent(), text);
+}
+
+// ---- open ---------------------------------------------------------------------------------
+
+void FileCommands::Open1Click()
+{
+    TfrmOpenSave dialog(m_host.dialogParent());
+    dialog.setWindowTitle(GetText(u"IDS_56"));
+    dialog.btnOpenSets()->setText(GetText(u"IDS_57"));
+    dialog.btnOpenSingleSet()->setText(GetText(commaSystem() ? u"IDS_58" : u"IDS_59"));
+    dialog.btnOpenCapture()->setVisible(true);
+    switch (m_dialogs.execOpenChoice(dialog)) {
+    case TfrmOpenSave::OpenSets:
+        OpenCollectionFile();
+        break;
+    case TfrmOpenSave::OpenSingleSet:
+        OpenSingleFile();
+        break;
+    default:
+        break;
+    }
+}
+
+void FileCommands::OpenCollectionFile()
+{
+    m_host.openDataSetWindow();
+    const FileDialogSpec spec = fileDialogSpec(FileDialogCase::OpenCollection, commaSystem());
+    m_openExtension = *spec.defaultExtension;
+    const std::optional<QString> path =
+        m_dialogs.openFile(m_host.dialogParent(), {spec.filter, m_openExtension, m_host.programFolder(), QString()});
+    if (!path)
+        return;
+    const CollectionRead read = readCollectionFile(*path);
+    if (!read.image) {
+        showError(read.error);
+        return;
+    }
+    if (const std::optional<QString> error = m_host.showCollection(*read.image))
+        showError(*error);
+}
+
+void FileCommands::OpenSingleFile()
+{
+    const FileDialogSpec spec = fileDialogSpec(FileDialogCase::OpenSingle, commaSystem());
+    const std::optional<QString> path =
+        m_dialogs.openFile(m_host.dialogParent(), {spec.filter, m_openExtension, m_host.programFolder(), QString()});
+    if (!path)
+        return;
+    switch (openSingleBranch(*path)) {
+    case FileBranch::GraphFile:
+        if (const std::optional<QString> error = m_host.openGraphFile(*path))
+            showError(*error);
+        break;
+    case FileBranch::CommaText:
+        OpenTextTable(*path, ',');
+        break;
+    case FileBranch::TabText:
+        OpenTextTable(*path, '\t');
+        break;
+    default:
+        showMessage(GetText(u"Files.UnknownOpenType").arg(*path, fileExtension(*path)));
+        break;
+    }
+}
+
+TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(cannotOpenText(path, file.errorString()));
+        return nullptr;
+    }
+    QPointer<TfrmList> window = new TfrmList(m_host.graphHost().mdiArea());
+    window->setWindowTitle(QFileInfo(path).absoluteFilePath());
+    GraphHost& graphHost = m_host.graphHost();
+    QObject::connect(window, &TfrmList::activated, &m_context, [&graphHost] { graphHost.setOutputToGraphEnabled(true); });
+    window->show();
+
+    // The rows are gathered apart and handed over at the end: the grid is drawn once, and
+    // a window closed meanwhile is not written to.
+    TableStore rows = TableStore::listTable();
+    TableReadEnd end;
+    {
+        ScopeProgress progress(m_host.dialogParent(), QStringLiteral("Open Progress"), QStringLiteral("0"), -1);
+        end = readTableText(file, separator, rows, progress);
+    }
+    if (!window)
+        return nullptr;
+    window->setTable(std::move(rows));
+    if (const QString stop = tableReadStopText(end, path); !stop.isEmpty())
+        showMessage(stop);
+    return window;
+}
+
+// ---- save ---------------------------------------------------------------------------------
+
+void FileCommands::Save1Click(QWidget* active)
+{
+    if (auto* list = qobject_cast<TfrmList*>(active)) {
+        SaveListTable(*list);
+    } else if (auto* graph = qobject_cast<TfrmGraph*>(active)) {
+        if (graph->windowTitle() == kDataSetCaption)
+            SaveDataSetGraph(*graph);
+        else
+            SaveGraph(*graph);
+    }
+}
+
+std::optional<QString> FileCommands::chooseSaveFile(FileDialogCase which)
+{
+    const FileDialogSpec spec = fileDialogSpec(which, commaSystem());
+    return m_dialogs.saveFile(
+        m_host.dialogParent(), {spec.filter, spec.defaultExtension.value_or(QString()), m_host.programFolder(), QString()});
+}
+
+bool FileCommands::writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch)
+{
+    switch (branch) {
+    case FileBranch::GraphFile:
+        if (const std::optional<QString> error = WriteGraphFile(window.chart(), path)) {
+            showError(*error);
+            return false;
+        }
+        return true;
+    case FileBranch::Collection: {
+        const std::optional<QByteArray> image = m_host.shownCollection();
+        if (!image) {
+            showMessage(GetText(u"Files.NoDataSets"));
+            return false;
+        }
+        if (const std::optional<QString> error = WriteCollectionFile(*image, path)) {
+            showError(*error);
+            return false;
+        }
+        return true;
+    }
+    case FileBranch::TabText:
+        return ExportGraphText(window, path, '\t');
+    case FileBranch::CommaText:
+        return ExportGraphText(window, path, ',');
+    case FileBranch::None:
+        break;
+    }
+    showMessage(GetText(u"Files.UnknownSaveType").arg(path, fileExtension(path)));
+    return false;
+}
+
+bool FileCommands::SaveDataSetGraph(TfrmGraph& window)
+{
+    QPointer<TfrmGraph> guard(&window);
+    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveDataSetGraph);
+    if (!path || !guard)
+        return false;
+    return writeGraphBranch(window, *path, saveDataSetGraphBranch(*path));
+}
+
+bool FileCommands::SaveGraph(TfrmGraph& window)
+{
+    QPointer<TfrmGraph> guard(&window);
+    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveGraph);
+    if (!path || !guard)
+        return false;
+    return writeGraphBranch(window, *path, saveGraphBranch(*path));
+}
+
+bool FileCommands::ExportGraphText(TfrmGraph& window, const QString& path, char separator)
+{
+    QPointer<TfrmGraph> guard(&window);
+    QString error;
+    const std::optional<ItemRange> range =
+        askRange(m_dialogs, m_host.dialogParent(), window.chart().series.points(), &error);
+    if (!range) {
+        if (!error.isEmpty())
+            showMessage(error);
+        return false;
+    }
+    AtomicFile file(path);
+    if (!guard || !file.open()) {
+        if (file.error())
+            showError(*file.error());
+        return false;
+    }
+    LoopEnd end;
+    {
+        ScopeProgress progress(m_host.dialogParent(), GetText(u"IDS_42"), GetText(u"IDS_43"), range->size());
+        end = exportGraphText([guard]() -> const GraphSeries* { return guard ? &guard->chart().series : nullptr; },
+            *range, separator, m_host.graphHost().formats(), progress, file);
+    }
+    if (const std::optional<QString> failed = file.commit()) {
+        showError(*failed);
+        return false;
+    }
+    return !end.cancelled;
+}
+
+bool FileCommands::SaveListTable(TfrmList& window)
+{
+    QPointer<TfrmList> guard(&window);
+    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveTable);
+    if (!path || !guard)
+        return false;
+    QString error;
+    const std::optional<ItemRange> range =
+        askRange(m_dialogs, m_host.dialogParent(), window.table().rowCount() - 1, &error);
+    if (!range) {
+        if (!error.isEmpty())
+            showMessage(error);
+        return false;
+    }
+    AtomicFile file(*path);
+    if (!guard || !file.open()) {
+        if (file.error())
+            showError(*file.error());
+        return false;
+    }
+    LoopEnd end;
+    {
+        ScopeProgress progress(m_host.dialogParent(), QStringLiteral("Saving Progress"), GetText(u"IDS_43"),
+            range->size());
+        end = saveTableText([guard]() -> const TableCells* { return guard ? &guard->table() : nullptr; }, *range,
+            tableSeparator(*path), m_host.graphHost().formats(), progress, file);
+    }
+    if (const std::optional<QString> failed = file.commit()) {
+        showError(*failed);
+        return false;
+    }
+    return !end.cancelled;
+}
+
+void FileCommands::CopyGraphToClipboard(TfrmGraph& window)
+{
+    const auto text = [&window](GraphField field) { return window.field(field)->text(); };
+    GraphSummaryTexts s;
+    s.startTime = text(GraphField::StartTime);
+    s.rate = window.txtSamplingRate()->currentText();
+    s.points = text(GraphField::DataNo);
+    s.average = text(GraphField::AvgAll);
+    s.max = text(GraphField::Max);
+    s.maxTime = text(GraphField::MaxTime);
+    s.min = text(GraphField::Min);
+    s.minTime = text(GraphField::MinTime);
+    s.cursorA = text(GraphField::CursorA);
+    s.cursorATime = text(GraphField::CursorATime);
+    s.cursorB = text(GraphField::CursorB);
+    s.cursorBTime = text(GraphField::CursorBTime);
+    s.maxAB = text(GraphField::MaxAB);
+    s.maxABTime = text(GraphField::MaxABTime);
+    s.minAB = text(GraphField::MinAB);
+    s.minABTime = text(GraphField::MinABTime);
+    s.averageAB = text(GraphField::AvgAB);
+    QGuiApplication::clipboard()->setText(graphClipboardText(s, window.chart().series, m_host.graphHost().formats()));
+    m_host.graphHost().showMessage(&window, QStringLiteral("Daten wurden in die Zwischenablage kopiert."));
+}
+
+// ---- table to graph -------------------------------------------------------------------------
+
+void FileCommands::OutputTableToGraph(QWidget* active)
+{
+    QPointer<TfrmList> list = qobject_cast<TfrmList*>(active);
+    if (!list)
+        return;
+    if (list->table().cell(1, 1).isEmpty()) {
+        showMessage(GetText(u"IDS_83"));
+        return;
+    }
+    const int n = list->table().rowCount() - 1;
+    GraphHost& graphHost = m_host.graphHost();
+    const SystemFormats& formats = graphHost.formats();
+    QPointer<TfrmGraph> graph = new TfrmGraph(GraphRole::File, graphHost);
+    graph->setWindowTitle(list->windowTitle());
+    graph->show();
+
+    const int year = toQDateTime(m_host.now()).date().year();
+    const auto dateTimeText = [&list](int row) { return list->table().cell(row, 1) + u' ' + list->table().cell(row, 2); };
+    const std::optional<DateTime> first = parseTableDateTime(dateTimeText(1), formats, year);
+    const std::optional<DateTime> last = parseTableDateTime(dateTimeText(n), formats, year);
+    if (!first || !last) {
+        showError(invalidDateTimeText(dateTimeText(first ? n : 1)));
+        return;
+    }
+    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f, *last, *first, n);
+    graph->refreshChart();
+    {
+        ScopeProgress progress(m_host.dialogParent(), GetText(u"IDS_84"), GetText(u"IDS_85"), n);
+        tableToSeries([list]() -> const TableCells* { return list ? &list->table() : nullptr; },
+            [graph]() -> GraphSeries* { return graph ? &graph->chart().series : nullptr; }, n, formats, year,
+            progress);
+    }
+    if (!graph)
+        return;
+    graph->outerWindow()->showNormal();
+    graph->RefreshGraphSummary();
+    graph->refreshChart();
+}
+
+// ---- print --------------------------------------------------------------------------------
+
+void FileCommands::btnPrintClick(QWidget* active)
+{
+    if (auto* list = qobject_cast<TfrmList*>(active)) {
+        QPointer<TfrmList> guard(list);
+        if (!m_dialogs.execPrint(m_host.dialogParent(), m_printer) || !guard)
+            return;
+        printTableLines(m_printer, guard->table(), listTableWidths(), false);
+    } else if (auto* graph = qobject_cast<TfrmGraph*>(active)) {
+        graph->printGraph(m_printer);
+    }
+}
+
+void FileCommands::PrinterSetup1Click()
+{
+    m_dialogs.execPrinterSetup(m_host.dialogParent(), m_printer);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "FileDialogs.h"
+#include "FileFilters.h"
+#include "FilesHost.h"
+
+#include <QObject>
+#include <QPrinter>
+#include <QString>
+
+#include <optional>
+
+class TableCells;
+class TfrmGraph;
+class TfrmList;
+
+// The open, save and print commands of the main window, the table window's output to a
+// graph and the graph window's clipboard export. Each command shows its own dialogs and
+// messages; the saves give true only when a file was written.
+class FileCommands {
+public:
+    FileCommands(FilesHost& host, FileDialogs& dialogs);
+    ~FileCommands();
+
+    void Open1Click();
+    // By the kind of the active child window (its widget; nullptr for none).
+    void Save1Click(QWidget* active);
+    void btnPrintClick(QWidget* active);
+    void PrinterSetup1Click();
+    void OutputTableToGraph(QWidget* active);
+    void CopyGraphToClipboard(TfrmGraph& window);
+
+    void OpenCollectionFile();
+    void OpenSingleFile();
+    // A text file in a new table window; nullptr when the file cannot be opened.
+    TfrmList* OpenTextTable(const QString& path, char separator);
+
+    bool SaveDataSetGraph(TfrmGraph& window);
+    bool SaveGraph(TfrmGraph& window);
+    bool SaveListTable(TfrmList& window);
+    bool ExportGraphText(TfrmGraph& window, const QString& path, char separator);
+
+    // The printer of all printing; the printer setup changes it.
+    QPrinter& printer() { return m_printer; }
+
+private:
+    bool commaSystem() const;
+    std::optional<QString> chooseSaveFile(FileDialogCase which);
+    bool writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch);
+    void showMessage(const QString& text);
+    void showError(const QString& text);
+
+    FilesHost& m_host;
+    FileDialogs& m_dialogs;
+    QPrinter m_printer{QPrinter::HighResolution};
+    // What the open dialog appends to a name typed without an extension; only the
+    // collection branch changes it.
+    QString m_openExtension;
+    // The receiver of the table windows' activations, which go with it.
+    QObject m_context;
+};

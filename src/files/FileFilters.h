@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The filters and default extensions of the open and save dialogs, and the branch the
+// extension of the chosen name selects. Filters are written as the dialogs of the
+// program's first platform take them: description, pipe, pattern, pipe, description ...
+
+enum class FileDialogCase {
+    OpenSingle,
+    OpenCollection,
+    OpenCapture,
+    SaveDataSetGraph,
+    SaveGraph,
+    SaveTable,
+    SaveCapture,
+};
+
+struct FileDialogSpec {
+    QString filter;
+    // Empty where the case leaves the open dialog's default extension as it was.
+    std::optional<QString> defaultExtension;
+};
+
+// commaSystem: the system's decimal separator is a comma, so no comma-separated format is
+// offered.
+FileDialogSpec fileDialogSpec(FileDialogCase which, bool commaSystem);
+
+// The open dialog's default extension before any command set one.
+inline const QString kInitialOpenExtension = QStringLiteral("*.ghf");
+
+// A pipe filter in Qt's syntax: one "description (pattern)" per pair, the descriptions
+// kept as written; an empty pair (a trailing pipe) is left out.
+QStringList qtNameFilters(const QString& filter);
+// The suffix Qt appends to a name typed without one: the extension without "*." or ".".
+QString qtDefaultSuffix(const QString& extension);
+// The extension of the first pattern of one of qtNameFilters' entries ("GHF"), or empty.
+QString nameFilterSuffix(const QString& qtFilter);
+
+// The extension of a file name from its last dot on, in lower case (".ghf"); empty when
+// the name has none.
+QString fileExtension(const QString& path);
+
+enum class FileBranch { None, GraphFile, Collection, TabText, CommaText };
+
+// What the chosen name selects in each case; None for an extension the case has no
+// branch for.
+FileBranch openSingleBranch(const QString& path);
+FileBranch saveDataSetGraphBranch(const QString& path);
+FileBranch saveGraphBranch(const QString& path);
+// A table is written with commas when the name ends in "csv", whatever comes before it.
+char tableSeparator(const QString& path);

@@ -1,0 +1,156 @@
+#include "TableValues.h"
+
+#include "core/DateFormat.h"
+
+#include <cmath>
+
+namespace {
+
+class Scanner {
+public:
+    explicit Scanner(QStringView text) : m_text(text) {}
+
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos] == u' ')
+            ++m_pos;
+    }
+    bool take(QChar c)
+    {
+        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    // A run of 1 to maxDigits decimal digits; the digit count in *digits.
+    std::optional<int> number(int maxDigits, int* digits = nullptr)
+    {
+        int value = 0;
+        int n = 0;
+        while (m_pos < m_text.size() && m_text[m_pos].isDigit() && m_text[m_pos].unicode() < 0x80) {
+            if (++n > maxDigits)
+                return std::nullopt;
+            value = value * 10 + (m_text[m_pos].unicode() - u'0');
+            ++m_pos;
+        }
+        if (n == 0)
+            return std::nullopt;
+        if (digits)
+            *digits = n;
+        return value;
+    }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+int fullYear(int year, int digits, int currentYear)
+{
+    if (digits > 2)
+        return year;
+    // Within a window of 50 years before the current year and the 49 after it.
+    const int base = currentYear - 50;
+    int full = base / 100 * 100 + year;
+    if (full < base)
+        full += 100;
+    return full;
+}
+
+std::optional<DateTime> scanDate(Scanner& s, const SystemFormats& formats, int currentYear)
+{
+    const QChar sep = formats.dateSeparator;
+    int digits[3] = {0, 0, 0};
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    for (; count < 3; ++count) {
+        if (count > 0 && !s.take(sep))
+            break;
+        const std::optional<int> n = s.number(4, &digits[count]);
+        if (!n)
+            return std::nullopt;
+        parts[count] = *n;
+    }
+    if (count < 2)
+        return std::nullopt;
+    const int order = analyseDateFormat(formats.shortDateFormat).order;
+    int year = currentYear, month = 0, day = 0, yearDigits = 4;
+    if (count == 2) {
+        // Day and month in the order of the format, the year being left out.
+        const bool monthFirst = order == 2 || order == 3;
+        month = monthFirst ? parts[0] : parts[1];
+        day = monthFirst ? parts[1] : parts[0];
+    } else {
+        switch (order) {
+        case 1: day = parts[0], month = parts[1], year = parts[2], yearDigits = digits[2]; break;
+        case 2: month = parts[0], day = parts[1], year = parts[2], yearDigits = digits[2]; break;
+        case 3: year = parts[0], month = parts[1], day = parts[2], yearDigits = digits[0]; break;
+        default: year = parts[0], day = parts[1], month = parts[2], yearDigits = digits[0]; break;
+        }
+        year = fullYear(year, yearDigits, currentYear);
+    }
+    return encodeDate(year, month, day);
+}
+
+std::optional<DateTime> scanTime(Scanner& s, const SystemFormats& formats)
+{
+    const std::optional<int> hour = s.number(2);
+    if (!hour || !s.take(formats.timeSeparator))
+        return std::nullopt;
+    const std::optional<int> minute = s.number(2);
+    if (!minute)
+        return std::nullopt;
+    int second = 0;
+    int ms = 0;
+    if (s.take(formats.timeSeparator)) {
+        const std::optional<int> sec = s.number(2);
+        if (!sec)
+            return std::nullopt;
+        second = *sec;
+        if (s.take(u'.') || s.take(formats.decimalSeparator)) {
+            // Milliseconds as a whole number: ".7" and ".007" are both 7 ms, as files
+            // written before the fraction had three digits hold them.
+            const std::optional<int> fraction = s.number(3);
+            if (!fraction)
+                return std::nullopt;
+            ms = *fraction;
+        }
+    }
+    return encodeTime(*hour, *minute, second, ms);
+}
+
+} // namespace
+
+std::optional<DateTime> parseTableDateTime(QStringView text, const SystemFormats& formats, int currentYear)
+{
+    Scanner s(text);
+    s.skipBlanks();
+    const std::optional<DateTime> date = scanDate(s, formats, currentYear);
+    if (!date)
+        return std::nullopt;
+    s.skipBlanks();
+    if (s.atEnd())
+        return date;
+    const std::optional<DateTime> time = scanTime(s, formats);
+    if (!time)
+        return std::nullopt;
+    return *date + *time;
+}
+
+std::optional<float> parseTableLevel(QStringView text, const SystemFormats& formats)
+{
+    QString normal = text.trimmed().toString();
+    normal.replace(formats.decimalSeparator, u'.');
+    bool ok = false;
+    const double value = normal.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return float(value);
+}
+
+QString invalidDateTimeText(const QString& text)
+{
+    return QStringLiteral("'%1' is not a valid date and time").arg(text);
+}

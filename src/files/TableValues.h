@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/SystemFormats.h"
+
+#include <QString>
+
+#include <optional>
+
+// The cells of a table read back as values, by the system's conventions.
+
+// "date time" as the table holds it: the date in the order of the short date format with
+// the date separator (a two-digit year lies within 50 years before or after
+// currentYear's century window, a missing year is currentYear), then optionally the time
+// as hours, minutes and seconds with the time separator, the seconds followed by a fraction
+// of milliseconds after either a point or the decimal separator. Anything after a valid
+// time is ignored. Empty when the text holds no valid date and time.
+std::optional<DateTime> parseTableDateTime(QStringView text, const SystemFormats& formats, int currentYear);
+
+// A level with the decimal separator, or with a point, which a ".csv" under a decimal
+// comma holds.
+std::optional<float> parseTableLevel(QStringView text, const SystemFormats& formats);
+
+// The error text of a date and time that does not convert.
+QString invalidDateTimeText(const QString& text);

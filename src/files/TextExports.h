@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FileWriting.h"
+#include "ProgressSink.h"
+#include "RangeChoice.h"
+#include "TableText.h"
+
+#include "graph/ChartModel.h"
+
+#include "core/SystemFormats.h"
+
+#include <functional>
+
+// The loops of the table commands. Each runs while the user interface handles input, so
+// it looks its source up again at every step: a graph or table window closed meanwhile
+// gives nullptr there and ends the loop, a series that shrank ends it at its end.
+using SeriesSource = std::function<const GraphSeries*()>;
+using TableSource = std::function<const TableCells*()>;
+
+struct LoopEnd {
+    int done = 0;           // lines written, rows read or converted
+    bool cancelled = false; // the progress window's cancel button
+    bool sourceGone = false;
+};
+
+// One graph text line per point of the range (counted from 1); points that were never
+// filled or whose time is no date are left out.
+LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separator, const SystemFormats& formats,
+    ProgressSink& progress, AtomicFile& file);
+
+// One table line per row of the range (data rows counted from 1).
+LoopEnd saveTableText(const TableSource& table, ItemRange range, char separator, const SystemFormats& formats,
+    ProgressSink& progress, AtomicFile& file);
+
+// The capture file and its ".txt" / ".csv" siblings: the table lines of rows 1 to 99,
+// whatever the grid holds.
+QByteArray captureFileText(const TableCells& table, char separator, const SystemFormats& formats);
+constexpr int kCaptureFileLines = 99;
+
+struct TableReadEnd {
+    int rows = 0;
+    TableReadStop stop = TableReadStop::None;
+    int line = 0; // the line of the file the reading stopped at
+};
+
+// Rows from a text file, one per line that holds the separator, until the first line
+// without it or a line longer than the limit.
+TableReadEnd readTableText(QIODevice& device, char separator, TableStore& store, ProgressSink& progress);
+
+// The message of a reading that stopped early, empty for one that read the whole file or
+// was cancelled.
+QString tableReadStopText(const TableReadEnd& end, const QString& path);
+
+// Turns rows 1 to n of a table (date, time, level in columns 1 to 3) into points 0 to
+// n - 1 of a prepared series; a row whose date-time or level does not convert leaves
+// that value as prepared.
+using ChartSource = std::function<GraphSeries*()>;
+LoopEnd tableToSeries(const TableSource& table, const ChartSource& chart, int rows, const SystemFormats& formats,
+    int currentYear, ProgressSink& progress);

@@ -1,0 +1,551 @@
+#include "FakeProgress.h"
+
+#include "files/CollectionFile.h"
+#include "files/Cp1252.h"
+#include "files/FileFilters.h"
+#include "files/RangeChoice.h"
+#include "files/TablePrint.h"
+#include "files/TableText.h"
+#include "files/TableValues.h"
+#include "files/TextExports.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+
+DateTime at(int h, int m, int s, int ms)
+{
+    return *encodeDate(2014, 10, 13) + *encodeTime(h, m, s, ms);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A graph of `points` points whose first `filled` hold one reading a second from 08:05:03.007.
+GraphSeries filledSeries(int points, int filled)
+{
+    GraphSeries s;
+    s.reset(points);
+    for (int i = 0; i < filled; ++i) {
+        s.x[std::size_t(i)] = at(8, 5, 3, 7) + i * kOneSecond;
+        s.y[std::size_t(i)] = 60.0f + float(i % 50) * 0.5f;
+    }
+    return s;
+}
+
+QByteArray exportSeries(const GraphSeries& series, ItemRange range, char separator, const SystemFormats& formats,
+    FakeProgress& progress, LoopEnd* end = nullptr)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.txt");
+    AtomicFile file(path);
+    EXPECT_TRUE(file.open());
+    const LoopEnd e = exportGraphText([&] { return &series; }, range, separator, formats, progress, file);
+    EXPECT_EQ(file.commit(), std::nullopt);
+    if (end)
+        *end = e;
+    return bytesOf(path);
+}
+
+TableStore readStore(QByteArray bytes, char separator, TableReadEnd* end = nullptr)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TableStore store = TableStore::listTable();
+    FakeProgress progress;
+    const TableReadEnd e = readTableText(buffer, separator, store, progress);
+    if (end)
+        *end = e;
+    return store;
+}
+
+QByteArray saveStore(const TableStore& store, char separator, const SystemFormats& formats)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.txt");
+    AtomicFile file(path);
+    EXPECT_TRUE(file.open());
+    FakeProgress progress;
+    saveTableText([&] { return &store; }, ItemRange{1, store.rowCount() - 1}, separator, formats, progress, file);
+    EXPECT_EQ(file.commit(), std::nullopt);
+    return bytesOf(path);
+}
+
+QStringList rowOf(const TableCells& t, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < t.columnCount(); ++c)
+        cells << t.cell(row, c);
+    return cells;
+}
+
+// A plain grid for the capture file: six columns, headings in row 0.
+class RowTable : public TableCells {
+public:
+    std::vector<QStringList> rows{{"No", "Value", "Date", "Time", "Wei.", "F/S"}};
+    int rowCount() const override { return int(rows.size()); }
+    int columnCount() const override { return 6; }
+    QString cell(int row, int column) const override
+    {
+        return row < rowCount() ? rows[std::size_t(row)].value(column) : QString();
+    }
+};
+
+} // namespace
+
+TEST(Cp1252, WritesAndReadsTheCodePage)
+{
+    const QString text = QStringLiteral("Größe 94,3 € – \u0151");
+    const QByteArray bytes = toCp1252(text);
+    EXPECT_EQ(bytes, QByteArray("Gr\xF6\xDF" "e 94,3 \x80 \x96 ?"));
+    EXPECT_EQ(fromCp1252(bytes), QStringLiteral("Größe 94,3 € – ?"));
+    EXPECT_EQ(fromCp1252("\x81\x9F"), QString(QChar(0x81)) + QChar(0x178));
+}
+
+TEST(GraphExport, OneLinePerFilledPointOfTheRange)
+{
+    FakeProgress progress;
+    const QByteArray all = exportSeries(filledSeries(500, 120), {1, 500}, '\t', kGerman, progress);
+    const QList<QByteArray> lines = all.split('\n');
+    ASSERT_EQ(lines.size(), 121) << "120 lines, each ending in CR LF";
+    EXPECT_EQ(lines[0], "13.10.14\t08:05:03.007\t60,0\r");
+    EXPECT_EQ(lines[119], "13.10.14\t08:07:02.007\t69,5\r");
+    EXPECT_EQ(progress.positions.size(), 500u);
+    EXPECT_EQ(progress.positions.back(), 500);
+
+    FakeProgress part;
+    const QByteArray some = exportSeries(filledSeries(500, 120), {2, 5}, ',', kEnglish, part);
+    EXPECT_EQ(some,
+        "10/13/14,08:05:04.007,60.5\r\n10/13/14,08:05:05.007,61.0\r\n10/13/14,08:05:06.007,61.5\r\n"
+        "10/13/14,08:05:07.007,62.0\r\n");
+    EXPECT_EQ(part.positions, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(GraphExport, SkipsPointsThatDoNotConvertAndStopsWithTheSource)
+{
+    GraphSeries s = filledSeries(6, 6);
+    s.x[1] = 0.0;                           // a table row that did not convert
+    s.x[2] = std::numeric_limits<double>::quiet_NaN(); // a graph file's bytes
+    s.x[3] = 1e300;
+    FakeProgress progress;
+    LoopEnd end;
+    const QByteArray text = exportSeries(s, {1, 6}, '\t', kGerman, progress, &end);
+    EXPECT_EQ(text.count('\n'), 3);
+    EXPECT_EQ(end.done, 3);
+
+    // Cancel after the second line keeps the lines written so far.
+    FakeProgress cancel;
+    cancel.cancelAt = 2;
+    exportSeries(filledSeries(10, 10), {1, 10}, '\t', kGerman, cancel, &end);
+    EXPECT_TRUE(end.cancelled);
+    EXPECT_EQ(end.done, 2);
+
+    // A live graph trimmed while input was handled: the loop ends at its new end.
+    GraphSeries shrinking = filledSeries(10, 10);
+    FakeProgress trim;
+    trim.onShow = [&] { shrinking.x.resize(4), shrinking.y.resize(4); };
+    QTemporaryDir dir;
+    AtomicFile file(dir.filePath("t.txt"));
+    ASSERT_TRUE(file.open());
+    end = exportGraphText([&] { return &shrinking; }, {1, 10}, '\t', kGerman, trim, file);
+    EXPECT_TRUE(end.sourceGone);
+    EXPECT_EQ(end.done, 4);
+}
+
+TEST(TableFiles, ExportOpenExportGivesTheSameFile)
+{
+    for (const SystemFormats* formats : {&kGerman, &kEnglish}) {
+        for (char separator : {'\t', ','}) {
+            FakeProgress progress;
+            const QByteArray graphText = exportSeries(filledSeries(50, 50), {1, 50}, separator, *formats, progress);
+            TableReadEnd end;
+            const TableStore first = readStore(graphText, separator, &end);
+            EXPECT_EQ(end.stop, TableReadStop::None);
+            ASSERT_EQ(first.rowCount(), 51);
+            EXPECT_EQ(rowOf(first, 1).mid(0, 4), QStringList({"1", first.cell(1, 1), "08:05:03.007", first.cell(1, 3)}));
+            const QByteArray tableText = saveStore(first, separator, *formats);
+            EXPECT_TRUE(tableText.startsWith(graphText.left(graphText.indexOf('\r')) + QByteArray(4, separator) + "\r\n"))
+                << "date, time, value and three further separators";
+            const TableStore second = readStore(tableText, separator);
+            EXPECT_EQ(saveStore(second, separator, *formats), tableText);
+            for (int row = 0; row < first.rowCount(); ++row)
+                ASSERT_EQ(rowOf(second, row), rowOf(first, row));
+        }
+    }
+}
+
+TEST(TableFiles, ReadingRules)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        char separator;
+        int rows;
+        TableReadStop stop;
+        int line;
+    };
+    const QByteArray longLine = "a\tb\t" + QByteArray(196, 'x');
+    const Case cases[] = {
+        {"CR LF, LF and a last line without one", "a\tb\r\nc\td\ne\tf", '\t', 3, TableReadStop::None, 3},
+        {"empty lines are skipped", "a\tb\r\n\r\n\nc\td\r\n", '\t', 2, TableReadStop::None, 4},
+        {"the first line without a separator ends the reading", "a\tb\r\nno separator\r\nc\td\r\n", '\t', 1,
+            TableReadStop::NoSeparator, 2},
+        {"a tab file read as comma-separated", "a\tb\r\n", ',', 0, TableReadStop::NoSeparator, 1},
+        {"a 200-character line fills one row and ends the reading", longLine + "\r\nc\td\r\n", '\t', 1,
+            TableReadStop::LineTooLong, 1},
+        {"179 characters are a whole line", "a\tb\t" + QByteArray(175, 'x') + "\r\nc\td\r\n", '\t', 2,
+            TableReadStop::None, 2},
+        {"an empty file", "", '\t', 0, TableReadStop::None, 0},
+    };
+    for (const Case& c : cases) {
+        TableReadEnd end;
+        const TableStore store = readStore(c.bytes, c.separator, &end);
+        EXPECT_EQ(end.rows, c.rows) << c.name;
+        EXPECT_EQ(end.stop, c.stop) << c.name;
+        EXPECT_EQ(end.line, c.line) << c.name;
+        EXPECT_EQ(store.rowCount(), 1 + std::max(1, c.rows)) << c.name << ": a table has one data row at least";
+    }
+
+    const TableStore cut = readStore(longLine, '\t');
+    EXPECT_EQ(cut.cell(1, 3), QString(175, u'x'));
+
+    // Eight fields fill columns 1 to 6; the number of the row is in column 0.
+    const TableStore eight = readStore("1\t2\t3\t4\t5\t6\t7\t8\r\n", '\t');
+    EXPECT_EQ(rowOf(eight, 1), QStringList({"1", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(rowOf(eight, 0), QStringList({"Nr", "Datum", "Zeit", "Wert", "", "", ""}));
+
+    EXPECT_EQ(readStore("Gr\xF6\xDF" "e\t\x80\r\n", '\t').cell(1, 1), QStringLiteral("Größe"));
+    EXPECT_EQ(tableReadStopText({1, TableReadStop::NoSeparator, 2}, "/tmp/a.txt"),
+        "Das Lesen von \"/tmp/a.txt\" endete in Zeile 2: die Zeile enthält kein Trennzeichen.");
+}
+
+TEST(TableFiles, ReadingALongFileHoldsOneBufferAndOneRowAtATime)
+{
+    // A line of a million characters without a line end is cut, not gathered.
+    QByteArray huge = "a\tb\t" + QByteArray(1'000'000, 'x');
+    QBuffer buffer(&huge);
+    buffer.open(QIODevice::ReadOnly);
+    TableLineReader reader(buffer);
+    ASSERT_TRUE(reader.next());
+    EXPECT_TRUE(reader.cut());
+    EXPECT_LE(buffer.pos(), 1 << 16);
+    EXPECT_FALSE(reader.next());
+}
+
+TEST(TableFiles, ReadingCanBeCancelled)
+{
+    QByteArray bytes = "a\tb\r\nc\td\r\ne\tf\r\n";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TableStore store = TableStore::listTable();
+    FakeProgress progress;
+    progress.cancelAt = 2;
+    const TableReadEnd end = readTableText(buffer, '\t', store, progress);
+    EXPECT_EQ(end.stop, TableReadStop::Cancelled);
+    EXPECT_EQ(end.rows, 2);
+    EXPECT_EQ(progress.positions, (std::vector<int>{1, 2}));
+}
+
+TEST(TableFiles, TableLinesUnderADecimalComma)
+{
+    const TableStore store = readStore("13.10.14\t08:05:03.007\t94,3\tx,y\r\n", '\t');
+    EXPECT_EQ(saveStore(store, '\t', kGerman), "13.10.14\t08:05:03.007\t94,3\tx,y\t\t\t\r\n");
+    EXPECT_EQ(saveStore(store, ',', kGerman), "13.10.14,08:05:03.007,94.3,x,y,,,\r\n")
+        << "only a number changes its comma";
+    EXPECT_EQ(saveStore(store, ',', kEnglish), "13.10.14,08:05:03.007,94,3,x,y,,,\r\n");
+}
+
+TEST(CaptureFile, AlwaysNinetyNineLines)
+{
+    RowTable grid;
+    grid.rows.push_back({"01", "94,5", "13.10.14", "08:05:03", "dBA", "FAST"});
+    grid.rows.push_back({"02", "", "", "", "", ""});
+    const QByteArray tab = captureFileText(grid, tableSeparator("/x/values.CAP"), kGerman);
+    const QList<QByteArray> lines = tab.split('\n');
+    ASSERT_EQ(lines.size(), kCaptureFileLines + 1);
+    EXPECT_EQ(lines[0], "94,5\t13.10.14\t08:05:03\tdBA\tFAST\t\r");
+    EXPECT_EQ(lines[1], "\t\t\t\t\t\r") << "a row without a value gives five empty cells";
+    EXPECT_EQ(lines[98], "\t\t\t\t\t\r");
+    EXPECT_TRUE(lines[99].isEmpty());
+
+    // Read back as the capture window reads it: 100 rows, the values where they were.
+    QBuffer buffer;
+    buffer.setData(tab);
+    buffer.open(QIODevice::ReadOnly);
+    TableStore back = TableStore::captureTable();
+    FakeProgress progress;
+    EXPECT_EQ(readTableText(buffer, '\t', back, progress).rows, kCaptureFileLines);
+    EXPECT_EQ(back.rowCount(), 101);
+    EXPECT_EQ(rowOf(back, 1).mid(1), grid.rows[1].mid(1));
+    EXPECT_EQ(rowOf(back, 2).mid(1), QStringList(5, QString()));
+    EXPECT_EQ(rowOf(back, 0), grid.rows[0]);
+
+    const QByteArray csv = captureFileText(grid, tableSeparator("/x/values.csv"), kGerman);
+    EXPECT_TRUE(csv.startsWith("94.5,13.10.14,08:05:03,dBA,FAST,\r\n"));
+    EXPECT_EQ(tableSeparator("/x/values.txt"), '\t');
+}
+
+TEST(RangeChoice, ClampedOrderedOrRefused)
+{
+    struct Case {
+        RangeAnswer answer;
+        int items;
+        std::variant<ItemRange, RangeError> result;
+    };
+    const Case cases[] = {
+        {{true, "7", "3"}, 500, ItemRange{1, 500}},
+        {{false, "-5", "2"}, 500, ItemRange{2, 5}},
+        {{false, " 3 ", "900"}, 500, ItemRange{3, 500}},
+        {{false, "0", "4"}, 500, ItemRange{1, 4}},
+        {{false, "500", "500"}, 500, ItemRange{500, 500}},
+        {{false, "x", "4"}, 500, RangeError::NotANumber},
+        {{false, "1", "2.5"}, 500, RangeError::NotANumber},
+        {{false, "-9223372036854775808", "1"}, 500, RangeError::NotANumber},
+        {{false, "501", "600"}, 500, RangeError::Empty},
+        {{false, "0", "0"}, 500, RangeError::Empty},
+        {{true, "", ""}, 0, RangeError::Empty},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseRange(c.answer, c.items), c.result)
+            << c.answer.from.toStdString() << " .. " << c.answer.to.toStdString();
+}
+
+TEST(TableValues, DateTimesAsTheSystemWritesThem)
+{
+    struct Case {
+        const char* text;
+        const SystemFormats& formats;
+        std::optional<DateTime> value;
+    };
+    const DateTime day = *encodeDate(2014, 10, 13);
+    const Case cases[] = {
+        {"13.10.14 08:05:03.007", kGerman, at(8, 5, 3, 7)},
+        {"13.10.14 08:05:03,007", kGerman, at(8, 5, 3, 7)},
+        {"13.10.14 08:05:03.7", kGerman, at(8, 5, 3, 7)},
+        {"13.10.14 08:05:03.250", kGerman, at(8, 5, 3, 250)},
+        {"13.10.2014 08:05:03", kGerman, at(8, 5, 3, 0)},
+        {"13.10.14 08:05", kGerman, at(8, 5, 0, 0)},
+        {"13.10.14", kGerman, day},
+        {"13.10.14 08:05:03.007 and more", kGerman, at(8, 5, 3, 7)},
+        {"10/13/14 8:05:03.007 AM", kEnglish, at(8, 5, 3, 7)},
+        {"13.10.80 00:00:00", kGerman, *encodeDate(1980, 10, 13)},
+        {"32.10.14 08:05:03", kGerman, std::nullopt},
+        {"13.10.14 25:00:00", kGerman, std::nullopt},
+        {"13.10.14 08:05:03.1000", kGerman, std::nullopt},
+        {"13.10.14 x", kGerman, std::nullopt},
+        {"", kGerman, std::nullopt},
+        {"Datum Zeit", kGerman, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<DateTime> v = parseTableDateTime(QString::fromUtf8(c.text), c.formats, 2025);
+        ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
+        if (v) {
+            EXPECT_NEAR(*v, *c.value, 1e-9) << c.text;
+        }
+    }
+    EXPECT_EQ(parseTableLevel(u"94,3", kGerman), 94.3f);
+    EXPECT_EQ(parseTableLevel(u"94.3", kGerman), 94.3f) << "a .csv under a decimal comma";
+    EXPECT_EQ(parseTableLevel(u"94.3", kEnglish), 94.3f);
+    EXPECT_EQ(parseTableLevel(u"laut", kGerman), std::nullopt);
+    EXPECT_EQ(parseTableLevel(u"inf", kEnglish), std::nullopt);
+}
+
+TEST(TableToGraph, ConvertsRowsAndLeavesTheOthersAsPrepared)
+{
+    const TableStore table = readStore("13.10.14\t08:05:03.007\t60,5\r\n"
+                                       "13.10.14\tspäter\t61,0\r\n"
+                                       "13.10.14\t08:05:05.007\tlaut\r\n"
+                                       "13.10.14\t08:05:06.007\t62,0\r\n",
+        '\t');
+    GraphSeries series;
+    series.reset(4);
+    FakeProgress progress;
+    const LoopEnd end = tableToSeries([&] { return &table; }, [&] { return &series; }, 4, kGerman, 2025, progress);
+    EXPECT_EQ(end.done, 2);
+    EXPECT_DOUBLE_EQ(series.x[0], at(8, 5, 3, 7));
+    EXPECT_EQ(series.y[0], 60.5f);
+    EXPECT_EQ(series.x[1], 0.0) << "a time that does not convert leaves the point as prepared";
+    EXPECT_FALSE(series.hasData(1));
+    EXPECT_DOUBLE_EQ(series.x[2], at(8, 5, 5, 7)) << "a level that does not convert leaves the time set";
+    EXPECT_FALSE(series.hasData(2));
+    EXPECT_EQ(series.y[3], 62.0f);
+
+    // Closing the graph window while input is handled ends the loop there.
+    GraphSeries* alive = &series;
+    FakeProgress closing;
+    closing.onShow = [&] { alive = nullptr; };
+    const LoopEnd gone = tableToSeries([&] { return &table; }, [&] { return alive; }, 4, kGerman, 2025, closing);
+    EXPECT_TRUE(gone.sourceGone);
+    EXPECT_EQ(gone.done, 0);
+}
+
+TEST(CollectionFile, BytesOfTheImageAndTheFileLimits)
+{
+    QByteArray image(0x3000, '\x11');
+    image[12] = '\x20';
+    image[13] = '\x00';
+    EXPECT_EQ(lastUsedAddress(image), 0x2000);
+    EXPECT_EQ(collectionBytes(image).size(), 0x2000 + 257);
+    EXPECT_EQ(collectionBytes(image.first(100)).size(), 100) << "a shorter image is kept whole";
+    EXPECT_EQ(collectionBytes(image.first(13)).size(), 0) << "no W, nothing";
+
+    QTemporaryDir dir;
+    const QString rec = dir.filePath("sets.rec");
+    ASSERT_EQ(WriteCollectionFile(image, rec), std::nullopt);
+    EXPECT_EQ(bytesOf(rec), image.first(0x2000 + 257));
+    const CollectionRead back = readCollectionFile(rec);
+    ASSERT_TRUE(back.image);
+    EXPECT_EQ(*back.image, image.first(0x2000 + 257));
+
+    for (qint64 size : {qint64(0), qint64(13), kCollectionMaxBytes + 1}) {
+        const QString path = dir.filePath(QString::number(size) + ".rec");
+        writeBytes(path, QByteArray(size, '\0'));
+        const CollectionRead read = readCollectionFile(path);
+        EXPECT_FALSE(read.image) << size;
+        EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
+    }
+    for (qint64 size : {kCollectionMinBytes, kCollectionMaxBytes}) {
+        const QString path = dir.filePath(QString::number(size) + ".rec");
+        writeBytes(path, QByteArray(size, '\0'));
+        EXPECT_TRUE(readCollectionFile(path).image) << size;
+    }
+    const CollectionRead missing = readCollectionFile(dir.filePath("none.rec"));
+    EXPECT_TRUE(missing.error.startsWith("Cannot open file \"" + dir.filePath("none.rec") + "\". "));
+}
+
+TEST(FileWriting, AFailedSaveNamesThePathAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old.txt");
+    writeBytes(old, "old content");
+    {
+        AtomicFile file(old);
+        ASSERT_TRUE(file.open());
+        file.write("half of the new");
+        // Never committed, as when a write fails part-way.
+    }
+    EXPECT_EQ(bytesOf(old), "old content");
+
+    // A folder that is a file: the save cannot even begin.
+    const QString path = old + "/new.txt";
+    const std::optional<QString> error = writeWholeFile(path, "x");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->startsWith("Cannot create file \"" + path + "\". ")) << error->toStdString();
+    EXPECT_GT(error->size(), ("Cannot create file \"" + path + "\". ").size()) << "with the system's reason";
+}
+
+TEST(FileFilters, ExactlyAsWrittenAndInQtSyntax)
+{
+    using C = FileDialogCase;
+    struct Case {
+        C which;
+        bool comma;
+        const char* filter;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {C::OpenSingle, false,
+            "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT|EXCEL file "
+            "format(*.CSV,seperated by comma)|*.CSV",
+            nullptr},
+        {C::OpenSingle, true, "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT",
+            nullptr},
+        {C::OpenCollection, false, "Data Sets Collection (*.REC)|*.REC", "REC"},
+        {C::OpenCapture, false, "Capture file(*.CAP,only for kslm-2)|*.CAP", nullptr},
+        {C::SaveDataSetGraph, true,
+            "Data Set Collection file(*.rec,only for kslm-2)|*.REC|Graph file(*.ghf,only for kslm-2)|*.GHF|TXT "
+            "file(*.txt,data seperated by tab)|*.TXT",
+            "REC"},
+        {C::SaveGraph, false,
+            "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT|EXCEL file "
+            "format(*.CSV,seperated by comma)|*.CSV",
+            "GHF"},
+        {C::SaveGraph, true, "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT",
+            "GHF"},
+        {C::SaveTable, false,
+            "TXT file(*.txt,data seperated by tab)|*.TXT|EXCEL file format(*.csv,seperated by comma) |*.CSV", "TXT"},
+        {C::SaveTable, true, " TXT file(*.txt,data seperated by tab)|*.TXT", "TXT"},
+        {C::SaveCapture, false,
+            " CAP file(*.CAP)|*.CAP|TXT file(*.txt,data seperated by tab)|*.TXT|EXCEL file format(*.CSV,seperated by "
+            "comma)|*.CSV",
+            "CAP"},
+        {C::SaveCapture, true, " CAP file(*.CAP)|*.CAP|TXT file(*.txt,data seperated by tab)|*.TXT|", "CAP"},
+    };
+    for (const Case& c : cases) {
+        const FileDialogSpec spec = fileDialogSpec(c.which, c.comma);
+        EXPECT_EQ(spec.filter, c.filter);
+        EXPECT_EQ(spec.defaultExtension, c.extension ? std::optional<QString>(c.extension) : std::nullopt) << c.filter;
+    }
+    EXPECT_EQ(qtNameFilters(fileDialogSpec(C::SaveCapture, true).filter),
+        QStringList({" CAP file(*.CAP) (*.CAP)", "TXT file(*.txt,data seperated by tab) (*.TXT)"}));
+    EXPECT_EQ(qtNameFilters(fileDialogSpec(C::SaveTable, false).filter).value(1),
+        "EXCEL file format(*.csv,seperated by comma)  (*.CSV)");
+    EXPECT_EQ(nameFilterSuffix("Graph file(*.ghf,only for kslm-2) (*.GHF)"), "GHF");
+    EXPECT_EQ(qtDefaultSuffix(kInitialOpenExtension), "ghf");
+    EXPECT_EQ(qtDefaultSuffix("REC"), "REC");
+}
+
+TEST(FileFilters, TheExtensionOfTheFinalNameChoosesTheBranch)
+{
+    struct Case {
+        const char* path;
+        FileBranch dataSet, graph, open;
+    };
+    using B = FileBranch;
+    const Case cases[] = {
+        {"/a/sets.REC", B::Collection, B::None, B::None},
+        {"/a/graph.GHF", B::GraphFile, B::GraphFile, B::GraphFile},
+        {"/a/points.TXT", B::TabText, B::TabText, B::TabText},
+        {"/a/points.csv", B::None, B::CommaText, B::CommaText},
+        {"/a.b/points", B::None, B::None, B::None},
+        {"/a/points.txt.bak", B::None, B::None, B::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(saveDataSetGraphBranch(c.path), c.dataSet) << c.path;
+        EXPECT_EQ(saveGraphBranch(c.path), c.graph) << c.path;
+        EXPECT_EQ(openSingleBranch(c.path), c.open) << c.path;
+    }
+}
+
+TEST(TablePrint, PaddedCellsAndPageBreaks)
+{
+    const TableStore table = readStore("13.10.14\t08:05:03.007\t94,3\r\n", '\t');
+    const QString line = tablePrintLine(table, 1, listTableWidths(), false);
+    // "1" in 10, "13.10.14" in 10, a 12-character time in 17, "94,3" in 10, two empty.
+    EXPECT_EQ(line, "1" + QString(18, u' ') + "13.10.14" + QString(4, u' ') + "08:05:03.007" + QString(10, u' ') + "94,3"
+            + QString(12, u' ') + QString(40, u' '));
+
+    RowTable capture;
+    capture.rows.push_back({"01", "", "", "", "", ""});
+    EXPECT_TRUE(tablePrintLine(capture, 1, captureTableWidths(), true).isEmpty());
+    EXPECT_TRUE(tablePrintLine(capture, 0, captureTableWidths(), true).startsWith("No" + QString(16, u' ') + "Value"));
+
+    const TablePageLayout page(20, 60 * 20 + 19);
+    EXPECT_EQ(page.linesPerPage, 60);
+    EXPECT_FALSE(page.startsPage(0));
+    EXPECT_FALSE(page.startsPage(59));
+    EXPECT_TRUE(page.startsPage(60));
+    EXPECT_EQ(page.top(59) + page.lineHeight, 60 * 20) << "the last line of a page ends inside it";
+    EXPECT_EQ(page.top(60), 0);
+    const TablePageLayout tiny(20, 5);
+    EXPECT_EQ(tiny.linesPerPage, 1);
+    EXPECT_TRUE(tiny.startsPage(1));
+}
