@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DateFormat.h"
 #include "Settings.h"
 
 #include "meter/Link.h"
 #include "meter/LinkView.h"
 #include "logger/DownloadView.h"
+#include "logger/LoggerCommands.h"
 #include "logger/LoggerRequest.h"
 #include "logger/MemoryDownload.h"
 #include "graph/Annotations.h"
@@ -14,6 +14,7 @@
 #include "panel/PanelHost.h"
 
 #include "core/BusyFlags.h"
+#include "core/DateFormat.h"
 #include "core/Clock.h"
 #include "core/SystemFormats.h"
 #include "core/Timer.h"
@@ -35,10 +36,12 @@ class QSettings;
 class QMdiSubWindow;
 class QToolButton;
 class TfrmAbout;
+class TfrmDataCapture;
 class TfrmGraph;
 class TfrmInfo;
 class TfrmPanel;
 class TfrmScope;
+class TfrmSetup;
 
 // What the main window runs on; the program passes the real port, clock and timers, the
 // widget tests virtual ones.
@@ -54,10 +57,15 @@ struct MainWindowDeps {
     SystemFormats formats;
     QStringList ports;
     QString programFolder;
+    // The logger setup window's own port on the main port's device; without it the
+    // setup window cannot be opened.
+    SerialPort* setupPort = nullptr;
+    // Shows the service entries "Setup" and "Cali", hidden from the user otherwise.
+    bool service = false;
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
-                       private DownloadView {
+                       private DownloadView, private LoggerCommandView {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -72,6 +80,9 @@ public:
     TfrmGraph* liveGraph() const;
     TfrmGraph* dataSetGraph() const;
     MemoryDownload& download() { return m_download; }
+    LoggerCommands& loggerCommands() { return m_loggerCommands; }
+    TfrmDataCapture* captureWindow() const;
+    TfrmSetup* setupWindow() const;
 
     void ShowControlPanel();
     void CreateLiveGraph();
@@ -81,6 +92,7 @@ public:
     std::optional<QString> OpenGraphFile(const QString& path);
     void ShowManual();
     void ShowAbout();
+    void Setup1Click();
     // Leaves the message loop without the close handlers and without writing settings;
     // only unsaved readings are asked about first.
     void Exit();
@@ -118,7 +130,7 @@ private:
     const QPixmap& lcdDigit(int index) const override { return m_lcdDigits[std::size_t(index)]; }
     PanelDisplay& panelDisplay() override { return m_panelDisplay; }
     std::unique_ptr<Timer> createTimer() override { return m_deps.makeTimer(); }
-    // Also DownloadView's message box.
+    // Also DownloadView's and LoggerCommandView's message box.
     void showMessage(const QString& text) override;
     void panelClosed() override;
 
@@ -162,11 +174,19 @@ private:
     void repaintTransferProgress() override;
     void closeTransferProgress() override;
 
+    // LoggerCommandView
+    void openCaptureWindow() override;
+    void showCaptureRows(const std::vector<CaptureRow>& rows) override;
+    bool askYesNo(const QString& text) override;
+    void setBusyCursor(bool on) override;
+    void runCalibrationDialog() override;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
     LoggerRequest m_loggerRequest;
     MemoryDownload m_download;
+    LoggerCommands m_loggerCommands;
     Settings m_settings;
     DateFormat m_dateFormat;
     std::array<QPixmap, kLcdImageCount> m_lcdDigits;
@@ -176,6 +196,8 @@ private:
     QPointer<TfrmGraph> m_dataSetGraph;
     QPointer<TfrmInfo> m_info;
     QPointer<TfrmScope> m_transferProgress;
+    QPointer<TfrmDataCapture> m_capture;
+    QPointer<TfrmSetup> m_setup;
     AnnotationState m_annotations;
     bool m_unsavedOnline = false;
     bool m_unsavedDataSet = false;

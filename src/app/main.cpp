@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});
+    parser.addOption({"service", "Show the service entries Setup and Cali in the Messreihenspeicher menu."});
     parser.process(app);
 
     try {
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
 
         QtSerialPort port;
+        QtSerialPort setupPort(QtSerialPort::ModemLines::DriverDefaults);
         SystemClock clock;
         QtTimer mainTimer;
         QtTimer maxMinTimer;
@@ -63,7 +65,8 @@ int main(int argc, char** argv)
             settingsStore(), SystemFormats::fromLocale(QLocale::system()),
             portListFor(parser.values("port"), port.listPorts()),
             programFolder(QCoreApplication::applicationDirPath(),
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))};
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
+            &setupPort, parser.isSet("service")};
         TfrmMain window(deps, splash);
         window.showMaximized();
         return app.exec();
