@@ -261,11 +261,13 @@ void MeterModel::handleCommand(const CommandFrame& frame, std::uint32_t nowMs)
         return;
 
     if (m_clockDataNext) {
-        // Whatever its bytes: year, month, day, hour, minute, second in BCD.
+        // Year, month, day, hour, minute and second in BCD; a frame that holds no real
+        // date and time is taken as the command it is.
         m_clockDataNext = false;
-        setClock(frame);
-        send(toBytes(frame), m_nowNs);
-        return;
+        if (setClock(frame)) {
+            send(toBytes(frame), m_nowNs);
+            return;
+        }
     }
     if (m_state.setupConversation && handleSetupFrame(frame))
         return;
@@ -361,21 +363,22 @@ bool MeterModel::handleSetupFrame(const CommandFrame& frame)
     return true;
 }
 
-void MeterModel::setClock(const CommandFrame& f)
+bool MeterModel::setClock(const CommandFrame& f)
 {
     std::optional<int> parts[6];
     for (int i = 0; i < 6; ++i)
         parts[i] = fromBcd(f[std::size_t(1 + i)]);
     for (const std::optional<int>& p : parts)
         if (!p)
-            return;
+            return false;
     const std::optional<DateTime> date = encodeDate(2000 + *parts[0], *parts[1], *parts[2]);
     const std::optional<DateTime> time = encodeTime(*parts[3], *parts[4], *parts[5]);
     if (!date || !time)
-        return;
+        return false;
     m_clockAtStart = *date + *time - double(m_nowNs) / 1e9 * kOneSecond;
     m_state.meterClock = *date + *time;
     noteSetting(QStringLiteral("clock ") + toQDateTime(*date + *time).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    return true;
 }
 
 void MeterModel::eraseMemory()

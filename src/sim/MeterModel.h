@@ -107,7 +107,8 @@ private:
     void handleCommand(const CommandFrame& frame, std::uint32_t nowMs);
     // The frames of the setup conversation; false for a frame that is none of them.
     bool handleSetupFrame(const CommandFrame& frame);
-    void setClock(const CommandFrame& clockData);
+    // False for a frame that holds no real date and time.
+    bool setClock(const CommandFrame& clockData);
     void eraseMemory();
     void noteSetting(const QString& what);
     void pressKey(char letter);
