@@ -142,6 +142,11 @@ Decoding DecodeDataSets(QByteArrayView image, int lastAddress, DateTime now)
     }
 
     DataSetStore& store = out.store;
+    qsizetype values = 0;
+    for (const DataSet& set : sets)
+        values += set.count;
+    store.values.reserve(std::size_t(values));
+    store.times.reserve(std::size_t(values));
     for (DataSet& set : sets) {
         set.firstValue = qsizetype(store.values.size());
         const double step = set.interval / kSecondsPerDay;

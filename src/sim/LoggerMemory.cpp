@@ -95,10 +95,10 @@ std::vector<RecordedDataSet> demoDataSets(int count, std::uint32_t seed, DateTim
     if (count <= 0)
         return sets;
     std::mt19937 random(seed);
-    // Every data set gets a share of the memory; a few runs are long, most are short.
+    // Runs of half a minute to ten minutes of values, as far as the memory holds them.
     const qsizetype room = kLoggerDataEnd + 1 - kLoggerDataStart - 16 * qsizetype(count);
     const qsizetype valuesEach = std::max<qsizetype>(room / 2 / count, 0);
-    std::uniform_int_distribution<qsizetype> share(valuesEach / 4, valuesEach);
+    std::uniform_int_distribution<qsizetype> length(std::min<qsizetype>(valuesEach, 30), std::min<qsizetype>(valuesEach, 600));
     std::uniform_int_distribution<std::size_t> pickInterval(0, kIntervals.size() - 1);
     std::uniform_real_distribution<double> step(-1.5, 1.5);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -108,7 +108,7 @@ std::vector<RecordedDataSet> demoDataSets(int count, std::uint32_t seed, DateTim
         RecordedDataSet set;
         set.intervalSeconds = kIntervals[pickInterval(random)];
         set.weightingA = unit(random) < 0.75;
-        const qsizetype values = std::min<qsizetype>(share(random), 600);
+        const qsizetype values = length(random);
         double level = 50.0 + 25.0 * unit(random);
         for (qsizetype j = 0; j < values; ++j) {
             level = std::clamp(level + step(random), 35.0, 105.0);

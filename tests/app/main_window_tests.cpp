@@ -1,3 +1,5 @@
+#include "MainWindowFixture.h"
+
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "files/GraphFile.h"
@@ -29,40 +31,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-struct MainWindowFixture {
-    QTemporaryDir dir;
-    QSettings store{dir.filePath("kslm_2.ini"), QSettings::IniFormat};
-    VirtualClock clock{5000};
-    MeterModel meter;
-    SimPort port{clock};
-    VirtualTimer mainTimer{clock};
-    VirtualTimer maxMinTimer{clock, 500};
-    std::unique_ptr<TfrmMain> window;
-
-    explicit MainWindowFixture(bool withMeter = true)
-    {
-        port.addDevice("ttyS0", nullptr);
-        if (withMeter)
-            port.addDevice("ttyUSB0", &meter);
-    }
-
-    TfrmMain& start(TfrmAbout* splash = nullptr)
-    {
-        window = std::make_unique<TfrmMain>(
-            MainWindowDeps{port, clock, mainTimer, maxMinTimer,
-                [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
-                SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
-                dir.path()},
-            splash);
-        window->show();
-        QCoreApplication::processEvents(); // the first showing runs the scan
-        return *window;
-    }
-};
-
-} // namespace
 
 TEST(TfrmMain, StartsFindsTheMeterAndFollowsIt)
 {
@@ -97,7 +65,7 @@ TEST(TfrmMain, MenusCarryTheirGermanCaptionsUnbuiltOnesDisabled)
     EXPECT_EQ(menus, QStringList({"Datei", "Onlinemessung", "Messreihenspeicher", "Einzelwerte", "Ansicht",
                          "Fenster", "Hilfe"}));
     EXPECT_EQ(w.action("LoadData1")->text(), "Daten öffnen");
-    EXPECT_FALSE(w.action("LoadData1")->isEnabled());
+    EXPECT_TRUE(w.action("LoadData1")->isEnabled());
     EXPECT_FALSE(w.action("Setup1")->isVisible());
     EXPECT_FALSE(w.action("Cali1")->isVisible());
     EXPECT_TRUE(w.action("ControlPanel1")->isChecked());
@@ -298,3 +266,4 @@ TEST(TfrmMain, SavedPortByNameAfterTheScanRemovedOne)
     EXPECT_EQ(f.port.device(), "ttyUSB1");
     EXPECT_TRUE(f.port.isOpen());
 }
+

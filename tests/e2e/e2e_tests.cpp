@@ -88,3 +88,17 @@ TEST(EndToEnd, MainProgramFindsTheMeterAndAcknowledgesFrames)
     EXPECT_EQ(log.first(), "rx K") << "the scan identifies the meter first";
     EXPECT_EQ(log.count("rx K"), 1);
 }
+
+TEST(EndToEnd, MainProgramDownloadsTheLoggerMemory)
+{
+    // Driven over the accessibility bus inside Xvfb and a D-Bus session of its own.
+    QTemporaryDir work;
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
+                              DOWNLOAD_E2E_SCRIPT, KSLM2_PATH, METERSIM_PATH, work.path()});
+    ASSERT_TRUE(run.waitForFinished(180'000));
+    const QString out = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("ok: ")) << out.toStdString();
+}

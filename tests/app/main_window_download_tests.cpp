@@ -1,0 +1,122 @@
+// The memory download from the main window, against the meter model in virtual time. A
+// program of its own: the modal boxes here need an application that no test has told to quit.
+#include "MainWindowFixture.h"
+
+#include "graph/TfrmGraph.h"
+#include "logger/MemoryDownload.h"
+#include "sim/LoggerMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+MeterOptions withMemory(QByteArray memory)
+{
+    MeterOptions options;
+    options.loggerMemory = std::move(memory);
+    return options;
+}
+
+// The main window against a meter with data sets in its logger memory.
+struct DownloadWindowFixture : MainWindowFixture {
+    explicit DownloadWindowFixture(QByteArray memory) : MainWindowFixture(true, withMemory(std::move(memory))) {}
+    QByteArray workingFile() const
+    {
+        QFile file(dir.filePath("temp/DataSetsTemp.tmp"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// Answers the next message box with a key or a button, and keeps what it showed. It looks
+// for the box every few milliseconds: the download lets the window system paint before the
+// box comes.
+struct BoxAnswer {
+    QString text;
+    QString defaultButton;
+    QTimer poll;
+
+    void answerWith(std::function<void(QMessageBox*)> press)
+    {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [this, press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            text = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            press(box);
+        });
+        poll.start();
+    }
+    void answerWith(QMessageBox::StandardButton button)
+    {
+        answerWith([button](QMessageBox* box) { box->button(button)->click(); });
+    }
+};
+
+} // namespace
+
+TEST(TfrmMain, DownloadShowsDataSet0AndAsksBeforeTheWindowCloses)
+{
+    DownloadWindowFixture f(buildLoggerMemory(demoDataSets(3, 4, 41925.3)));
+    TfrmMain& w = f.start();
+    ASSERT_TRUE(w.link().connected());
+    w.action("LoadData1")->trigger();
+
+    TfrmGraph* dataSets = w.dataSetGraph();
+    ASSERT_NE(dataSets, nullptr);
+    EXPECT_EQ(dataSets->windowTitle(), "Messdatenreihe");
+    EXPECT_EQ(dataSets->outerWindow()->pos(), QPoint(0, 0));
+    EXPECT_EQ(dataSets->grid2()->rowCount(), 3);
+    const DataSetStore& store = w.download().store();
+    EXPECT_EQ(dataSets->chart().series.points(), store.sets[0].count);
+    EXPECT_EQ(dataSets->field(GraphField::DataNo)->text(), QString::number(store.sets[0].count));
+    const QByteArray file = f.workingFile();
+    EXPECT_GT(file.size(), store.sets[2].endAddress);
+    EXPECT_EQ(file, f.meter.loggerMemory().first(file.size()));
+    EXPECT_TRUE(f.port.receiveHandler() != nullptr);
+    EXPECT_TRUE(f.mainTimer.isActive());
+
+    QTableWidget* grid = dataSets->grid2();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 1)).center());
+    EXPECT_EQ(dataSets->chart().series.points(), store.sets[2].count);
+
+    BoxAnswer answer;
+    answer.answerWith(QMessageBox::No);
+    dataSets->outerWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(answer.text, "Speichern der Messreihe ?");
+    EXPECT_EQ(w.dataSetGraph(), nullptr);
+}
+
+TEST(TfrmMain, DataErrorQuestionDefaultsToRetryAndEscapeCancels)
+{
+    QByteArray memory = buildLoggerMemory(demoDataSets(3, 4, 41925.3));
+    damageDataSet(memory, 1);
+    DownloadWindowFixture f(memory);
+    TfrmMain& w = f.start();
+    f.meter.clearCommandLog();
+    BoxAnswer answer;
+    answer.answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    w.action("LoadData1")->trigger();
+    EXPECT_TRUE(answer.text.startsWith("Data error !"));
+    EXPECT_TRUE(answer.text.endsWith("OK removes 2 of the 3 data sets, from data set 2 on."));
+    EXPECT_EQ(answer.defaultButton, "Erneut");
+    for (const ReceivedCommand& c : f.meter.commandLog())
+        EXPECT_NE(c.letter, 'w') << "Escape repairs nothing";
+    EXPECT_EQ(w.dataSetGraph()->grid2()->item(0, 1), nullptr) << "the grid keeps its empty row";
+}

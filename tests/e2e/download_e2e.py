@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+# The built kslm_2 against metersim with three data sets, driven from outside over the
+# accessibility bus as a user would: "Messreihenspeicher" > "Daten öffnen", then the data-set
+# graph window and the working file are read. Run inside Xvfb and a D-Bus session:
+#   xvfb-run -a dbus-run-session -- /usr/bin/python3 download_e2e.py KSLM_2 METERSIM WORKDIR
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def find(node, pred):
+    try:
+        if pred(node):
+            return node
+        for child in node:
+            if child is not None:
+                found = find(child, pred)
+                if found is not None:
+                    return found
+    except Exception:
+        pass
+    return None
+
+
+def find_all(node, pred, out):
+    try:
+        if pred(node):
+            out.append(node)
+        for child in node:
+            if child is not None:
+                find_all(child, pred, out)
+    except Exception:
+        pass
+    return out
+
+
+def wait_for(what, seconds, probe):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.2)
+    sys.exit("timed out waiting for " + what)
+
+
+def press_without_waiting(accessible):
+    # The command runs for many seconds inside the call; a call that waits for its reply
+    # would time out, so the press goes out as a message that wants none.
+    address = subprocess.run(
+        ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.a11y.Bus.GetAddress"], check=True, capture_output=True, text=True).stdout.strip()
+    subprocess.run(
+        ["dbus-send", "--bus=" + address, "--dest=" + accessible.app.bus_name, "--type=method_call", accessible.path,
+         "org.a11y.atspi.Action.DoAction", "int32:0"], check=True)
+
+
+def main():
+    kslm2, metersim, work = sys.argv[1:4]
+    memory_path = os.path.join(work, "memory.bin")
+    sim = subprocess.Popen([metersim, "--data-sets", "3", "--save-memory", memory_path], stdout=subprocess.PIPE)
+    program = None
+    try:
+        device = sim.stdout.readline().decode().strip()
+        # The program keeps its temp folder beside itself.
+        shutil.copy(kslm2, os.path.join(work, "kslm_2"))
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_CONFIG_HOME=work, LANG="C.UTF-8")
+        # On the Xvfb display: the offscreen platform of the other tests has no accessibility bus.
+        env.pop("QT_QPA_PLATFORM", None)
+        program = subprocess.Popen([os.path.join(work, "kslm_2"), "--port", device], env=env)
+
+        desktop = pyatspi.Registry.getDesktop(0)
+        app = wait_for("the program", 30, lambda: find(
+            desktop, lambda n: n.getRoleName() == "application" and n.name == "kslm_2"))
+        wait_for("the connection", 30, lambda: find(
+            app, lambda n: n.getRoleName() == "label" and n.name == "Verbindung On"))
+        item = find(app, lambda n: n.getRoleName() == "menu item" and n.name == "Daten öffnen")
+        press_without_waiting(item)
+
+        working_file = os.path.join(work, "temp", "DataSetsTemp.tmp")
+        wait_for("the working file", 90, lambda: os.path.exists(working_file))
+        window = wait_for("the data-set graph window", 30, lambda: find(
+            app, lambda n: n.name == "Messdatenreihe" and find(n, lambda c: c.getRoleName() == "table")))
+
+        def rows():
+            table = find(window, lambda n: n.getRoleName() == "table")
+            cells = [c.name for c in table if c.getRoleName() == "table cell"]
+            return cells if len(cells) == 18 and cells[0] == "1" else None
+        cells = wait_for("three rows in the grid", 30, rows)
+        print("grid:", cells)
+
+        def shown():
+            texts = []
+            for node in find_all(window, lambda n: n.getRoleName() == "text", []):
+                texts.append(node.queryText().getText(0, -1))
+            return texts if cells[4] in texts else None
+        texts = wait_for("data set 0 in the info panel", 30, shown)
+        start = [t for t in texts if t.startswith(cells[1] + " ")]
+        if not start or not start[0].startswith(cells[1] + " " + cells[2]):
+            sys.exit("the start time of data set 0 is not shown: %s" % texts)
+
+        with open(memory_path, "rb") as f:
+            memory = f.read()
+        with open(working_file, "rb") as f:
+            written = f.read()
+        w = memory[12] * 256 + memory[13]
+        transferred = (w + 1 + 63) // 64 * 64 + 64
+        if len(written) != min(w + 257, transferred):
+            sys.exit("working file of %d bytes, W = %d" % (len(written), w))
+        if written != memory[:len(written)]:
+            sys.exit("the working file differs from the meter's memory")
+        print("ok: %d bytes, W = %d" % (len(written), w))
+    finally:
+        if program:
+            program.kill()
+        sim.kill()
+
+
+main()
