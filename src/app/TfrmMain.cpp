@@ -283,7 +283,7 @@ void TfrmMain::buildToolbar()
     button("SpeedButton1", Glyph::Open, false);
     button("SpeedButton2", Glyph::Save, false);
     button("btnPrint", Glyph::Print, false);
-    btnDataLogger = button("btnDataLogger", Glyph::Logger, false);
+    btnDataLogger = button("btnDataLogger", Glyph::Logger, true);
     connect(btnDataLogger, &QToolButton::clicked, this, [this] { m_download.LoadData1Click(); });
     btnOutputToGraph = button("btnOutputToGraph", Glyph::TableToGraph, false);
     btnRun = button("btnRun", Glyph::Run, false);

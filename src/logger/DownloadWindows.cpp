@@ -38,6 +38,8 @@ bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QStri
     outer->setGeometry(0, 0, clientSize.width(), clientSize.height() - kHeightBelowMain);
     PrepareChart(window->chart(), LoadGraphTemplate(host.templateFolder()), 130.0f, 30.0f,
         now + kPreparedPoints * kOneSecond, now, kPreparedPoints);
+    // Labelled as the live graph is.
+    window->chart().look.yAxisLabel = QStringLiteral("dB");
     window->show();
     window->refreshChart();
     outer->repaint();

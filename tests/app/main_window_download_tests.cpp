@@ -47,6 +47,7 @@ TEST(TfrmMain, DownloadShowsDataSet0AndAsksBeforeTheWindowCloses)
     DownloadWindowFixture f(buildLoggerMemory(demoDataSets(3, 4, 41925.3)));
     TfrmMain& w = f.start();
     ASSERT_TRUE(w.link().connected());
+    EXPECT_TRUE(w.findChild<QToolButton*>("btnDataLogger")->isEnabled());
     w.action("LoadData1")->trigger();
 
     TfrmGraph* dataSets = w.dataSetGraph();

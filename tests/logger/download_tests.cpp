@@ -280,6 +280,7 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
     struct Case {
         const char* name;
         std::function<MeterOptions()> options;
+        bool streamed;
         bool fileRewritten;
     };
     QByteArray damaged = demoMemory(5, 99);
@@ -288,20 +289,20 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
     tooMany[9] = char(0x0F);
     tooMany[10] = char(0xA1);
     const Case cases[] = {
-        {"bad size", [] { return withMemory(emptyMemoryTo(100)); }, false},
+        {"bad size", [] { return withMemory(emptyMemoryTo(100)); }, false, false},
         {"not confirmed", [] {
              MeterOptions o = withMemory(demoMemory(5, 99));
              o.loggerFaults.noStreamEcho = true;
              return o;
-         }, false},
+         }, false, false},
         {"incomplete", [] {
              MeterOptions o = withMemory(demoMemory(5, 99));
              o.loggerFaults.stallAfterBlocks = 10;
              return o;
-         }, false},
-        {"data error", [&] { return withMemory(damaged); }, true},
-        {"memory error", [&] { return withMemory(tooMany); }, true},
-        {"no data", [] { return withMemory(emptyMemoryTo(2000)); }, true},
+         }, true, false},
+        {"data error", [&] { return withMemory(damaged); }, true, true},
+        {"memory error", [&] { return withMemory(tooMany); }, true, true},
+        {"no data", [] { return withMemory(emptyMemoryTo(2000)); }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,8 +311,7 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
         f.shown.log.clear();
         f.shown.unsaved = false;
         f.download.LoadData1Click();
-        EXPECT_TRUE(f.shown.lines("progress").isEmpty() == (c.name == std::string("bad size")
-            || c.name == std::string("not confirmed")));
+        EXPECT_EQ(!f.shown.lines("progress").isEmpty(), c.streamed);
         EXPECT_TRUE(f.shown.lines("grid").isEmpty());
         EXPECT_TRUE(f.shown.lines("show").isEmpty());
         EXPECT_EQ(f.download.store().sets, before);
