@@ -58,11 +58,11 @@ TfrmSetup::TfrmSetup(QMdiArea* area, SetupLink link, MessageView& messages)
         [this] { m_setup.Button5Click(m_minutes->text(), m_seconds->text()); });
 
     auto* interval = new QHBoxLayout;
-    interval->addWidget(m_buttons[2], 1);
     interval->addWidget(m_minutes);
     interval->addWidget(new QLabel(QStringLiteral(":")));
     interval->addWidget(m_seconds);
     interval->addWidget(new QLabel(GetText(u"TfrmSetup.lblInterval")));
+    interval->addStretch();
 
     const std::pair<SetupField, const char*> fields[] = {
         {SetupField::FirmwareVersion, "FirmWareVersion"},
@@ -79,6 +79,7 @@ TfrmSetup::TfrmSetup(QMdiArea* area, SetupLink link, MessageView& messages)
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("edt") + QLatin1String(name));
         edit->setReadOnly(true);
+        edit->setMinimumWidth(150);
         edit->setAccessibleName(label->text());
         label->setBuddy(edit);
         m_fields[field] = edit;
@@ -93,11 +94,13 @@ TfrmSetup::TfrmSetup(QMdiArea* area, SetupLink link, MessageView& messages)
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
-    m_grid->horizontalHeader()->setDefaultSectionSize(44);
+    m_grid->horizontalHeader()->setDefaultSectionSize(40);
+    m_grid->setColumnWidth(10, 96); // the wait, as a time
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto* actions = new QVBoxLayout;
     actions->addWidget(m_buttons[1]);
+    actions->addWidget(m_buttons[2]);
     actions->addLayout(interval);
     actions->addWidget(m_buttons[3]);
     actions->addWidget(m_buttons[4]);
@@ -116,7 +119,7 @@ TfrmSetup::TfrmSetup(QMdiArea* area, SetupLink link, MessageView& messages)
         outer = area->addSubWindow(this);
     else
         setAttribute(Qt::WA_DeleteOnClose);
-    outer->resize(760, 460);
+    outer->resize(800, 480);
     outer->show();
 }
 
