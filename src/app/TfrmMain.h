@@ -80,7 +80,6 @@ public:
     TfrmGraph* liveGraph() const;
     TfrmGraph* dataSetGraph() const;
     MemoryDownload& download() { return m_download; }
-    LoggerCommands& loggerCommands() { return m_loggerCommands; }
     TfrmDataCapture* captureWindow() const;
     TfrmSetup* setupWindow() const;
 

@@ -159,6 +159,7 @@ void LoggerSetup::Button1Click()
         if (!OpenSetupPort())
             return kClockFail;
         openConversation();
+        BusyWait(m_link.clock, kStepMs);
         return setClock().value_or(kClockFail);
     });
 }
@@ -304,9 +305,8 @@ void LoggerSetup::Button5Click(const QString& minutes, const QString& seconds)
     m_view.setBusyCursor(true);
     try {
         done = OpenSetupPort() && [&] {
+            openConversation();
             BusyWait(l.clock, kStepMs);
-            writeFrame(kSetupOpen);
-            purgeSettled();
             if (!setClock())
                 return false;
             m_view.showStep(kStepInterval);

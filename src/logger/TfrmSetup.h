@@ -22,7 +22,6 @@ public:
     TfrmSetup(QMdiArea* area, SetupLink link, MessageView& messages);
 
     QWidget* outerWindow();
-    LoggerSetup& setup() { return m_setup; }
     QPushButton* button(int n) const { return m_buttons.at(n); }
     QLineEdit* field(SetupField f) const { return m_fields.at(f); }
     QLineEdit* edtMinutes() const { return m_minutes; }
