@@ -12,7 +12,10 @@
 #include "online/LiveGraphWindow.h"
 #include "online/TfrmSetupRealTime.h"
 #include "logger/DownloadWindows.h"
+#include "logger/TfrmCali.h"
+#include "logger/TfrmDataCapture.h"
 #include "logger/TfrmInfo.h"
+#include "logger/TfrmSetup.h"
 
 #include "panel/LcdDigits.h"
 #include "panel/TfrmPanel.h"
@@ -26,6 +29,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +130,7 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
       m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_deps.pump, m_deps.formats),
       m_loggerRequest(m_deps.port, m_deps.clock),
       m_download(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_deps.programFolder),
+      m_loggerCommands(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_deps.formats),
       m_settings(readSettings(m_deps.settings)),
       m_dateFormat(analyseDateFormat(m_deps.formats.shortDateFormat)), m_lcdDigits(drawLcdDigits()),
       m_panelDisplay(m_deps.maxMinTimer, m_busy, [this](bool on) {
@@ -207,14 +212,20 @@ void TfrmMain::buildMenus()
     DataLogger1 = bar->addMenu(GetText(u"TfrmMain.DataLogger1"));
     DataLogger1->menuAction()->setObjectName("DataLogger1");
     connect(addCommand(DataLogger1, "LoadData1", true), &QAction::triggered, this, [this] { m_download.LoadData1Click(); });
-    addCommand(DataLogger1, "EraseMemory1", false);
-    addCommand(DataLogger1, "Setup1", false)->setVisible(false);
-    addCommand(DataLogger1, "Cali1", false)->setVisible(false);
+    connect(addCommand(DataLogger1, "EraseMemory1", true), &QAction::triggered, this,
+        [this] { m_loggerCommands.EraseMemory1Click(); });
+    // The service entries, for service staff only.
+    QAction* setup = addCommand(DataLogger1, "Setup1", m_deps.setupPort != nullptr);
+    setup->setVisible(m_deps.service);
+    connect(setup, &QAction::triggered, this, &TfrmMain::Setup1Click);
+    QAction* cali = addCommand(DataLogger1, "Cali1", true);
+    cali->setVisible(m_deps.service);
+    connect(cali, &QAction::triggered, this, [this] { m_loggerCommands.Cali1Click(); });
 
     QAction* recall = bar->addAction(GetText(u"TfrmMain.RECALL1"));
     recall->setObjectName("RECALL1");
-    recall->setProperty("wired", false);
-    recall->setEnabled(false);
+    recall->setProperty("wired", true);
+    connect(recall, &QAction::triggered, this, [this] { m_loggerCommands.RECALL1Click(); });
 
     QMenu* view = bar->addMenu(GetText(u"TfrmMain.View1"));
     ControlPanel1 = addCommand(view, "ControlPanel1", true);
@@ -465,6 +476,18 @@ void TfrmMain::ShowAbout()
     about->exec();
 }
 
+void TfrmMain::Setup1Click()
+{
+    if (m_setup) {
+        m_setup->outerWindow()->showNormal();
+        return;
+    }
+    m_setup = new TfrmSetup(m_mdi,
+        SetupLink{m_deps.port, *m_deps.setupPort, m_deps.clock, m_deps.mainTimer, m_busy, m_deps.pump, m_dateFormat,
+            m_deps.formats},
+        *this);
+}
+
 std::optional<QString> TfrmMain::OpenGraphFile(const QString& path)
 {
     GraphFileRead read = readGraphFile(path);
@@ -605,6 +628,16 @@ QWidget* TfrmMain::activeChild() const
 {
     const QMdiSubWindow* sub = m_mdi->currentSubWindow();
     return sub ? sub->widget() : nullptr;
+}
+
+TfrmDataCapture* TfrmMain::captureWindow() const
+{
+    return m_capture;
+}
+
+TfrmSetup* TfrmMain::setupWindow() const
+{
+    return m_setup;
 }
 
 // ---- GraphHost ------------------------------------------------------------------------
@@ -806,4 +839,39 @@ std::optional<QByteArray> TfrmMain::shownCollection() const
     if (m_download.shownImage().isEmpty())
         return std::nullopt;
     return m_download.shownImage();
+}
+
+// ---- LoggerCommandView ----------------------------------------------------------------
+
+void TfrmMain::openCaptureWindow()
+{
+    if (m_capture)
+        m_capture->outerWindow()->showNormal();
+    else
+        m_capture = new TfrmDataCapture(m_mdi);
+}
+
+void TfrmMain::showCaptureRows(const std::vector<CaptureRow>& rows)
+{
+    if (m_capture)
+        m_capture->showRows(rows);
+}
+
+bool TfrmMain::askYesNo(const QString& text)
+{
+    return askQuestion(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void TfrmMain::setBusyCursor(bool on)
+{
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::runCalibrationDialog()
+{
+    TfrmCali dialog(m_loggerCommands, this);
+    dialog.exec();
 }

@@ -8,6 +8,7 @@
 #include "meter/Link.h"
 #include "meter/LinkView.h"
 #include "logger/DownloadView.h"
+#include "logger/LoggerCommands.h"
 #include "logger/LoggerRequest.h"
 #include "logger/MemoryDownload.h"
 #include "graph/Annotations.h"
@@ -40,10 +41,12 @@ class QSettings;
 class QMdiSubWindow;
 class QToolButton;
 class TfrmAbout;
+class TfrmDataCapture;
 class TfrmGraph;
 class TfrmInfo;
 class TfrmPanel;
 class TfrmScope;
+class TfrmSetup;
 
 // What the main window runs on; the program passes the real port, clock and timers, the
 // widget tests virtual ones.
@@ -61,10 +64,15 @@ struct MainWindowDeps {
     QString programFolder;
     // The dialogs of the file commands; none for the platform's.
     FileDialogs* fileDialogs = nullptr;
+    // The logger setup window's own port on the main port's device; without it the
+    // setup window cannot be opened.
+    SerialPort* setupPort = nullptr;
+    // Shows the service entries "Setup" and "Cali", hidden from the user otherwise.
+    bool service = false;
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
-                       private OnlineHost, private DownloadView, private FilesHost {
+                       private OnlineHost, private DownloadView, private LoggerCommandView, private FilesHost {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -79,6 +87,8 @@ public:
     TfrmGraph* liveGraph() const;
     TfrmGraph* dataSetGraph() const;
     MemoryDownload& download() { return m_download; }
+    TfrmDataCapture* captureWindow() const;
+    TfrmSetup* setupWindow() const;
 
     const OnlineRun& onlineRun() const { return m_run; }
 
@@ -90,6 +100,7 @@ public:
     std::optional<QString> OpenGraphFile(const QString& path);
     void ShowManual();
     void ShowAbout();
+    void Setup1Click();
     // Leaves the message loop without the close handlers and without writing settings;
     // only unsaved readings are asked about first.
     void Exit();
@@ -129,7 +140,7 @@ private:
     const QPixmap& lcdDigit(int index) const override { return m_lcdDigits[std::size_t(index)]; }
     PanelDisplay& panelDisplay() override { return m_panelDisplay; }
     std::unique_ptr<Timer> createTimer() override { return m_deps.makeTimer(); }
-    // Also DownloadView's message box.
+    // Also DownloadView's and LoggerCommandView's message box.
     void showMessage(const QString& text) override;
     void panelClosed() override;
 
@@ -192,11 +203,19 @@ private:
     std::optional<QByteArray> shownCollection() const override;
     QWidget* activeChild() const;
 
+    // LoggerCommandView
+    void openCaptureWindow() override;
+    void showCaptureRows(const std::vector<CaptureRow>& rows) override;
+    bool askYesNo(const QString& text) override;
+    void setBusyCursor(bool on) override;
+    void runCalibrationDialog() override;
+
     MainWindowDeps m_deps;
     BusyFlags m_busy;
     Link m_link;
     LoggerRequest m_loggerRequest;
     MemoryDownload m_download;
+    LoggerCommands m_loggerCommands;
     Settings m_settings;
     DateFormat m_dateFormat;
     std::array<QPixmap, kLcdImageCount> m_lcdDigits;
@@ -208,6 +227,8 @@ private:
     QPointer<TfrmGraph> m_dataSetGraph;
     QPointer<TfrmInfo> m_info;
     QPointer<TfrmScope> m_transferProgress;
+    QPointer<TfrmDataCapture> m_capture;
+    QPointer<TfrmSetup> m_setup;
     AnnotationState m_annotations;
     bool m_unsavedOnline = false;
     bool m_unsavedDataSet = false;

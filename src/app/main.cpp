@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});
+    parser.addOption({"service", "Show the service entries Setup and Cali in the Messreihenspeicher menu."});
 
     // Help and version are answered on the terminal, without a display.
     QStringList arguments;
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
 
         QtSerialPort port;
+        QtSerialPort setupPort(QtSerialPort::ModemLines::DriverDefaults);
         SystemClock clock;
         QtTimer mainTimer;
         QtTimer maxMinTimer;
@@ -87,7 +89,8 @@ int main(int argc, char** argv)
             settingsStore(), SystemFormats::fromLocale(QLocale::system()),
             portListFor(parser.values("port"), port.listPorts()),
             programFolder(QCoreApplication::applicationDirPath(),
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))};
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
+            nullptr, &setupPort, parser.isSet("service")};
         TfrmMain window(deps, splash);
         window.showMaximized();
         return app.exec();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Clock.h"
+
+#include <cstdint>
 #include <functional>
 
 // Handlers nest because several of them wait while letting the event loop run; these
@@ -28,5 +31,14 @@ using EventPump = std::function<void()>;
 inline void waitWhile(const bool& flag, const EventPump& pump)
 {
     while (flag)
+        pump();
+}
+
+// As waitWhile, for at most limitMs on the clock: a flag held by a handler further down a
+// stack of nested event loops would never clear, and the caller goes on regardless.
+inline void waitWhile(const bool& flag, const EventPump& pump, const Clock& clock, std::uint32_t limitMs)
+{
+    const std::uint32_t start = clock.tickMs();
+    while (flag && clock.tickMs() - start < limitMs)
         pump();
 }

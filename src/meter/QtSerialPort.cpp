@@ -2,7 +2,7 @@
 
 #include <QSerialPortInfo>
 
-QtSerialPort::QtSerialPort()
+QtSerialPort::QtSerialPort(ModemLines lines) : m_lines(lines)
 {
     QObject::connect(&m_port, &QSerialPort::readyRead, [this] {
         if (!m_polling)
@@ -37,9 +37,11 @@ void QtSerialPort::open()
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (m_device.isEmpty() || !m_port.open(QIODevice::ReadWrite))
         throw PortError(m_port.errorString().toStdString());
-    // A pseudo-terminal has no modem lines; failing to set them is no error here.
-    m_port.setDataTerminalReady(false);
-    m_port.setRequestToSend(true);
+    if (m_lines == ModemLines::DtrOffRtsOn) {
+        // A pseudo-terminal has no modem lines; failing to set them is no error here.
+        m_port.setDataTerminalReady(false);
+        m_port.setRequestToSend(true);
+    }
     m_port.clearError();
     ++m_opened;
 }

@@ -9,7 +9,11 @@
 // used as it stands.
 class QtSerialPort final : public SerialPort {
 public:
-    QtSerialPort();
+    // The main port sets DTR off and RTS on; the logger setup's own port leaves the modem
+    // lines as the driver sets them.
+    enum class ModemLines { DtrOffRtsOn, DriverDefaults };
+
+    explicit QtSerialPort(ModemLines lines = ModemLines::DtrOffRtsOn);
 
     void setDevice(const QString& device) override { m_device = device; }
     QString device() const override { return m_device; }
@@ -26,6 +30,7 @@ private:
     void check();
 
     QSerialPort m_port;
+    ModemLines m_lines;
     QString m_device;
     // Set while the port is polled from inside a wait; the poll emits readyRead at once
     // and that must not start the receive handler in the middle of an exchange.

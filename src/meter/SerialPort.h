@@ -15,7 +15,8 @@ public:
 };
 
 // Exactly the operations the link needs of a serial port. The port settings are fixed:
-// 9600 baud, 8 data bits, no parity, 1 stop bit, DTR off, RTS on, no flow control.
+// 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control; on the main port DTR
+// off and RTS on.
 class SerialPort {
 public:
     using ReceiveHandler = std::function<void()>;

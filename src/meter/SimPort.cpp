@@ -1,49 +1,69 @@
 #include "SimPort.h"
 
-SimPort::SimPort(VirtualClock& clock)
-    : m_clock(clock), m_tickId(clock.onTick([this] { pull(); })), m_eventId(clock.onEvents([this] {
+SimPort::SimPort(VirtualClock& clock) : SimPort(clock, std::make_shared<System>())
+{
+}
+
+SimPort::SimPort(SimPort& sameSystem) : SimPort(sameSystem.m_clock, sameSystem.m_system)
+{
+}
+
+SimPort::SimPort(VirtualClock& clock, std::shared_ptr<System> system)
+    : m_clock(clock), m_system(std::move(system)), m_tickId(clock.onTick([this] { pull(); })),
+      m_eventId(clock.onEvents([this] {
           if (m_newBytes && m_open) {
               m_newBytes = false;
               notifyReceived();
           }
       }))
 {
+    m_system->ports.push_back(this);
 }
 
 SimPort::~SimPort()
 {
     m_clock.remove(m_tickId);
     m_clock.remove(m_eventId);
+    std::erase(m_system->ports, this);
 }
 
 void SimPort::addDevice(const QString& name, SimPeer* peer, bool listed)
 {
-    m_devices[name] = peer;
+    m_system->devices[name] = peer;
     if (listed)
-        m_order.append(name);
+        m_system->order.append(name);
 }
 
 void SimPort::unplug(const QString& name)
 {
-    m_unplugged.append(name);
+    m_system->unplugged.append(name);
 }
 
 void SimPort::checkPresent() const
 {
     if (!m_open)
         throw PortError("port not open");
-    if (m_unplugged.contains(m_openDevice))
+    if (m_system->unplugged.contains(m_openDevice))
         throw PortError("device vanished");
+}
+
+bool SimPort::openElsewhere(const SimPeer* peer) const
+{
+    for (const SimPort* other : m_system->ports)
+        if (other != this && other->m_open == peer)
+            return true;
+    return false;
 }
 
 void SimPort::pull()
 {
     // Every device keeps talking; what reaches no open port is lost, as on a real line.
-    for (const auto& [name, peer] : m_devices) {
-        if (!peer)
+    // Each device is heard once a tick: by the port that holds it open, else by the first.
+    for (const auto& [name, peer] : m_system->devices) {
+        if (!peer || openElsewhere(peer) || (peer != m_open && m_system->ports.front() != this))
             continue;
         const QByteArray bytes = peer->transmit(m_clock.tickMs());
-        if (bytes.isEmpty() || peer != m_open || m_unplugged.contains(name))
+        if (bytes.isEmpty() || peer != m_open || m_system->unplugged.contains(name))
             continue;
         m_input.append(bytes.first(std::min(bytes.size(), kInputCapacity - m_input.size())));
         m_newBytes = true;
@@ -54,9 +74,11 @@ void SimPort::open()
 {
     if (m_open)
         throw PortError("port already open");
-    auto it = m_devices.find(m_device);
-    if (it == m_devices.end() || !it->second || m_unplugged.contains(m_device))
+    auto it = m_system->devices.find(m_device);
+    if (it == m_system->devices.end() || !it->second || m_system->unplugged.contains(m_device))
         throw PortError("cannot open " + m_device.toStdString());
+    if (openElsewhere(it->second))
+        throw PortError(m_device.toStdString() + " is in use");
     m_open = it->second;
     m_openDevice = m_device;
     m_input.clear();

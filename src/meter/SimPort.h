@@ -6,6 +6,8 @@
 #include "core/VirtualClock.h"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 // A serial port inside the process whose far end is a SimPeer, in virtual time. Bytes
 // the peer sends pile up in the port as time moves; the receive handler runs from the
@@ -16,7 +18,12 @@ public:
     static constexpr qsizetype kInputCapacity = 64 * 1024;
 
     explicit SimPort(VirtualClock& clock);
+    // A second port object of the same system: the same devices, of which each can be
+    // open in one of the two at a time.
+    explicit SimPort(SimPort& sameSystem);
     ~SimPort() override;
+    SimPort(const SimPort&) = delete;
+    SimPort& operator=(const SimPort&) = delete;
 
     // A device, listed by the system unless told otherwise (a port reached by a name the
     // system does not list); a null peer is a port that cannot be opened.
@@ -33,21 +40,29 @@ public:
     QByteArray read(qint64 n) override;
     void write(const QByteArray& bytes) override;
     void purgeInput() override;
-    QStringList listPorts() const override { return m_order; }
+    QStringList listPorts() const override { return m_system->order; }
 
     // Everything the program wrote since the port was created, in order.
     const QList<QByteArray>& written() const { return m_written; }
 
 private:
+    // The devices and which port object holds each open.
+    struct System {
+        std::map<QString, SimPeer*> devices;
+        QStringList order;
+        QStringList unplugged;
+        std::vector<SimPort*> ports;
+    };
+
+    SimPort(VirtualClock& clock, std::shared_ptr<System> system);
     void checkPresent() const;
     void pull();
+    bool openElsewhere(const SimPeer* peer) const;
 
     VirtualClock& m_clock;
+    std::shared_ptr<System> m_system;
     int m_tickId;
     int m_eventId;
-    std::map<QString, SimPeer*> m_devices;
-    QStringList m_order;
-    QStringList m_unplugged;
     QString m_device;
     QString m_openDevice;
     SimPeer* m_open = nullptr;

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr std::array kIntervals = {1, 1, 2, 2, 5, 10, 30, 60};
+constexpr qsizetype kSingleValueCount = 20;
+constexpr qsizetype kFirstSingleValue = 26;
 
 std::uint8_t bcd(int value)
 {
@@ -19,6 +21,13 @@ std::uint8_t bcd(int value)
 void put(QByteArray& memory, qsizetype at, int value)
 {
     memory[at] = char(std::uint8_t(value));
+}
+
+// A memory shorter than its header (a test's fragment) gets one before the header is written.
+void ensureHeader(QByteArray& memory)
+{
+    if (memory.size() < kLoggerDataStart)
+        memory.resize(kLoggerDataStart, char(0));
 }
 
 // Where each data set starts; the end of the last is returned as well.
@@ -75,8 +84,7 @@ QByteArray buildLoggerMemory(const std::vector<RecordedDataSet>& sets, int recor
     put(memory, 9, stored >> 8);
     put(memory, 10, stored);
     setMemoryPointer(memory, std::uint32_t(s - 1));
-    put(memory, 14, bcd(recordingIntervalSeconds / 60));
-    put(memory, 15, bcd(recordingIntervalSeconds % 60));
+    setRecordingInterval(memory, bcd(recordingIntervalSeconds / 60), bcd(recordingIntervalSeconds % 60));
     return memory;
 }
 
@@ -135,6 +143,85 @@ bool damageDataSet(QByteArray& memory, int index)
         put(memory, e, 0x00);
     }
     return true;
+}
+
+std::vector<StoredSingleValue> demoSingleValues(int count, std::uint32_t seed, DateTime before)
+{
+    std::vector<StoredSingleValue> values;
+    count = std::clamp(count, 0, kMaxStoredSingleValues);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    DateTime at = std::floor(before * kSecondsPerDay) / kSecondsPerDay;
+    for (int i = 0; i < count; ++i) {
+        StoredSingleValue v;
+        at -= (60 + 7200 * unit(random)) / kSecondsPerDay;
+        v.at = std::floor(at * kSecondsPerDay) / kSecondsPerDay;
+        v.tenths = int(std::lround((45.0 + 50.0 * unit(random)) * 10));
+        v.weightingA = unit(random) < 0.8;
+        v.fast = unit(random) < 0.6;
+        values.push_back(v);
+    }
+    std::reverse(values.begin(), values.end());
+    return values;
+}
+
+bool storeSingleValue(QByteArray& memory, const StoredSingleValue& value)
+{
+    ensureHeader(memory);
+    const int stored = std::uint8_t(memory[kSingleValueCount]);
+    if (stored >= kMaxStoredSingleValues)
+        return false;
+    const qsizetype r = kFirstSingleValue + qsizetype(stored) * 10;
+    const QDateTime at = toQDateTime(value.at);
+    const int tenths = std::clamp(value.tenths, 0, 9999);
+    put(memory, r, (value.weightingA ? 0x08 : 0x00) | (value.fast ? 0x10 : 0x00));
+    put(memory, r + 1, bcd(at.date().year() % 100));
+    put(memory, r + 2, bcd(at.date().month()));
+    put(memory, r + 3, bcd(at.date().day()));
+    put(memory, r + 4, bcd(at.time().hour()));
+    put(memory, r + 5, bcd(at.time().minute()));
+    put(memory, r + 6, bcd(at.time().second()));
+    put(memory, r + 7, bcd(tenths / 100));
+    put(memory, r + 8, bcd(tenths % 100));
+    put(memory, r + 9, 0);
+    put(memory, kSingleValueCount, stored + 1);
+    return true;
+}
+
+std::vector<int> storedSingleTenths(const QByteArray& memory)
+{
+    std::vector<int> tenths;
+    if (memory.size() < kLoggerDataStart)
+        return tenths;
+    const int stored = std::min<int>(std::uint8_t(memory[kSingleValueCount]), kMaxStoredSingleValues);
+    for (int i = 0; i < stored; ++i) {
+        const qsizetype r = kFirstSingleValue + qsizetype(i) * 10;
+        const auto digits = [&](qsizetype at) {
+            const int b = std::uint8_t(memory[at]);
+            return (b >> 4) * 10 + (b & 0x0F);
+        };
+        tenths.push_back(digits(r + 7) * 100 + digits(r + 8));
+    }
+    return tenths;
+}
+
+void eraseLoggerMemory(QByteArray& memory)
+{
+    ensureHeader(memory);
+    std::fill(memory.begin() + kLoggerDataStart, memory.end(), char(0xFF));
+    put(memory, 9, 0);
+    put(memory, 10, 0);
+    setMemoryPointer(memory, kLoggerDataStart - 1);
+    put(memory, kSingleValueCount, 0);
+    std::fill(memory.begin() + kFirstSingleValue, memory.begin() + kFirstSingleValue + 10 * kMaxStoredSingleValues,
+        char(0));
+}
+
+void setRecordingInterval(QByteArray& memory, std::uint8_t minutesBcd, std::uint8_t secondsBcd)
+{
+    ensureHeader(memory);
+    put(memory, 14, minutesBcd);
+    put(memory, 15, secondsBcd);
 }
 
 void setMemoryPointer(QByteArray& memory, std::uint32_t pointer)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 // The model's choices, where the real meter's behaviour is unknown:
 // - The level is a bounded random walk (about 1 dB a frame) between 40 and 95 dB with a
@@ -16,7 +17,15 @@
 //   through the stored readings there. The store holds 99 readings, then reports FULL.
 // - MIN/MAX enters MAX/MIN mode showing MAX, then cycles MAX, MIN, both; held, it leaves.
 // - INTV steps through the recording intervals, shown in byte 4, which the program ignores.
-// - Erase empties the store and clears FULL.
+// - MEM also writes the reading into the logger memory's single values, with the meter's
+//   clock and settings; erase (the key or the setup conversation's "erase") empties the
+//   logger memory: data sets and single values.
+// - "c" opens the setup conversation, "boot" or "a" ends it. In it the meter answers the
+//   clock set ("rtc", then the clock data frame), the interval ("int"), the version
+//   ("V", echo and the version byte), the clock read ("ti", 8 bytes), and the memory test
+//   writes with the echo and the byte written; its first block follows the stream echo a
+//   little later, so the echo can be told apart.
+// - "J" takes the calibration numbers and, like the unconfirmed keys, keeps the stream.
 // - The logger requests ('r', 'w', 'P' and, while blocks stream, 'y', 'n', 'Q') pause the
 //   live stream like every other letter; after a download it stays paused until "a" or
 //   "A", which the watchdog sends once it has missed the frames.
@@ -29,10 +38,33 @@ constexpr std::uint64_t kByteNs = 1'041'667;
 constexpr double kMinLevel = 40.0;
 constexpr double kMaxLevel = 95.0;
 constexpr std::array kIntervalsSeconds = {1, 2, 5, 10, 30, 60};
+constexpr std::uint64_t kFirstBlockDelayNs = 30 * kNsPerMs;
+constexpr char kSetupOpen = 'c';
+constexpr char kCalibrate = 'J';
 
 std::uint8_t bcd(int value)
 {
     return std::uint8_t((value / 10 % 10) << 4 | value % 10);
+}
+
+std::optional<int> fromBcd(std::uint8_t byte)
+{
+    if ((byte >> 4) > 9 || (byte & 0x0F) > 9)
+        return std::nullopt;
+    return (byte >> 4) * 10 + (byte & 0x0F);
+}
+
+bool spells(const CommandFrame& frame, const char* word)
+{
+    for (int i = 0; word[i]; ++i)
+        if (char(frame[std::size_t(1 + i)]) != word[i])
+            return false;
+    return true;
+}
+
+QString hex2(std::uint8_t byte)
+{
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 void putWord(QByteArray& payload, int at, int value)
@@ -54,6 +86,13 @@ MeterModel::MeterModel(const MeterOptions& options, DateTime meterClock)
     m_options.badChecksumEvery = std::max(0, m_options.badChecksumEvery);
     m_state.meterClock = meterClock;
     m_state.streaming = m_options.streamAtStart;
+    m_state.storedTenths = storedSingleTenths(m_logger.memory());
+    m_state.memoryFull = int(m_state.storedTenths.size()) >= kStoreCapacity;
+}
+
+DateTime MeterModel::meterClock() const
+{
+    return m_clockAtStart + double(m_nowNs) / 1e9 * kOneSecond;
 }
 
 void MeterModel::receive(const QByteArray& bytes, std::uint32_t nowMs)
@@ -222,6 +261,18 @@ void MeterModel::handleCommand(const CommandFrame& frame, std::uint32_t nowMs)
     if (silent())
         return;
 
+    if (m_clockDataNext) {
+        // Year, month, day, hour, minute and second in BCD; a frame that holds no real
+        // date and time is taken as the command it is.
+        m_clockDataNext = false;
+        if (setClock(frame)) {
+            send(toBytes(frame), m_nowNs);
+            return;
+        }
+    }
+    if (m_state.setupConversation && handleSetupFrame(frame))
+        return;
+
     switch (letter) {
     case Letter::Identify:
         m_state.streaming = false;
@@ -229,6 +280,7 @@ void MeterModel::handleCommand(const CommandFrame& frame, std::uint32_t nowMs)
         return;
     case Letter::Resume:
     case Letter::WakeUp:
+        m_state.setupConversation = false;
         if (!m_state.streaming) {
             m_state.streaming = true;
             m_nextFrameNs = m_nowNs;
@@ -241,6 +293,15 @@ void MeterModel::handleCommand(const CommandFrame& frame, std::uint32_t nowMs)
     case Letter::Down:
     case Letter::BackLight:
         pressKey(letter);
+        return;
+    case kCalibrate:
+        m_state.calibrationLo = frame[2];
+        m_state.calibrationHi = frame[3];
+        noteSetting(QStringLiteral("calibration Hi %1 Lo %2").arg(frame[3]).arg(frame[2]));
+        return;
+    case kSetupOpen:
+        m_state.streaming = false;
+        m_state.setupConversation = true;
         return;
     default:
         break;
@@ -259,6 +320,83 @@ void MeterModel::handleCommand(const CommandFrame& frame, std::uint32_t nowMs)
         send(toBytes(frame), m_nowNs);
 }
 
+bool MeterModel::handleSetupFrame(const CommandFrame& frame)
+{
+    const QByteArray echo = toBytes(frame);
+    const char letter = char(frame[1]);
+    if (spells(frame, "rtc")) {
+        m_clockDataNext = true;
+        send(echo, m_nowNs);
+    } else if (spells(frame, "int")) {
+        setRecordingInterval(m_logger.memory(), frame[4], frame[5]);
+        m_state.intervalSeconds = fromBcd(frame[4]).value_or(0) * 60 + fromBcd(frame[5]).value_or(0);
+        noteSetting(QStringLiteral("interval %1:%2").arg(hex2(frame[4]), hex2(frame[5])));
+        send(echo, m_nowNs);
+    } else if (spells(frame, "erase")) {
+        eraseMemory();
+    } else if (spells(frame, "boot")) {
+        m_state.setupConversation = false;
+    } else if (letter == 'V') {
+        send(echo + char(m_options.firmwareVersion), m_nowNs);
+    } else if (spells(frame, "ti")) {
+        const QDateTime now = toQDateTime(meterClock());
+        QByteArray answer(8, '\0');
+        answer[0] = char(bcd(now.date().year() % 100));
+        answer[2] = char(bcd(now.date().month()));
+        answer[3] = char(bcd(now.date().day()));
+        answer[4] = char(bcd(now.time().hour()));
+        answer[5] = char(bcd(now.time().minute()));
+        answer[6] = char(bcd(now.time().second()));
+        send(answer, m_nowNs);
+    } else if (letter == 'P' && m_logger.handles(frame)) {
+        const QByteArray answer = m_logger.answer(frame);
+        send(answer.first(std::min<qsizetype>(answer.size(), kCommandFrameSize)), m_nowNs);
+        send(answer.mid(kCommandFrameSize), m_nowNs + kFirstBlockDelayNs);
+    } else if (letter == 'w' && m_logger.handles(frame)) {
+        const int address = frame[3] << 16 | frame[4] << 8 | frame[5];
+        const QByteArray answer = m_logger.answer(frame);
+        const QByteArray& memory = m_logger.memory();
+        send(answer + (address < memory.size() ? memory[address] : char(0xFF)), m_nowNs);
+    } else {
+        return false;
+    }
+    m_state.streaming = false;
+    return true;
+}
+
+bool MeterModel::setClock(const CommandFrame& f)
+{
+    std::optional<int> parts[6];
+    for (int i = 0; i < 6; ++i)
+        parts[i] = fromBcd(f[std::size_t(1 + i)]);
+    for (const std::optional<int>& p : parts)
+        if (!p)
+            return false;
+    const std::optional<DateTime> date = encodeDate(2000 + *parts[0], *parts[1], *parts[2]);
+    const std::optional<DateTime> time = encodeTime(*parts[3], *parts[4], *parts[5]);
+    if (!date || !time)
+        return false;
+    m_clockAtStart = *date + *time - double(m_nowNs) / 1e9 * kOneSecond;
+    m_state.meterClock = *date + *time;
+    noteSetting(QStringLiteral("clock ") + toQDateTime(*date + *time).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    return true;
+}
+
+void MeterModel::eraseMemory()
+{
+    eraseLoggerMemory(m_logger.memory());
+    m_state.storedTenths.clear();
+    m_state.memoryFull = false;
+    m_state.readNumber = 0;
+    noteSetting(QStringLiteral("erase"));
+}
+
+void MeterModel::noteSetting(const QString& what)
+{
+    if (!m_commandLog.empty())
+        m_commandLog.back().set = what;
+}
+
 void MeterModel::pressKey(char letter)
 {
     MeterState& s = m_state;
@@ -273,7 +411,8 @@ void MeterModel::pressKey(char letter)
         s.recording = !s.recording;
         break;
     case Letter::Mem:
-        if (int(s.storedTenths.size()) < kStoreCapacity)
+        if (int(s.storedTenths.size()) < kStoreCapacity
+            && storeSingleValue(m_logger.memory(), {meterClock(), s.levelTenths, s.weightingA, s.fast}))
             s.storedTenths.push_back(s.levelTenths);
         s.memoryFull = int(s.storedTenths.size()) >= kStoreCapacity;
         s.memoryRead = true;
@@ -292,6 +431,7 @@ void MeterModel::pressKey(char letter)
         s.intervalSeconds = it == kIntervalsSeconds.end() || it + 1 == kIntervalsSeconds.end()
             ? kIntervalsSeconds.front()
             : *(it + 1);
+        setRecordingInterval(m_logger.memory(), bcd(s.intervalSeconds / 60), bcd(s.intervalSeconds % 60));
         break;
     }
     case Letter::MaxMin:
@@ -317,9 +457,7 @@ void MeterModel::pressKey(char letter)
         s.backlight = !s.backlight;
         break;
     case Letter::Erase:
-        s.storedTenths.clear();
-        s.memoryFull = false;
-        s.readNumber = 0;
+        eraseMemory();
         break;
     default:
         break;

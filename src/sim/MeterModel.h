@@ -8,6 +8,7 @@
 #include "meter/SimPeer.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <deque>
@@ -28,6 +29,7 @@ struct MeterOptions {
     std::uint32_t seed = 1;
     QByteArray loggerMemory = buildLoggerMemory({}); // what a download reads
     LoggerFaults loggerFaults;
+    std::uint8_t firmwareVersion = 105; // in hundredths, as the setup's version answer has it
 };
 
 // What the meter's display and logger hold; everything the next LiveFrames show comes from here.
@@ -49,16 +51,21 @@ struct MeterState {
     int levelTenths = 600;     // the level of the last LiveFrame, in tenths of a dB
     int maxTenths = 0;         // held since MAX/MIN mode was entered
     int minTenths = 0;
-    std::vector<int> storedTenths; // single stored readings, oldest first
+    std::vector<int> storedTenths; // single stored readings, oldest first, as in the logger memory
     DateTime meterClock = 0;   // the meter's own clock at the last LiveFrame
+    bool setupConversation = false; // opened with "c", until "boot" or "a"
+    int calibrationHi = 0;     // the last calibration frame's numbers; 0 before any
+    int calibrationLo = 0;
 
     bool operator==(const MeterState&) const = default;
 };
 
-// One command frame the meter took from the line.
+// One command frame the meter took from the line, and what it set, if anything
+// ("clock 18.12.2026 14:05:09", "interval 01:60", "erase", "calibration Hi 11 Lo 1").
 struct ReceivedCommand {
     char letter;
     std::uint32_t tickMs;
+    QString set = {};
 };
 
 // A model of the meter behind a simulated or real serial line. Time starts at the first call
@@ -79,6 +86,8 @@ public:
 
     const MeterState& state() const { return m_state; }
     const QByteArray& loggerMemory() const { return m_logger.memory(); }
+    // The meter's clock now.
+    DateTime meterClock() const;
     // The latest command frames received, oldest first, at most kCommandLogLimit of them.
     const std::deque<ReceivedCommand>& commandLog() const { return m_commandLog; }
     void clearCommandLog() { m_commandLog.clear(); }
@@ -96,12 +105,19 @@ private:
     void wanderLevel();
     void send(const QByteArray& bytes, std::uint64_t atNs);
     void handleCommand(const CommandFrame& frame, std::uint32_t nowMs);
+    // The frames of the setup conversation; false for a frame that is none of them.
+    bool handleSetupFrame(const CommandFrame& frame);
+    // False for a frame that holds no real date and time.
+    bool setClock(const CommandFrame& clockData);
+    void eraseMemory();
+    void noteSetting(const QString& what);
     void pressKey(char letter);
     void moveReadNumber(int step);
 
     MeterOptions m_options;
     MeterState m_state;
     SimLogger m_logger;
+    bool m_clockDataNext = false; // after an echoed "rtc"
     DateTime m_clockAtStart;
     std::mt19937 m_random;
     double m_walkLevel = 60.0; // dB, the slow part of the wander

@@ -28,6 +28,8 @@ public:
     QByteArray answer(const CommandFrame& frame);
 
     const QByteArray& memory() const { return m_memory; }
+    // For the meter's own writes: stored single values, the erase, the interval.
+    QByteArray& memory() { return m_memory; }
     bool streaming() const { return m_streaming; }
 
 private:

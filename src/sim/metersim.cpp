@@ -56,6 +56,7 @@ std::optional<qint64> wholeNumber(const QCommandLineParser& parser, const QStrin
 // The logger memory from the options: generated or read, then the memory faults.
 QByteArray loggerMemory(const QCommandLineParser& parser, DateTime now)
 {
+    const auto seed = std::uint32_t(wholeNumber(parser, "seed", 0, 0xFFFF'FFFF).value_or(1));
     QByteArray memory;
     if (parser.isSet("memory-file")) {
         QFile file(parser.value("memory-file"));
@@ -65,9 +66,11 @@ QByteArray loggerMemory(const QCommandLineParser& parser, DateTime now)
         memory.resize(kLoggerMemorySize, char(0xFF));
     } else {
         const int count = int(wholeNumber(parser, "data-sets", 0, kMaxDemoDataSets).value_or(0));
-        const auto seed = std::uint32_t(wholeNumber(parser, "seed", 0, 0xFFFF'FFFF).value_or(1));
         memory = buildLoggerMemory(demoDataSets(count, seed, now));
     }
+    const int singles = int(wholeNumber(parser, "single-values", 0, kMaxStoredSingleValues).value_or(0));
+    for (const StoredSingleValue& value : demoSingleValues(singles, seed, now))
+        storeSingleValue(memory, value);
     if (const auto v = wholeNumber(parser, "damage-data-set", 0, 3999); v && !damageDataSet(memory, int(*v)))
         fail(QStringLiteral("--damage-data-set %1: the memory holds no such data set").arg(*v));
     if (const auto v = wholeNumber(parser, "memory-pointer", 0, 0xFF'FFFF))
@@ -93,8 +96,10 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
                       "does, instead of waiting for \"a\" or \"A\"."},
         {"silent-after", "Send nothing at all after <seconds>.", "seconds"},
         {"seed", "Seed of the level's random walk and of the noise (default 1).", "n"},
-        {"log", "Write one line per received command frame, e.g. \"rx K\", to <file>.", "file"},
+        {"log", "Write one line per received command frame, e.g. \"rx K\", and one for what it set, e.g. \"set interval 00:02\", to <file>.", "file"},
         {"data-sets", "Start with <n> recorded data sets in the logger memory (default 0, at most 3952), made from the seed.", "n"},
+        {"single-values", "Start with <n> single values stored with MEM (default 0, at most 99), made from the seed.", "n"},
+        {"firmware", "Answer the version request with <n> hundredths (default 105, i.e. 1.05).", "n"},
         {"memory-file", "Start with the raw logger memory bytes of <file> (up to 65536; the rest erased) instead of generated data sets.", "file"},
         {"save-memory", "Write the logger memory the meter starts with to <file>.", "file"},
         {"damage-data-set", "Damage the markers of data set <i> (0 is the first).", "i"},
@@ -140,6 +145,8 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
     if (const auto v = wholeNumber(parser, "stall-bytes", 0, 64))
         options.loggerFaults.stallPartialBytes = int(*v);
     options.loggerFaults.noStreamEcho = parser.isSet("no-stream-echo");
+    if (const auto v = wholeNumber(parser, "firmware", 0, 255))
+        options.firmwareVersion = std::uint8_t(*v);
     logPath = parser.value("log");
     return options;
 }
@@ -147,9 +154,12 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
 QByteArray commandLine(const ReceivedCommand& command)
 {
     const auto byte = std::uint8_t(command.letter);
-    if (byte > 0x20 && byte < 0x7F)
-        return QByteArray("rx ") + command.letter + '\n';
-    return QByteArray("rx 0x") + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper() + '\n';
+    QByteArray line = byte > 0x20 && byte < 0x7F
+        ? QByteArray("rx ") + command.letter + '\n'
+        : QByteArray("rx 0x") + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper() + '\n';
+    if (!command.set.isEmpty())
+        line += "set " + command.set.toUtf8() + '\n';
+    return line;
 }
 
 struct Terminal {

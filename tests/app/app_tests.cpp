@@ -13,29 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-TEST(DateFormat, SeparatorAndOrderFromTheShortDateFormat)
-{
-    struct Case {
-        const char* format;
-        QChar separator;
-        int order;
-    };
-    const Case cases[] = {
-        {"dd.MM.yyyy", u'.', 1},
-        {"M/d/yyyy", u'/', 2},
-        {"yyyy-MM-dd", u'-', 3},
-        {"yyyy/dd/MM", u'/', 4},
-        {"ddMMyyyy", u'-', 2}, // none of the four separators
-        {"d-M-yy", u'-', 1},
-        {"yy.MM.dd", u'.', 3},
-    };
-    for (const Case& c : cases) {
-        const DateFormat f = analyseDateFormat(c.format);
-        EXPECT_EQ(f.separator, c.separator) << c.format;
-        EXPECT_EQ(f.order, c.order) << c.format;
-    }
-}
-
 TEST(ProgramFolders, ManualByLanguage)
 {
     EXPECT_EQ(manualFileName(QLocale::German), "4412 7306 de 01.pdf");

@@ -40,34 +40,6 @@ struct DownloadWindowFixture : MainWindowFixture {
     }
 };
 
-// Answers the next message box with a key or a button, and keeps what it showed. It looks
-// for the box every few milliseconds: the download lets the window system paint before the
-// box comes.
-struct BoxAnswer {
-    QString text;
-    QString defaultButton;
-    QTimer poll;
-
-    void answerWith(std::function<void(QMessageBox*)> press)
-    {
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [this, press] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
-            text = box->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            press(box);
-        });
-        poll.start();
-    }
-    void answerWith(QMessageBox::StandardButton button)
-    {
-        answerWith([button](QMessageBox* box) { box->button(button)->click(); });
-    }
-};
-
 } // namespace
 
 TEST(TfrmMain, DownloadShowsDataSet0AndAsksBeforeTheWindowCloses)

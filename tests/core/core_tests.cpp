@@ -1,5 +1,6 @@
 #include "core/BusyFlags.h"
 #include "core/Clock.h"
+#include "core/DateFormat.h"
 #include "core/DateTime.h"
 #include "core/SystemFormats.h"
 #include "core/TextTable.h"
@@ -100,6 +101,22 @@ TEST(BusyGuard, ClearsTheFlagOnException)
     EXPECT_FALSE(flags.receiver);
 }
 
+TEST(BusyFlags, BoundedWaitGivesUpOnAFlagThatStaysSet)
+{
+    VirtualClock clock(100);
+    const EventPump pump = [&clock] { clock.runFor(1); };
+    bool held = true;
+    waitWhile(held, pump, clock, 3000);
+    EXPECT_EQ(clock.tickMs(), 3100u) << "a holder further down the stack never lets go";
+
+    clock.onEvents([&] {
+        if (clock.tickMs() >= 3300)
+            held = false;
+    });
+    waitWhile(held, pump, clock, 3000);
+    EXPECT_EQ(clock.tickMs(), 3300u) << "returns once the flag clears";
+}
+
 TEST(SystemFormats, GermanAndEnglishSideBySide)
 {
     const SystemFormats de = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -177,5 +194,28 @@ TEST(TextTable, EntriesOfEachKind)
         const QStringView key(c.key);
         EXPECT_EQ(GetText(key), QString::fromUtf8(c.shown)) << key.toString().toStdString();
         EXPECT_EQ(englishOf(key), QString::fromUtf8(c.english)) << key.toString().toStdString();
+    }
+}
+
+TEST(DateFormat, SeparatorAndOrderFromTheShortDateFormat)
+{
+    struct Case {
+        const char* format;
+        QChar separator;
+        int order;
+    };
+    const Case cases[] = {
+        {"dd.MM.yyyy", u'.', 1},
+        {"M/d/yyyy", u'/', 2},
+        {"yyyy-MM-dd", u'-', 3},
+        {"yyyy/dd/MM", u'/', 4},
+        {"ddMMyyyy", u'-', 2}, // none of the four separators
+        {"d-M-yy", u'-', 1},
+        {"yy.MM.dd", u'.', 3},
+    };
+    for (const Case& c : cases) {
+        const DateFormat f = analyseDateFormat(c.format);
+        EXPECT_EQ(f.separator, c.separator) << c.format;
+        EXPECT_EQ(f.order, c.order) << c.format;
     }
 }

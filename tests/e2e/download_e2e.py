@@ -4,59 +4,10 @@
 # graph window and the working file are read. Run inside Xvfb and a D-Bus session:
 #   xvfb-run -a dbus-run-session -- /usr/bin/python3 download_e2e.py KSLM_2 METERSIM WORKDIR
 import os
-import shutil
 import subprocess
 import sys
-import time
 
-import pyatspi
-
-
-def find(node, pred):
-    try:
-        if pred(node):
-            return node
-        for child in node:
-            if child is not None:
-                found = find(child, pred)
-                if found is not None:
-                    return found
-    except Exception:
-        pass
-    return None
-
-
-def find_all(node, pred, out):
-    try:
-        if pred(node):
-            out.append(node)
-        for child in node:
-            if child is not None:
-                find_all(child, pred, out)
-    except Exception:
-        pass
-    return out
-
-
-def wait_for(what, seconds, probe):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.2)
-    sys.exit("timed out waiting for " + what)
-
-
-def press_without_waiting(accessible):
-    # The command runs for many seconds inside the call; a call that waits for its reply
-    # would time out, so the press goes out as a message that wants none.
-    address = subprocess.run(
-        ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], check=True, capture_output=True, text=True).stdout.strip()
-    subprocess.run(
-        ["dbus-send", "--bus=" + address, "--dest=" + accessible.app.bus_name, "--type=method_call", accessible.path,
-         "org.a11y.atspi.Action.DoAction", "int32:0"], check=True)
+from atspi_driver import connected_program, find, find_all, press_without_waiting, start_program, wait_for
 
 
 def main():
@@ -66,18 +17,8 @@ def main():
     program = None
     try:
         device = sim.stdout.readline().decode().strip()
-        # The program keeps its temp folder beside itself.
-        shutil.copy(kslm2, os.path.join(work, "kslm_2"))
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_CONFIG_HOME=work, LANG="C.UTF-8")
-        # On the Xvfb display: the offscreen platform of the other tests has no accessibility bus.
-        env.pop("QT_QPA_PLATFORM", None)
-        program = subprocess.Popen([os.path.join(work, "kslm_2"), "--port", device], env=env)
-
-        desktop = pyatspi.Registry.getDesktop(0)
-        app = wait_for("the program", 30, lambda: find(
-            desktop, lambda n: n.getRoleName() == "application" and n.name == "kslm_2"))
-        wait_for("the connection", 30, lambda: find(
-            app, lambda n: n.getRoleName() == "label" and n.name == "Verbindung On"))
+        program = start_program(kslm2, work, ["--port", device])
+        app = connected_program()
         item = find(app, lambda n: n.getRoleName() == "menu item" and n.name == "Daten öffnen")
         press_without_waiting(item)
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 struct Metersim {
@@ -64,6 +66,22 @@ struct Program {
     }
 };
 
+// A script that drives the built kslm_2 over the accessibility bus, inside Xvfb and a D-Bus
+// session of its own; its output when it did not end with "ok: ".
+std::optional<QString> driveProgram(const char* script)
+{
+    QTemporaryDir work;
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
+                              script, KSLM2_PATH, METERSIM_PATH, work.path()});
+    const bool finished = run.waitForFinished(180'000);
+    const QString out = QString::fromUtf8(run.readAll());
+    if (!finished || run.exitCode() != 0 || !out.contains("ok: "))
+        return out;
+    return std::nullopt;
+}
+
 } // namespace
 
 TEST(EndToEnd, CommandLineLinkFindsTheMeterAndAcknowledgesFrames)
@@ -96,14 +114,12 @@ TEST(EndToEnd, MainProgramFindsTheMeterAndAcknowledgesFrames)
 
 TEST(EndToEnd, MainProgramDownloadsTheLoggerMemory)
 {
-    // Driven over the accessibility bus inside Xvfb and a D-Bus session of its own.
-    QTemporaryDir work;
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
-                              DOWNLOAD_E2E_SCRIPT, KSLM2_PATH, METERSIM_PATH, work.path()});
-    ASSERT_TRUE(run.waitForFinished(180'000));
-    const QString out = QString::fromUtf8(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("ok: ")) << out.toStdString();
+    const std::optional<QString> failure = driveProgram(DOWNLOAD_E2E_SCRIPT);
+    EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+}
+
+TEST(EndToEnd, MainProgramListsSingleValuesAndSetsTheMeterThroughTheSetupWindow)
+{
+    const std::optional<QString> failure = driveProgram(SERVICE_E2E_SCRIPT);
+    EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
 }

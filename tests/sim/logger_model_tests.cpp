@@ -189,3 +189,104 @@ TEST(LoggerConversation, Faults)
         EXPECT_EQ(line.send(request('r', 9)), request('r', 9) + memory[9]) << "the other requests are answered";
     }
 }
+
+namespace {
+
+QByteArray frame(std::initializer_list<std::uint8_t> middle)
+{
+    QByteArray f(1, char(kStx));
+    for (std::uint8_t b : middle)
+        f += char(b);
+    f.resize(kCommandFrameSize - 1, '\0');
+    return f + char(kEtx);
+}
+
+} // namespace
+
+TEST(LoggerMemory, SingleValuesAreStoredAsRecordsAndErasedWithTheDataSets)
+{
+    QByteArray m = buildLoggerMemory(demoDataSets(2, 2, 41925.5));
+    StoredSingleValue v;
+    v.at = 41925.0 + (9 * 3600 + 5 * 60 + 30) / kSecondsPerDay; // 13.10.2014 09:05:30
+    v.tenths = 945;
+    v.weightingA = true;
+    v.fast = false;
+    ASSERT_TRUE(storeSingleValue(m, v));
+    v.tenths = 1501;
+    ASSERT_TRUE(storeSingleValue(m, v));
+    EXPECT_EQ(std::uint8_t(m[20]), 2);
+    EXPECT_EQ(m.mid(26, 10), QByteArray::fromHex("08141013090530094500"));
+    EXPECT_EQ(m.mid(43, 2), QByteArray::fromHex("1501"));
+    EXPECT_EQ(storedSingleTenths(m), (std::vector<int>{945, 1501}));
+    for (int i = 2; i < kMaxStoredSingleValues; ++i)
+        ASSERT_TRUE(storeSingleValue(m, v));
+    EXPECT_FALSE(storeSingleValue(m, v)) << "99 at most";
+
+    eraseLoggerMemory(m);
+    EXPECT_EQ(m.mid(9, 7), QByteArray::fromHex("00000003ff0001")) << "no data sets, pointer 1023, the interval kept";
+    EXPECT_EQ(std::uint8_t(m[20]), 0);
+    EXPECT_EQ(std::uint8_t(m[1024]), 0xFF);
+    EXPECT_EQ(demoSingleValues(120, 1, 41925.5).size(), std::size_t(kMaxStoredSingleValues));
+}
+
+TEST(LoggerConversation, MemKeyStoresTheShownLevelInTheMemory)
+{
+    Line line(withMemory(buildLoggerMemory({})));
+    line.send(toBytes(makeCommandFrame('a')), 300);
+    const int shown = line.meter.state().levelTenths;
+    line.send(toBytes(makeCommandFrame('R')));
+    const QByteArray& m = line.meter.loggerMemory();
+    EXPECT_EQ(std::uint8_t(m[20]), 1);
+    EXPECT_EQ(storedSingleTenths(m), std::vector<int>{shown});
+    EXPECT_EQ(line.meter.state().storedTenths, std::vector<int>{shown});
+    EXPECT_EQ(std::uint8_t(m[26]), 0x18) << "A weighting, FAST";
+}
+
+TEST(LoggerConversation, SetupConversation)
+{
+    MeterOptions o = withMemory(buildLoggerMemory(demoDataSets(2, 2, 41925.5)));
+    o.firmwareVersion = 0x69;
+    Line line(o);
+    line.send(toBytes(makeCommandFrame('a')), 300);
+    EXPECT_EQ(line.send(frame({'c'})), QByteArray()) << "the open frame has no answer";
+    EXPECT_FALSE(line.meter.state().streaming);
+    EXPECT_TRUE(line.meter.state().setupConversation);
+
+    const QByteArray rtc = frame({'r', 't', 'c'});
+    EXPECT_EQ(line.send(rtc), rtc);
+    const QByteArray clock = frame({0x26, 0x12, 0x18, 0x14, 0x05, 0x09});
+    EXPECT_EQ(line.send(clock), clock);
+    EXPECT_EQ(line.meter.commandLog().back().set, "clock 18.12.2026 14:05:09");
+    EXPECT_EQ(line.send(frame({'t', 'i'}), 1000), QByteArray::fromHex("2600121814050900")) << "its own clock";
+
+    const QByteArray interval = frame({'i', 'n', 't', 0x01, 0x60});
+    EXPECT_EQ(line.send(interval), interval);
+    EXPECT_EQ(line.meter.commandLog().back().set, "interval 01:60");
+    EXPECT_EQ(line.meter.loggerMemory().mid(14, 2), QByteArray::fromHex("0160"));
+
+    const QByteArray version = frame({'V'});
+    EXPECT_EQ(line.send(version), version + char(0x69));
+
+    const QByteArray stream = frame({'P', 'i'});
+    const std::uint32_t sent = line.tick;
+    EXPECT_EQ(line.send(stream), stream + block(line.meter.loggerMemory(), 0));
+    EXPECT_NEAR(double(line.lastByteTick - sent), 30 + 65 * 1.0417, 1.5) << "the block follows the echo after a pause";
+    EXPECT_EQ(line.send(frame({'Q', 'i'})), QByteArray());
+
+    const QByteArray test = frame({'w', 'E', 0x00, 0x8F, 0x00, 0x96});
+    EXPECT_EQ(line.send(test), test + char(0x96));
+    const QByteArray read = frame({'r', 'E', 0x00, 0x8F, 0x00, 0x00});
+    EXPECT_EQ(line.send(read), read + char(0x96));
+
+    EXPECT_EQ(line.send(frame({'e', 'r', 'a', 's', 'e'})), QByteArray()) << "no echo in the setup conversation";
+    EXPECT_EQ(line.meter.commandLog().back().set, "erase");
+    EXPECT_EQ(line.meter.loggerMemory()[10], 0);
+    line.send(frame({'b', 'o', 'o', 't'}));
+    EXPECT_FALSE(line.meter.state().setupConversation);
+    EXPECT_EQ(line.send(version), QByteArray()) << "outside the conversation 'V' is no request";
+
+    const QByteArray calibration = frame({'J', 0x01, 0x0B});
+    line.send(calibration);
+    EXPECT_EQ(line.meter.commandLog().back().set, "calibration Hi 11 Lo 1");
+    EXPECT_EQ(line.meter.state().calibrationHi, 11);
+}

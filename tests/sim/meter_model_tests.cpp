@@ -257,7 +257,7 @@ TEST(MeterModel, LettersThatPauseTheStreamUntilResumed)
         {Letter::Identify, "390 ", Letter::WakeUp},
         {'Z', "", Letter::Resume},
         {'r', "", Letter::WakeUp}, // a logger letter without its memory sub-letter
-        {'J', "", Letter::Resume},
+        {'c', "", Letter::Resume}, // the setup conversation, until "a"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.letter) + " then " + c.resume);
@@ -484,6 +484,7 @@ TEST(MeterModel, UnconfirmedKeysActWithoutEchoOrPause)
         {Letter::Up, [](auto&, auto& a) { EXPECT_EQ(a.readNumber, 0); }},
         {Letter::Down, [](auto&, auto& a) { EXPECT_EQ(a.readNumber, 0); }},
         {Letter::Acknowledge, [](auto& b, auto& a) { EXPECT_EQ(a, b) << "X changes nothing"; }},
+        {'J', [](auto&, auto& a) { EXPECT_EQ(a.calibrationHi, 0) << "the calibration numbers of an empty frame"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.key));

@@ -109,6 +109,28 @@ TEST_F(Metersim, StreamsAnswersTheIdentificationAndLogsIt)
     EXPECT_EQ(process.exitCode(), 0);
 }
 
+TEST_F(Metersim, LogShowsWhatTheSetupConversationSet)
+{
+    const auto send = [this](const QByteArray& frame) {
+        port.write(frame);
+        ASSERT_TRUE(port.waitForBytesWritten(1000));
+        readUntil(300, [](const QByteArray&) { return false; });
+    };
+    send(QByteArray::fromHex("0263000000000003"));
+    send(QByteArray::fromHex("02696e7400300003"));
+    send(QByteArray::fromHex("024a030700000003"));
+
+    QByteArray log;
+    const QDeadlineTimer deadline(2000);
+    while (!log.contains("rx J\n") && !deadline.hasExpired()) {
+        QFile file(logPath);
+        if (file.open(QIODevice::ReadOnly))
+            log = file.readAll();
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(log.contains("rx c\nrx i\nset interval 00:30\nrx J\nset calibration Hi 7 Lo 3\n")) << log.constData();
+}
+
 TEST_F(Metersim, ServesAgainAfterThePortWasClosedAndReopened)
 {
     port.close();
@@ -165,13 +187,15 @@ TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
     for (const char* option : {"--period", "--pace", "--no-pace", "--noise", "--bad-checksum", "--no-echo",
                                "--wrong-id", "--streaming", "--silent-after", "--seed", "--log", "--data-sets", "--memory-file",
                                "--save-memory", "--damage-data-set", "--memory-pointer", "--bad-block",
-                               "--bad-block-times", "--stall-after", "--stall-bytes", "--no-stream-echo"})
+                               "--bad-block-times", "--stall-after", "--stall-bytes", "--no-stream-echo",
+                               "--single-values", "--firmware"})
         EXPECT_TRUE(text.contains(option)) << option;
 
     for (const QStringList& args : {QStringList {"--period", "0"}, QStringList {"--noise", "many"},
                                     QStringList {"--silent-after", "-1"}, QStringList {"--pace", "--no-pace"},
                                     QStringList {"--data-sets", "3953"}, QStringList {"--damage-data-set", "3"},
-                                    QStringList {"--memory-file", "/nonexistent/memory"}}) {
+                                    QStringList {"--memory-file", "/nonexistent/memory"},
+                                    QStringList {"--single-values", "100"}, QStringList {"--firmware", "256"}}) {
         QProcess bad;
         bad.start(METERSIM_PATH, args);
         ASSERT_TRUE(bad.waitForFinished(5000));
