@@ -3,6 +3,7 @@
 #include "files/TableText.h"
 #include "files/TableValues.h"
 #include "files/TextExports.h"
+#include "logger/WorkingFile.h"
 
 #include <QBuffer>
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             parseTableLevel(table.cell(row, 3), formats);
         }
     }
-    if (collectionBytes(bytes).size() > bytes.size())
+    if (workingFileBytes(bytes).size() > bytes.size())
         std::abort();
     return 0;
 }

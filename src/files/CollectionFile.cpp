@@ -3,24 +3,10 @@
 #include "FileWriting.h"
 
 #include "core/TextTable.h"
+#include "logger/WorkingFile.h"
 
 #include <QFile>
 #include <QLocale>
-
-std::optional<int> lastUsedAddress(QByteArrayView image)
-{
-    if (image.size() < kCollectionMinBytes)
-        return std::nullopt;
-    return int(std::uint8_t(image[12])) * 256 + int(std::uint8_t(image[13]));
-}
-
-QByteArrayView collectionBytes(QByteArrayView image)
-{
-    const std::optional<int> w = lastUsedAddress(image);
-    if (!w)
-        return {};
-    return image.first(std::min<qsizetype>(*w + 257, image.size()));
-}
 
 CollectionRead readCollectionFile(const QString& path)
 {
@@ -40,5 +26,5 @@ CollectionRead readCollectionFile(const QString& path)
 
 std::optional<QString> WriteCollectionFile(QByteArrayView image, const QString& path)
 {
-    return writeWholeFile(path, collectionBytes(image));
+    return writeWholeFile(path, workingFileBytes(image));
 }

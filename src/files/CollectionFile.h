@@ -7,19 +7,11 @@
 #include <optional>
 
 // The data set collection file: the meter's memory image as the meter sent it, cut after
-// the last used address. Byte-for-byte what the working file holds.
+// the last used address. Byte-for-byte what the working file holds (workingFileBytes).
 
 // A smaller file has no memory pointer; a larger one is bigger than any image.
 constexpr qint64 kCollectionMinBytes = 14;
 constexpr qint64 kCollectionMaxBytes = 65600;
-
-// W, the low 16 bits of the memory pointer (bytes 12 and 13, high byte first); empty for an
-// image too short to hold it.
-std::optional<int> lastUsedAddress(QByteArrayView image);
-
-// The bytes a collection file (and the working file) keeps of an image: the first W + 257,
-// or the whole image when it is shorter; nothing for an image without W.
-QByteArrayView collectionBytes(QByteArrayView image);
 
 struct CollectionRead {
     std::optional<QByteArray> image; // empty when error holds why

@@ -24,7 +24,7 @@ QString workingFilePath(const QString& programFolder)
 QByteArray workingFileBytes(QByteArrayView image)
 {
     const std::optional<int> w = memoryPointerLow16(image);
-    return (w ? image.first(std::min<qsizetype>(*w + 257, image.size())) : image).toByteArray();
+    return w ? image.first(std::min<qsizetype>(*w + 257, image.size())).toByteArray() : QByteArray();
 }
 
 std::optional<QString> WriteTempImage(const QString& programFolder, QByteArrayView image)

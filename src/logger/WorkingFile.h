@@ -12,7 +12,8 @@
 
 QString workingFilePath(const QString& programFolder);
 
-// The bytes of an image that the working file takes.
+// The bytes of an image that the working file (and a collection file) takes: the first
+// W + 257, or the whole image when it is shorter; nothing for an image without W.
 QByteArray workingFileBytes(QByteArrayView image);
 
 // Replaces the working file whole. Gives the temp folder's path when that folder cannot

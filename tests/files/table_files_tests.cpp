@@ -8,6 +8,8 @@
 #include "files/TableText.h"
 #include "files/TableValues.h"
 #include "files/TextExports.h"
+#include "logger/DataSets.h"
+#include "logger/WorkingFile.h"
 
 #include <gtest/gtest.h>
 
@@ -402,10 +404,10 @@ TEST(CollectionFile, BytesOfTheImageAndTheFileLimits)
     QByteArray image(0x3000, '\x11');
     image[12] = '\x20';
     image[13] = '\x00';
-    EXPECT_EQ(lastUsedAddress(image), 0x2000);
-    EXPECT_EQ(collectionBytes(image).size(), 0x2000 + 257);
-    EXPECT_EQ(collectionBytes(image.first(100)).size(), 100) << "a shorter image is kept whole";
-    EXPECT_EQ(collectionBytes(image.first(13)).size(), 0) << "no W, nothing";
+    EXPECT_EQ(memoryPointerLow16(image), 0x2000);
+    EXPECT_EQ(workingFileBytes(image).size(), 0x2000 + 257);
+    EXPECT_EQ(workingFileBytes(image.first(100)).size(), 100) << "a shorter image is kept whole";
+    EXPECT_EQ(workingFileBytes(image.first(13)).size(), 0) << "no W, nothing";
 
     QTemporaryDir dir;
     const QString rec = dir.filePath("sets.rec");
