@@ -1,5 +1,7 @@
 #include "AcousticFigures.h"
 
+#include "GraphStatistics.h"
+
 #include "core/TextTable.h"
 
 #include <algorithm>
@@ -135,26 +137,6 @@ bool numberLevels(const GraphSeries& series, std::vector<float>& levels, std::ve
 }
 
 } // namespace
-
-std::optional<double> readingInterval(const GraphSeries& series)
-{
-    int first = -1;
-    int last = -1;
-    for (int i = 0; i < series.points(); ++i) {
-        if (!series.hasData(i))
-            continue;
-        if (first < 0)
-            first = i;
-        last = i;
-    }
-    if (first < 0 || last == first)
-        return std::nullopt;
-    const double seconds
-        = (series.x[std::size_t(last)] - series.x[std::size_t(first)]) * kSecondsPerDay / double(last - first);
-    if (!(seconds > 0.0) || !std::isfinite(seconds))
-        return std::nullopt;
-    return seconds;
-}
 
 std::optional<AcousticFigures> acousticFigures(const GraphSeries& series, int first, int last,
     std::optional<float> limit)

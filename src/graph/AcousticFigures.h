@@ -39,10 +39,6 @@ struct AcousticFigures {
     friend bool operator==(const AcousticFigures&, const AcousticFigures&) = default;
 };
 
-// Seconds between two readings: the time between the first and the last point that hold
-// data over their index distance. Empty with fewer than two such points or no positive
-// time between them.
-std::optional<double> readingInterval(const GraphSeries& series);
 
 // Over the points first..last, both included, clipped to the series (use cursorRange for
 // the cursors). A reading is above the limit when it is higher than the limit level. Empty

@@ -39,6 +39,11 @@ PointRange cursorRange(int cursorA, int cursorB);
 // as the cursor fields show it.
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB);
 
+// The time between two readings in seconds: from the first to the last point that holds
+// data, over their index distance (a series saved before it was full keeps x = 0 in its
+// unfilled points). Empty with fewer than two such points or no time between them.
+std::optional<double> readingInterval(const GraphSeries& series);
+
 // What RefreshGraphSummary shows in the info panel.
 struct GraphSummary {
     DateTime startTime = 0.0;
