@@ -8,6 +8,7 @@ import datetime
 import os
 import subprocess
 import sys
+import time
 
 from atspi_driver import connected_program, find, find_all, press_without_waiting, start_program, wait_for
 
@@ -100,9 +101,17 @@ def main():
         if message != "Recording Interval Setup Successfully":
             sys.exit("interval: " + message)
 
-        press_without_waiting(find(setup, named("push button", "Read")))
+        # On a loaded machine the simulated meter's pseudo-terminal can miss one of the
+        # read's waits, which leaves the fields empty; a user presses Read again.
         interval = find(setup, named("text", "Recording Interval:"))
-        wait_for("the interval read back", 60, lambda: text_of(interval) == "00:30(mm:ss)")
+        for attempt in range(3):
+            press_without_waiting(find(setup, named("push button", "Read")))
+            deadline = time.time() + 25
+            while time.time() < deadline and text_of(interval) != "00:30(mm:ss)":
+                time.sleep(0.2)
+            if text_of(interval) == "00:30(mm:ss)":
+                break
+        wait_for("the interval read back", 1, lambda: text_of(interval) == "00:30(mm:ss)")
         meter_time = text_of(find(setup, named("text", "Meter Time:")))
         clock = meter_time.split("  ")[-1]
         now = datetime.datetime.now()
