@@ -454,9 +454,11 @@ QWidget* TfrmGraph::buildDataSetsPanel()
     // The headers are German in every language.
     m_grid2->setHorizontalHeaderLabels({QStringLiteral("Reihe"), QStringLiteral("Datum"), QStringLiteral("Zeit"),
         QStringLiteral("Rate"), QStringLiteral("Anzahl"), QStringLiteral("Bewertung")});
+    // The designed widths fit an 8-point sans serif; a wider font gets the room its
+    // headers need rather than cut words.
     const int widths[] = {25, 60, 60, 65, 40, 40};
     for (int c = 0; c < 6; ++c)
-        m_grid2->setColumnWidth(c, widths[c]);
+        m_grid2->setColumnWidth(c, std::max(widths[c], m_grid2->horizontalHeader()->sectionSizeHint(c)));
     m_grid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid2->verticalHeader()->hide();
     m_grid2->setSelectionBehavior(QAbstractItemView::SelectRows);

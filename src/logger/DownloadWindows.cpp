@@ -1,5 +1,7 @@
 #include "DownloadWindows.h"
 
+#include <algorithm>
+
 #include "DataSetView.h"
 
 #include "core/TextTable.h"
@@ -64,6 +66,12 @@ void fillDataSetsGrid(TfrmGraph& window, const DataSetStore& store, const System
             }
             grid->setItem(p, c, item);
         }
+    }
+    // Dates and times in the system's formats may be wider than the designed columns.
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const int designed = grid->columnWidth(c);
+        grid->resizeColumnToContents(c);
+        grid->setColumnWidth(c, std::max(designed, grid->columnWidth(c)));
     }
     grid->selectRow(0);
 }

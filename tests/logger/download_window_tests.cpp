@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +102,13 @@ TEST(DataSetWindow, GridRowsAndTheirClicks)
     EXPECT_EQ(grid->item(1, 5)->text(), "C");
     EXPECT_EQ(grid->item(2, 3)->text(), "00:05");
     EXPECT_EQ(grid->selectedRanges().first().topRow(), 0);
+    // No date, time or header cut short, and no column narrower than designed.
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(grid->item(1, c)->text())) << c;
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+    }
+    EXPECT_GE(grid->columnWidth(0), 25);
 
     // The start time that stands in for an unreadable one is marked, with a word why.
     EXPECT_TRUE(grid->item(1, 2)->text().endsWith(" *"));
