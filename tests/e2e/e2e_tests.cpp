@@ -1,5 +1,11 @@
 // The built programs against metersim on a pseudo-terminal, through the real serial port.
+#include "files/GraphFile.h"
+#include "graph/ChartModel.h"
+
 #include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -122,4 +128,33 @@ TEST(EndToEnd, MainProgramListsSingleValuesAndSetsTheMeterThroughTheSetupWindow)
 {
     const std::optional<QString> failure = driveProgram(SERVICE_E2E_SCRIPT);
     EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+}
+
+TEST(EndToEnd, CommandLineStatsGivesTheAcousticFiguresOfAGraphFile)
+{
+    // 60 dB and 80 dB for five seconds each: 77.0 dB of energy, not the arithmetic 70.
+    ChartModel chart;
+    chart.series.x.resize(10);
+    chart.series.y.resize(10);
+    for (std::size_t i = 0; i < 10; ++i) {
+        chart.series.x[i] = 46000.0 + double(i) / 86400.0;
+        chart.series.y[i] = i < 5 ? 60.0f : 80.0f;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run.ghf");
+    ASSERT_FALSE(WriteGraphFile(chart, path));
+
+    QProcess stats;
+    stats.start(KSLM_PATH, {"stats", path, "--json"});
+    ASSERT_TRUE(stats.waitForFinished(10000));
+    EXPECT_EQ(stats.exitCode(), 0);
+    const QJsonObject figures = QJsonDocument::fromJson(stats.readAllStandardOutput()).object();
+    EXPECT_EQ(figures.value("readings").toInt(), 10);
+    EXPECT_NEAR(figures.value("leq").toDouble(), 77.0, 0.05);
+    EXPECT_NEAR(figures.value("sel").toDouble(), 87.0, 0.05);
+
+    stats.start(KSLM_PATH, {"stats", dir.filePath("missing.ghf")});
+    ASSERT_TRUE(stats.waitForFinished(10000));
+    EXPECT_NE(stats.exitCode(), 0);
+    EXPECT_FALSE(stats.readAllStandardError().isEmpty());
 }
