@@ -175,7 +175,8 @@ QAction* TfrmMain::addCommand(QMenu* menu, const QString& name, bool wired)
 {
     QAction* action = menu->addAction(GetText(QStringLiteral("TfrmMain.") + name));
     action->setObjectName(name);
-    // Commands whose feature is not built yet are shown, and stay disabled.
+    // A command the program was not given the means for (the setup without a setup port)
+    // is shown, and stays disabled.
     action->setProperty("wired", wired);
     action->setEnabled(wired);
     return action;

@@ -16,6 +16,8 @@
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 
+#include "logger/TfrmDataCapture.h"
+
 #include "core/TextTable.h"
 
 #include <QClipboard>
@@ -29,6 +31,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -85,6 +88,35 @@ std::optional<ItemRange> askRange(FileDialogs& dialogs, QWidget* parent, int ite
     return std::nullopt;
 }
 
+// A reading that shows nothing and cannot be cancelled: capture files are read in one go.
+class NoProgress final : public ProgressSink {
+public:
+    void show(int) override {}
+    bool cancelled() const override { return false; }
+};
+
+RowCells captureCells(const TfrmDataCapture& window)
+{
+    return RowCells(TableStore::captureHeadings(), window.rows());
+}
+
+// The rows read into the grid from its first data row on; the grid grows beyond its
+// rows when there are more.
+void fillGrid(QTableWidget& grid, const TableStore& rows)
+{
+    grid.setUpdatesEnabled(false);
+    grid.setRowCount(std::max(grid.rowCount(), rows.filledRows()));
+    for (int row = 1; row <= rows.filledRows(); ++row)
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            const QString text = rows.cell(row, column);
+            if (QTableWidgetItem* item = grid.item(row - 1, column))
+                item->setText(text);
+            else
+                grid.setItem(row - 1, column, new QTableWidgetItem(text));
+        }
+    grid.setUpdatesEnabled(true);
+}
+
 } // namespace
 
 FileCommands::FileCommands(FilesHost& host, FileDialogs& dialogs)
@@ -124,6 +156,9 @@ void FileCommands::Open1Click()
         break;
     case TfrmOpenSave::OpenSingleSet:
         OpenSingleFile();
+        break;
+    case TfrmOpenSave::OpenCapture:
+        OpenCaptureFile();
         break;
     default:
         break;
@@ -201,12 +236,36 @@ TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
     return window;
 }
 
+TfrmDataCapture* FileCommands::OpenCaptureFile()
+{
+    const FileDialogSpec spec = fileDialogSpec(FileDialogCase::OpenCapture, commaSystem());
+    const std::optional<QString> path =
+        m_dialogs.openFile(m_host.dialogParent(), {spec.filter, m_openExtension, m_host.programFolder(), QString()});
+    if (!path)
+        return nullptr;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(cannotOpenText(*path, file.errorString()));
+        return nullptr;
+    }
+    TableStore rows = TableStore::captureTable();
+    NoProgress progress;
+    const TableReadEnd end = readTableText(file, '\t', rows, progress);
+    auto* window = new TfrmDataCapture(m_host.graphHost().mdiArea(), QFileInfo(*path).absoluteFilePath());
+    fillGrid(*window->grid(), rows);
+    if (const QString stop = tableReadStopText(end, *path); !stop.isEmpty())
+        showMessage(stop);
+    return window;
+}
+
 // ---- save ---------------------------------------------------------------------------------
 
 void FileCommands::Save1Click(QWidget* active)
 {
     if (auto* list = qobject_cast<TfrmList*>(active)) {
         SaveListTable(*list);
+    } else if (auto* capture = qobject_cast<TfrmDataCapture*>(active)) {
+        SaveCaptureTable(*capture);
     } else if (auto* graph = qobject_cast<TfrmGraph*>(active)) {
         if (graph->windowTitle() == kDataSetCaption)
             SaveDataSetGraph(*graph);
@@ -336,6 +395,20 @@ bool FileCommands::SaveListTable(TfrmList& window)
     return !end.cancelled;
 }
 
+bool FileCommands::SaveCaptureTable(TfrmDataCapture& window)
+{
+    QPointer<TfrmDataCapture> guard(&window);
+    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveCapture);
+    if (!path || !guard)
+        return false;
+    const QByteArray text = captureFileText(captureCells(window), tableSeparator(*path), m_host.graphHost().formats());
+    if (const std::optional<QString> error = writeWholeFile(*path, text)) {
+        showError(*error);
+        return false;
+    }
+    return true;
+}
+
 void FileCommands::CopyGraphToClipboard(TfrmGraph& window)
 {
     const auto text = [&window](GraphField field) { return window.field(field)->text(); };
@@ -411,6 +484,11 @@ void FileCommands::btnPrintClick(QWidget* active)
         if (!m_dialogs.execPrint(m_host.dialogParent(), m_printer) || !guard)
             return;
         printTableLines(m_printer, guard->table(), listTableWidths(), false);
+    } else if (auto* capture = qobject_cast<TfrmDataCapture*>(active)) {
+        QPointer<TfrmDataCapture> guard(capture);
+        if (!m_dialogs.execPrint(m_host.dialogParent(), m_printer) || !guard)
+            return;
+        printTableLines(m_printer, captureCells(*guard), captureTableWidths(), true);
     } else if (auto* graph = qobject_cast<TfrmGraph*>(active)) {
         graph->printGraph(m_printer);
     }

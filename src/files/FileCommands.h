@@ -11,6 +11,7 @@
 #include <optional>
 
 class TableCells;
+class TfrmDataCapture;
 class TfrmGraph;
 class TfrmList;
 
@@ -32,12 +33,15 @@ public:
 
     void OpenCollectionFile();
     void OpenSingleFile();
+    // A capture file in a new single-values window; nullptr when none opens.
+    TfrmDataCapture* OpenCaptureFile();
     // A text file in a new table window; nullptr when the file cannot be opened.
     TfrmList* OpenTextTable(const QString& path, char separator);
 
     bool SaveDataSetGraph(TfrmGraph& window);
     bool SaveGraph(TfrmGraph& window);
     bool SaveListTable(TfrmList& window);
+    bool SaveCaptureTable(TfrmDataCapture& window);
     bool ExportGraphText(TfrmGraph& window, const QString& path, char separator);
 
     // The printer of all printing; the printer setup changes it.

@@ -32,11 +32,15 @@ TableStore TableStore::listTable()
         1);
 }
 
+QStringList TableStore::captureHeadings()
+{
+    return {QStringLiteral("No"), QStringLiteral("Value"), QStringLiteral("Date"), QStringLiteral("Time"),
+        QStringLiteral("Wei."), QStringLiteral("F/S")};
+}
+
 TableStore TableStore::captureTable()
 {
-    return TableStore({QStringLiteral("No"), QStringLiteral("Value"), QStringLiteral("Date"), QStringLiteral("Time"),
-                          QStringLiteral("Wei."), QStringLiteral("F/S")},
-        100);
+    return TableStore(captureHeadings(), 100);
 }
 
 QString TableStore::cell(int row, int column) const

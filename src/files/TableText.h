@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,7 @@ public:
     // The grid of the single stored values window as a capture file fills it: "No",
     // "Value", "Date", "Time", "Wei.", "F/S", 100 data rows at least.
     static TableStore captureTable();
+    static QStringList captureHeadings();
 
     int rowCount() const override { return 1 + std::max(minDataRows(), filledRows()); }
     int columnCount() const override { return int(m_headings.size()); }
@@ -59,6 +61,26 @@ private:
     int m_minDataRows;
     QByteArray m_bytes;
     std::vector<Row> m_rows;
+};
+
+// A grid whose cells a window holds as texts: the headings, then the data rows, each with
+// its cells from column 0 on.
+class RowCells final : public TableCells {
+public:
+    RowCells(QStringList headings, QList<QStringList> rows) : m_headings(std::move(headings)), m_rows(std::move(rows)) {}
+
+    int rowCount() const override { return 1 + int(m_rows.size()); }
+    int columnCount() const override { return int(m_headings.size()); }
+    QString cell(int row, int column) const override
+    {
+        if (row == 0)
+            return m_headings.value(column);
+        return row > 0 && row <= m_rows.size() ? m_rows[row - 1].value(column) : QString();
+    }
+
+private:
+    QStringList m_headings;
+    QList<QStringList> m_rows;
 };
 
 // The cells of columns 1 to C - 1 of one row, each followed by the separator. Under a

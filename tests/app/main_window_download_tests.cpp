@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -74,6 +76,33 @@ TEST(TfrmMain, DownloadShowsDataSet0AndAsksBeforeTheWindowCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(answer.text, "Speichern der Messreihe ?");
     EXPECT_EQ(w.dataSetGraph(), nullptr);
+}
+
+TEST(TfrmMain, RecSaveWritesTheDataSetsOnShowNotTheWorkingFile)
+{
+    DownloadWindowFixture f(buildLoggerMemory(demoDataSets(2, 5, 41925.3)));
+    TfrmMain& w = f.start();
+    w.action("LoadData1")->trigger();
+    TfrmGraph* dataSets = w.dataSetGraph();
+    ASSERT_NE(dataSets, nullptr);
+    const QByteArray shown = w.download().shownImage();
+    ASSERT_FALSE(shown.isEmpty());
+
+    // Something else wrote the working file meanwhile.
+    QFile file(f.dir.filePath("temp/DataSetsTemp.tmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300, '\x11'));
+    file.close();
+
+    auto* mdi = w.findChild<QMdiArea*>();
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dataSets->outerWindow()));
+    f.dialogs.saveAnswers = {f.dir.filePath("sets.rec")};
+    w.action("Save1")->trigger();
+    ASSERT_EQ(f.dialogs.saved.size(), 1u);
+    EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "REC");
+    QFile rec(f.dir.filePath("sets.rec"));
+    ASSERT_TRUE(rec.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rec.readAll(), shown);
 }
 
 TEST(TfrmMain, DataErrorQuestionDefaultsToRetryAndEscapeCancels)

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -28,6 +30,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QFile>
@@ -109,7 +113,7 @@ TEST(TfrmMain, StartsFindsTheMeterAndFollowsIt)
     EXPECT_FALSE(w.findChild<QLabel*>("Label1")->isVisible());
 }
 
-TEST(TfrmMain, MenusCarryTheirGermanCaptionsUnbuiltOnesDisabled)
+TEST(TfrmMain, MenusCarryTheirGermanCaptions)
 {
     MainWindowFixture f;
     TfrmMain& w = f.start();
@@ -126,6 +130,35 @@ TEST(TfrmMain, MenusCarryTheirGermanCaptionsUnbuiltOnesDisabled)
     EXPECT_TRUE(w.action("About1")->isEnabled());
     EXPECT_EQ(w.findChild<QToolButton*>("btnRun")->toolTip(), "Start Onlinemessung");
     EXPECT_FALSE(w.findChild<QToolButton*>("btnOutputToGraph")->isEnabled());
+}
+
+TEST(TfrmMain, EveryCommandIsEnabledButThoseWaitingForAState)
+{
+    MainWindowFixture f;
+    f.service = true;
+    TfrmMain& w = f.start();
+    ASSERT_TRUE(w.link().connected());
+    // Stop waits for a run, the output to a graph for an active table window.
+    const QStringList waiting = {"Stop1", "btnStop", "btnOutputToGraph"};
+    std::function<void(QMenu*)> check = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->objectName().isEmpty())
+                continue;
+            if (a->menu())
+                check(a->menu());
+            EXPECT_EQ(a->isEnabled(), !waiting.contains(a->objectName())) << a->objectName().toStdString();
+        }
+    };
+    for (QAction* a : w.menuBar()->actions()) {
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        if (a->menu())
+            check(a->menu());
+    }
+    EXPECT_TRUE(w.action("Setup1")->isVisible() && w.action("Cali1")->isVisible());
+    const QList<QToolButton*> buttons = w.findChild<QWidget*>("Panel1")->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 8);
+    for (QToolButton* b : buttons)
+        EXPECT_EQ(b->isEnabled(), !waiting.contains(b->objectName())) << b->objectName().toStdString();
 }
 
 TEST(TfrmMain, ClosingWritesTheSettingsExitDoesNot)

@@ -10,6 +10,7 @@
 #include "graph/ChartView.h"
 #include "graph/FakeGraphHost.h"
 #include "graph/TfrmCustomize.h"
+#include "logger/TfrmDataCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -116,6 +118,23 @@ public:
     {
         writeBytes(path(name), bytes);
         return files.OpenTextTable(path(name), fileExtension(name) == ".csv" ? ',' : '\t');
+    }
+
+    // A single-values window holding two stored values.
+    TfrmDataCapture* captureWindow()
+    {
+        auto* window = new TfrmDataCapture(&area);
+        window->showRows({{"94,5", "13.10.14", "08:05:03", "dBA", "FAST"}, {"----", "13.10.14", "08:06:00", "dBC", "SLOW"}});
+        return window;
+    }
+
+    std::vector<TfrmDataCapture*> captureWindows() const
+    {
+        std::vector<TfrmDataCapture*> windows;
+        for (QMdiSubWindow* sub : area.subWindowList())
+            if (auto* window = qobject_cast<TfrmDataCapture*>(sub->widget()))
+                windows.push_back(window);
+        return windows;
     }
 
     std::vector<TfrmList*> tableWindows() const
@@ -418,6 +437,89 @@ TEST(FileCommands, PrintsATableOnPagesOfSixtyLines)
 
     f.files.PrinterSetup1Click();
     EXPECT_EQ(f.dialogs.printerSetups, 1);
+}
+
+TEST(FileCommands, CaptureWindowSavesNinetyNineLinesAndOpensThemAgain)
+{
+    FilesFixture f;
+    TfrmDataCapture* capture = f.captureWindow();
+    const QString blocked = f.path("a-file") + "/values.CAP";
+    writeBytes(f.path("a-file"), "");
+    f.dialogs.saveAnswers = {f.path("values.CAP"), f.path("values.csv"), f.path("values.txt"), std::nullopt};
+    for (int i = 0; i < 4; ++i)
+        f.files.Save1Click(capture);
+    ASSERT_EQ(f.dialogs.saved.size(), 4u);
+    EXPECT_EQ(f.dialogs.saved[0].filter, fileDialogSpec(FileDialogCase::SaveCapture, true).filter);
+    EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "CAP");
+    const QByteArray cap = bytesOf(f.path("values.CAP"));
+    EXPECT_EQ(cap.count('\n'), 99);
+    EXPECT_TRUE(cap.startsWith("94,5\t13.10.14\t08:05:03\tdBA\tFAST\t\r\n----\t13.10.14\t08:06:00\tdBC\tSLOW\t\r\n"
+                               "\t\t\t\t\t\r\n"));
+    EXPECT_TRUE(bytesOf(f.path("values.csv")).startsWith("94.5,13.10.14,08:05:03,dBA,FAST,\r\n----,"));
+    EXPECT_EQ(bytesOf(f.path("values.txt")), cap);
+    EXPECT_TRUE(f.graph.errors.empty());
+
+    f.dialogs.saveAnswers = {blocked};
+    EXPECT_FALSE(f.files.SaveCaptureTable(*capture));
+    ASSERT_EQ(f.graph.errors.size(), 1u);
+    EXPECT_TRUE(f.graph.errors[0].contains(blocked)) << f.graph.errors[0].toStdString();
+
+    // Opened again: a window of its own under the file's path, the values where they were.
+    f.dialogs.openChoice = TfrmOpenSave::OpenCapture;
+    f.dialogs.openAnswers = {std::nullopt, f.path("missing.CAP"), f.path("values.CAP")};
+    f.files.Open1Click();
+    f.files.Open1Click();
+    EXPECT_EQ(f.captureWindows().size(), 1u) << "a cancelled or failed open makes no window";
+    EXPECT_EQ(f.graph.errors.size(), 2u);
+    f.files.Open1Click();
+    ASSERT_EQ(f.dialogs.opened.size(), 3u);
+    EXPECT_EQ(f.dialogs.opened[2].filter, "Capture file(*.CAP,only for kslm-2)|*.CAP");
+    EXPECT_EQ(f.dialogs.opened[2].defaultExtension, "*.ghf") << "the default extension stays";
+    const std::vector<TfrmDataCapture*> windows = f.captureWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    TfrmDataCapture* opened = windows[1];
+    EXPECT_EQ(opened->windowTitle(), QFileInfo(f.path("values.CAP")).absoluteFilePath());
+    const QList<QStringList> rows = opened->rows();
+    ASSERT_EQ(rows.size(), 100);
+    EXPECT_EQ(rows[0], QStringList({"1", "94,5", "13.10.14", "08:05:03", "dBA", "FAST"}));
+    EXPECT_EQ(rows[1].mid(1), capture->rows()[1].mid(1));
+    EXPECT_EQ(rows[2].mid(1), QStringList(5, QString()));
+    EXPECT_EQ(rows[99].mid(1), QStringList(5, QString())) << "row 100 is not in the file";
+
+    // More lines than rows: the grid grows.
+    QByteArray many;
+    for (int i = 0; i < 120; ++i)
+        many += "70,0\t13.10.14\t08:05:03\tdBA\tFAST\t\r\n";
+    writeBytes(f.path("many.CAP"), many);
+    f.dialogs.openAnswers = {f.path("many.CAP")};
+    TfrmDataCapture* grown = f.files.OpenCaptureFile();
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->grid()->rowCount(), 120);
+    EXPECT_EQ(grown->rows()[119][0], "120");
+}
+
+TEST(FileCommands, PrintsTheCaptureWindowWithEmptyLinesForRowsWithoutAValue)
+{
+    FilesFixture f;
+    TfrmDataCapture* capture = f.captureWindow();
+    QPrinter& printer = f.files.printer();
+    const QString pdf = f.path("capture.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    f.dialogs.print = false;
+    f.files.btnPrintClick(capture);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    f.dialogs.print = true;
+    f.files.btnPrintClick(capture);
+    ASSERT_EQ(f.dialogs.printDialogs, 2);
+    const QStringList lines = nonEmptyLines(pdfPageText(pdf, 1));
+    ASSERT_EQ(lines.size(), 3) << pdfPageText(pdf, 1).toStdString();
+    EXPECT_TRUE(lines[0].startsWith("No")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("01")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("94,5"));
+    EXPECT_TRUE(lines[2].startsWith("02")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains("SLOW"));
 }
 
 TEST(FileCommands, PrintsAGraphThroughItsCustomisationAndPrintDialogs)

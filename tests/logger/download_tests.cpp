@@ -394,3 +394,60 @@ TEST(MemoryDownload, GuardsAndTheUnsavedDownload)
         EXPECT_TRUE(f.shown.unsaved) << "a new download, or the old one still unsaved";
     }
 }
+
+TEST(MemoryDownload, ACollectionOpensAsItWasSaved)
+{
+    DownloadFixture saved;
+    saved.download.LoadData1Click();
+    ASSERT_EQ(saved.download.store().sets.size(), 3u);
+    // The collection file is what the save writes: the bytes of the data sets on show.
+    const QByteArray collection = saved.download.shownImage();
+    ASSERT_EQ(collection, saved.workingFile());
+
+    DownloadFixture f;
+    EXPECT_EQ(f.download.OpenCollection(collection), std::nullopt);
+    EXPECT_EQ(f.download.store().sets, saved.download.store().sets);
+    EXPECT_EQ(f.download.store().values, saved.download.store().values);
+    EXPECT_EQ(f.workingFile(), collection);
+    EXPECT_EQ(f.download.shownImage(), collection);
+    EXPECT_EQ(f.shown.log, QStringList({"grid 3", "show 0"}));
+    EXPECT_TRUE(f.loggerLetters().isEmpty()) << "the meter is not asked";
+
+    // W = 0x2000: the working file is the first W + 257 bytes, whatever follows them.
+    QByteArray wide = demoMemory(2, 11);
+    wide.resize(9000);
+    setMemoryPointer(wide, 0x2000);
+    EXPECT_EQ(f.download.OpenCollection(wide), std::nullopt);
+    EXPECT_EQ(f.workingFile().size(), 8449);
+    EXPECT_EQ(f.workingFile(), wide.first(8449));
+    EXPECT_EQ(f.download.shownImage(), f.workingFile());
+    ASSERT_EQ(f.download.store().sets.size(), 2u);
+
+    // Files that do not open change nothing; one without data sets says nothing either.
+    const std::vector<DataSet> before = f.download.store().sets;
+    const QByteArray file = f.workingFile();
+    QByteArray damaged = collection;
+    ASSERT_TRUE(damageDataSet(damaged, 1));
+    QByteArray tooMany = collection;
+    tooMany[9] = char(0x0F);
+    tooMany[10] = char(0xA1);
+    const struct {
+        const char* name;
+        QByteArray image;
+        std::optional<QString> error;
+    } cases[] = {
+        {"no data sets", emptyMemoryTo(2000), std::nullopt},
+        {"damaged", damaged, GetText(u"Files.CollectionDamaged")},
+        {"no W", collection.first(13), GetText(u"Files.CollectionDamaged")},
+        {"too many data sets", tooMany, QStringLiteral("Memory error!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.shown.log.clear();
+        EXPECT_EQ(f.download.OpenCollection(c.image), c.error);
+        EXPECT_TRUE(f.shown.log.isEmpty()) << f.shown.log.join(" | ").toStdString();
+        EXPECT_EQ(f.download.store().sets, before);
+        EXPECT_EQ(f.workingFile(), file);
+        EXPECT_EQ(f.download.shownImage(), file);
+    }
+}
