@@ -471,6 +471,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The watchdog would open the port again.
+    m_deps.mainTimer.stop();
     m_deps.port.close();
     BusyWait(m_deps.clock, 100);
     m_settings.lastConnectedPort = m_link.portIndex();
@@ -532,6 +534,14 @@ void TfrmMain::closeSplash()
         m_splash->showStatus(QString());
         m_splash->close();
     }
+}
+
+void TfrmMain::showPortProblem(const QString& text)
+{
+    for (QLabel* panel : m_statusPanels)
+        panel->setToolTip(text);
+    if (m_splash)
+        m_splash->showProblem(text);
 }
 
 void TfrmMain::showFrameCounts(const QString& text)

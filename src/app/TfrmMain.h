@@ -104,6 +104,7 @@ private:
     void showPanelConnected() override;
     void showSplashStatus(const QString& text) override;
     void closeSplash() override;
+    void showPortProblem(const QString& text) override;
     void showFrameCounts(const QString& text) override;
     void showPortList(const QStringList& ports, int selected) override;
     void takeReading(const LiveReading& reading) override;

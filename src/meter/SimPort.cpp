@@ -2,6 +2,8 @@
 
 SimPort::SimPort(VirtualClock& clock)
     : m_clock(clock), m_tickId(clock.onTick([this] { pull(); })), m_eventId(clock.onEvents([this] {
+          if (vanished())
+              close();
           if (m_newBytes && m_open) {
               m_newBytes = false;
               notifyReceived();
@@ -26,14 +28,30 @@ void SimPort::addDevice(const QString& name, SimPeer* peer, bool listed)
 void SimPort::unplug(const QString& name)
 {
     m_unplugged.append(name);
+    // The open handle stays dead, whatever is plugged in at the name later.
+    if (m_open && m_openDevice == name)
+        m_openVanished = true;
 }
 
-void SimPort::checkPresent() const
+void SimPort::replug(const QString& name, SimPeer* peer)
+{
+    m_unplugged.removeAll(name);
+    m_devices[name] = peer;
+}
+
+bool SimPort::vanished() const
+{
+    return m_open && m_openVanished;
+}
+
+void SimPort::checkPresent()
 {
     if (!m_open)
         throw PortError("port not open");
-    if (m_unplugged.contains(m_openDevice))
+    if (vanished()) {
+        close();
         throw PortError("device vanished");
+    }
 }
 
 void SimPort::pull()
@@ -43,7 +61,7 @@ void SimPort::pull()
         if (!peer)
             continue;
         const QByteArray bytes = peer->transmit(m_clock.tickMs());
-        if (bytes.isEmpty() || peer != m_open || m_unplugged.contains(name))
+        if (bytes.isEmpty() || peer != m_open || name != m_openDevice || m_openVanished)
             continue;
         m_input.append(bytes.first(std::min(bytes.size(), kInputCapacity - m_input.size())));
         m_newBytes = true;
@@ -59,6 +77,7 @@ void SimPort::open()
         throw PortError("cannot open " + m_device.toStdString());
     m_open = it->second;
     m_openDevice = m_device;
+    m_openVanished = false;
     m_input.clear();
     m_newBytes = false;
 }

@@ -21,8 +21,11 @@ public:
     // A device, listed by the system unless told otherwise (a port reached by a name the
     // system does not list); a null peer is a port that cannot be opened.
     void addDevice(const QString& name, SimPeer* peer, bool listed = true);
-    // The device disappears: every operation on it fails from now on, as when unplugged.
+    // The device disappears, as when unplugged: an open port to it fails its next operation
+    // and closes itself, at the latest at the next event dispatch, as a real one does.
     void unplug(const QString& name);
+    // A device appears at the name again: the same peer plugged back in, or a different one.
+    void replug(const QString& name, SimPeer* peer);
 
     void setDevice(const QString& device) override { m_device = device; }
     QString device() const override { return m_device; }
@@ -39,7 +42,8 @@ public:
     const QList<QByteArray>& written() const { return m_written; }
 
 private:
-    void checkPresent() const;
+    void checkPresent();
+    bool vanished() const;
     void pull();
 
     VirtualClock& m_clock;
@@ -51,6 +55,7 @@ private:
     QString m_device;
     QString m_openDevice;
     SimPeer* m_open = nullptr;
+    bool m_openVanished = false;
     QByteArray m_input;
     bool m_newBytes = false;
     QList<QByteArray> m_written;

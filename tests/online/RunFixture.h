@@ -148,6 +148,7 @@ struct RunFixture : LinkView, OnlineHost {
     void showPanelConnected() override {}
     void showSplashStatus(const QString&) override {}
     void closeSplash() override {}
+    void showPortProblem(const QString&) override {}
     void showFrameCounts(const QString&) override {}
     void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading& reading) override { run.TakeOnlineReading(reading); }
