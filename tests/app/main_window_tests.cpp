@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -543,4 +544,58 @@ TEST(TfrmMain, ReadingsGoOnlyWhenTheGraphFileWasWritten)
     const GraphFileRead read = readGraphFile(path);
     ASSERT_TRUE(read.chart);
     EXPECT_EQ(read.chart->series, recorded);
+}
+
+TEST(TfrmMain, UnpluggedMidRunTheMeterComesBackByItselfAndTheRunResumes)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    answerSetup(" 2000", "0,5");
+    w.action("Run1")->trigger();
+    f.clock.runFor(3000);
+    const int before = w.onlineRun().readingCount();
+    ASSERT_GE(before, 5);
+    const GraphSeries held = w.liveGraph()->chart().series;
+
+    f.port.unplug("ttyUSB0");
+    f.clock.runFor(4000);
+    EXPECT_EQ(w.statusPanel(1), "Keine Verbindung");
+    EXPECT_TRUE(w.panel()->findChild<QLabel*>("lblNoConnection")->isVisible());
+    EXPECT_EQ(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip(), "cannot open ttyUSB0")
+        << "why, where the user looks";
+    EXPECT_FALSE(w.action("Stop1")->isEnabled());
+    EXPECT_TRUE(w.link().runActive());
+    EXPECT_EQ(w.onlineRun().readingCount(), before);
+
+    f.port.replug("ttyUSB0", &f.meter);
+    f.clock.runFor(2600);
+    EXPECT_EQ(w.statusPanel(1), "On Connection");
+    EXPECT_FALSE(w.panel()->findChild<QLabel*>("lblNoConnection")->isVisible());
+    EXPECT_TRUE(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip().isEmpty());
+    EXPECT_TRUE(w.action("Stop1")->isEnabled());
+    f.clock.runFor(2000);
+    const GraphSeries& s = w.liveGraph()->chart().series;
+    EXPECT_GE(w.onlineRun().readingCount(), before + 3) << "readings resumed";
+    for (int i = 0; i < before; ++i)
+        EXPECT_EQ(s.y[std::size_t(i)], held.y[std::size_t(i)]) << "the readings before are intact";
+}
+
+TEST(TfrmMain, SplashSaysWhyAPortCannotBeOpened)
+{
+    MainWindowFixture f(false);
+    QPointer<TfrmAbout> splash = new TfrmAbout;
+    splash->setSplash(true);
+    splash->show();
+    QStringList seen;
+    f.port.addDevice("ttyUSB0", nullptr);
+    // The splash is gone when the start is over; its label is read as the scan goes on.
+    const int id = f.clock.onTick([&] {
+        if (splash && !splash->problem().isEmpty() && !seen.contains(splash->problem()))
+            seen << splash->problem();
+    });
+    TfrmMain& w = f.start(splash);
+    f.clock.remove(id);
+    EXPECT_EQ(seen, (QStringList {"cannot open ttyS0", "cannot open ttyUSB0"}));
+    EXPECT_EQ(w.statusPanel(1), "Off Connection");
+    EXPECT_EQ(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip(), "cannot open ttyUSB0");
 }
