@@ -129,7 +129,7 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
           if (m_panel)
               m_panel->showBlinkPhase(on);
       }),
-      m_run(*this, m_deps.clock, m_deps.formats), m_splash(splash)
+      m_journal(m_deps.journalPath), m_run(*this, m_deps.clock, m_deps.formats, m_journal), m_splash(splash)
 {
     resize(1004, 767);
     m_mdi = new QMdiArea(this);
@@ -346,6 +346,7 @@ void TfrmMain::firstShow()
     QWidget* live = m_liveGraph->outerWindow();
     live->setGeometry(m_panel->parentWidget()->width(), 0, live->width(), m_panel->parentWidget()->height());
     m_liveGraph->setFocus();
+    m_run.offerRestore();
 }
 
 void TfrmMain::CreateLiveGraph()
@@ -462,6 +463,7 @@ void TfrmMain::Exit()
 {
     if (!childrenAgreeToClose())
         return;
+    m_run.programEnding();
     QCoreApplication::exit(0);
 }
 
@@ -471,6 +473,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_run.programEnding();
     // The watchdog would open the port again.
     m_deps.mainTimer.stop();
     m_deps.port.close();
@@ -601,6 +604,8 @@ bool TfrmMain::saveGraph(TfrmGraph& window)
         showErrorBox(&window, *error);
         return false;
     }
+    if (&window == m_liveGraph)
+        m_run.liveGraphSaved();
     return true;
 }
 
@@ -678,6 +683,12 @@ Answer TfrmMain::askYesNoCancel(const QString& text)
     default:
         return Answer::Cancel;
     }
+}
+
+bool TfrmMain::askYesNo(const QString& text)
+{
+    return askQuestion(m_liveGraph ? static_cast<QWidget*>(m_liveGraph) : this, text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 bool TfrmMain::saveLiveGraph()

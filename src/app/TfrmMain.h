@@ -51,6 +51,8 @@ struct MainWindowDeps {
     SystemFormats formats;
     QStringList ports;
     QString programFolder;
+    // The online run's journal, in the user's data folder.
+    QString journalPath;
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
@@ -147,6 +149,7 @@ private:
     bool connected() const override { return m_link.connected(); }
     LiveGraphView* liveGraphView() override;
     Answer askYesNoCancel(const QString& text) override;
+    bool askYesNo(const QString& text) override;
     bool saveLiveGraph() override;
     std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override;
     void showError(const QString& text) override;
@@ -161,6 +164,7 @@ private:
     QPointer<TfrmPanel> m_panel;
     QPointer<TfrmGraph> m_liveGraph;
     std::unique_ptr<LiveGraphWindow> m_liveGraphView;
+    RunJournal m_journal;
     OnlineRun m_run;
     AnnotationState m_annotations;
     bool m_unsavedOnline = false;

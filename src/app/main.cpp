@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QStandardPaths>
 
 #include <exception>
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
         splash->repaint();
         QCoreApplication::processEvents();
 
+        const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QtSerialPort port;
         SystemClock clock;
         QtTimer mainTimer;
@@ -86,8 +88,8 @@ int main(int argc, char** argv)
             [] { QCoreApplication::processEvents(); },
             settingsStore(), SystemFormats::fromLocale(QLocale::system()),
             portListFor(parser.values("port"), port.listPorts()),
-            programFolder(QCoreApplication::applicationDirPath(),
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))};
+            programFolder(QCoreApplication::applicationDirPath(), dataFolder),
+            QDir(dataFolder).filePath(QStringLiteral("online-run.journal"))};
         TfrmMain window(deps, splash);
         window.showMaximized();
         return app.exec();

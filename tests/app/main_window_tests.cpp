@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -35,6 +37,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -51,6 +54,7 @@ struct MainWindowFixture {
     SimPort port{clock};
     VirtualTimer mainTimer{clock};
     VirtualTimer maxMinTimer{clock, 500};
+    QString journalPath = dir.filePath("online-run.journal");
     std::unique_ptr<TfrmMain> window;
 
     explicit MainWindowFixture(bool withMeter = true)
@@ -66,7 +70,7 @@ struct MainWindowFixture {
             MainWindowDeps{port, clock, mainTimer, maxMinTimer,
                 [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
                 SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
-                dir.path()},
+                dir.path(), journalPath},
             splash);
         window->show();
         QCoreApplication::processEvents(); // the first showing runs the scan
@@ -598,4 +602,77 @@ TEST(TfrmMain, SplashSaysWhyAPortCannotBeOpened)
     EXPECT_EQ(seen, (QStringList {"cannot open ttyS0", "cannot open ttyUSB0"}));
     EXPECT_EQ(w.statusPanel(1), "Off Connection");
     EXPECT_EQ(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip(), "cannot open ttyUSB0");
+}
+
+TEST(TfrmMain, RunKilledMidwayIsOfferedBackWithEveryReadingTakenBeforeTheKill)
+{
+    QTemporaryDir dataFolder;
+    const QString journal = dataFolder.filePath("online-run.journal");
+    QProcess child;
+    child.start(JOURNAL_CHILD_PATH, {journal});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    QList<QByteArray> lines;
+    QByteArray rest;
+    auto take = [&] {
+        rest += child.readAllStandardOutput();
+        for (qsizetype end; (end = rest.indexOf('\n')) >= 0; rest.remove(0, end + 1))
+            lines << rest.first(end);
+    };
+    while (lines.size() < 300 && child.waitForReadyRead(5000))
+        take();
+    ASSERT_GE(lines.size(), 300) << "the run did not get going";
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    take();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // The next start.
+    MainWindowFixture f;
+    f.journalPath = journal;
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Ja"); }, "Onlinemessung wiederherstellen?");
+    f.start();
+    TfrmGraph* live = f.window->liveGraph();
+    ASSERT_NE(live, nullptr);
+    const GraphSeries& s = live->chart().series;
+    // Every reading printed was taken and journaled first; one more may have been taken
+    // when the kill came.
+    ASSERT_GE(s.points(), lines.size());
+    ASSERT_LE(s.points(), lines.size() + 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QList<QByteArray> xy = lines[i].split(' ');
+        ASSERT_EQ(xy.size(), 2) << lines[i].constData();
+        EXPECT_EQ(s.x[std::size_t(i)], std::strtod(xy[0].constData(), nullptr)) << i;
+        EXPECT_EQ(s.y[std::size_t(i)], float(std::strtod(xy[1].constData(), nullptr))) << i;
+    }
+    EXPECT_FALSE(f.window->link().runActive()) << "a stopped run";
+    EXPECT_EQ(live->field(GraphField::DataNo)->text(), QString::number(s.points()));
+    EXPECT_EQ(f.window->onlineRun().readingCount(), s.points());
+
+    // Still unsaved: closing the live graph asks, and No lets the readings and the journal go.
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); }, "Onlinemessung speichern");
+    live->outerWindow()->close();
+    EXPECT_EQ(f.window->liveGraph(), nullptr);
+    EXPECT_FALSE(QFile::exists(journal));
+}
+
+TEST(TfrmMain, JournalGoesWhenTheProgramEndsAfterItsCloseQuestion)
+{
+    for (bool exitCommand : {false, true}) {
+        SCOPED_TRACE(exitCommand ? "Exit" : "close");
+        MainWindowFixture f;
+        TfrmMain& w = f.start();
+        answerSetup("    4", "0,5");
+        w.action("Run1")->trigger();
+        f.clock.runFor(3000);
+        ASSERT_TRUE(QFile::exists(f.journalPath));
+        whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); }, "Onlinemessung speichern");
+        if (exitCommand) {
+            w.Exit();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        } else {
+            w.close();
+        }
+        EXPECT_FALSE(QFile::exists(f.journalPath));
+    }
 }
