@@ -52,6 +52,7 @@ public:
     void showPanelConnected() override {}
     void showSplashStatus(const QString&) override {}
     void closeSplash() override {}
+    void showPortProblem(const QString&) override {}
     void showFrameCounts(const QString&) override {}
     void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading&) override {}

@@ -1,5 +1,5 @@
 // One reading of an online run as the live graph window takes it: the point stored, the info
-// panel fields, the x range and the chart redraw, for the default 2,000 points and for the
+// panel fields, the x range, the journal record and the chart redraw, for the default 2,000 points and for the
 // largest count the set-up dialog accepts. A run at 0.1 s gets a frame every 250 ms and
 // redraws every second reading; a reading that stays under 16 ms never holds the link up.
 #include "graph/FakeGraphHost.h"
@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -38,6 +39,7 @@ struct BenchHost final : FakeGraphHost, OnlineHost {
     LiveGraphView* liveGraphView() override { return view.get(); }
     void CreateLiveGraph() override {}
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
+    bool askYesNo(const QString&) override { return false; }
     bool saveLiveGraph() override { return false; }
     std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&) override
     {
@@ -76,7 +78,10 @@ void BM_TakeOnlineReading(benchmark::State& state)
     host.window->show();
     QCoreApplication::processEvents();
 
-    OnlineRun run(host, clock, host.systemFormats);
+    // The journal as the program keeps it: each reading appended and flushed.
+    QTemporaryDir dataFolder;
+    RunJournal journal(dataFolder.filePath("online-run.journal"));
+    OnlineRun run(host, clock, host.systemFormats, journal);
     // A run nearly full: every point drawn, as at the end of a long run; readings then
     // overwrite points with the same values, so the series stays in order.
     auto startFull = [&] {

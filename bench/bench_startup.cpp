@@ -30,7 +30,8 @@ void BM_StartMainWindow(benchmark::State& state)
     for (auto _ : state) {
         TfrmMain window(MainWindowDeps{port, clock, mainTimer, maxMinTimer,
             [&] { return std::make_unique<VirtualTimer>(clock); }, [&] { clock.runFor(1); }, store,
-            SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path()});
+            SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
+            nullptr, nullptr, false, dir.filePath("online-run.journal")});
         window.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.link().connected());

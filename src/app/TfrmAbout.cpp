@@ -55,6 +55,13 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     Label4 = new QLabel(this);
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setMinimumWidth(320);
+    lblPortProblem = new QLabel(this);
+    lblPortProblem->setObjectName("lblPortProblem");
+    lblPortProblem->setAlignment(Qt::AlignCenter);
+    lblPortProblem->setWordWrap(true);
+    lblPortProblem->setMaximumWidth(420);
+    lblPortProblem->setStyleSheet("color: #a00000;");
+    lblPortProblem->hide();
     BitBtn1 = new QPushButton(GetText(u"Dialog.OK"), this);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -63,6 +70,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     layout->addWidget(title);
     layout->addWidget(version);
     layout->addWidget(Label4);
+    layout->addWidget(lblPortProblem);
     layout->addWidget(BitBtn1, 0, Qt::AlignCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -86,4 +94,17 @@ void TfrmAbout::showStatus(const QString& text)
 QString TfrmAbout::status() const
 {
     return Label4->text();
+}
+
+void TfrmAbout::showProblem(const QString& text)
+{
+    lblPortProblem->setText(text);
+    lblPortProblem->setVisible(!text.isEmpty());
+    adjustSize();
+    lblPortProblem->repaint();
+}
+
+QString TfrmAbout::problem() const
+{
+    return lblPortProblem->text();
 }

@@ -15,8 +15,12 @@ public:
     void setSplash(bool splash);
     void showStatus(const QString& text);
     QString status() const;
+    // Why a port cannot be opened, under the status, while the splash is shown.
+    void showProblem(const QString& text);
+    QString problem() const;
 
 private:
     QLabel* Label4;
+    QLabel* lblPortProblem;
     QPushButton* BitBtn1;
 };

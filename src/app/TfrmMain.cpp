@@ -137,7 +137,7 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
           if (m_panel)
               m_panel->showBlinkPhase(on);
       }),
-      m_run(*this, m_deps.clock, m_deps.formats), m_splash(splash),
+      m_journal(m_deps.journalPath), m_run(*this, m_deps.clock, m_deps.formats, m_journal), m_splash(splash),
       m_files(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs)
 {
     resize(1004, 767);
@@ -366,6 +366,7 @@ void TfrmMain::firstShow()
     QWidget* live = m_liveGraph->outerWindow();
     live->setGeometry(m_panel->parentWidget()->width(), 0, live->width(), m_panel->parentWidget()->height());
     m_liveGraph->setFocus();
+    m_run.offerRestore();
 }
 
 void TfrmMain::CreateLiveGraph()
@@ -518,6 +519,7 @@ void TfrmMain::Exit()
 {
     if (!childrenAgreeToClose())
         return;
+    m_run.programEnding();
     QCoreApplication::exit(0);
 }
 
@@ -527,6 +529,9 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_run.programEnding();
+    // The watchdog would open the port again.
+    m_deps.mainTimer.stop();
     m_deps.port.close();
     BusyWait(m_deps.clock, 100);
     m_settings.lastConnectedPort = m_link.portIndex();
@@ -588,6 +593,14 @@ void TfrmMain::closeSplash()
         m_splash->showStatus(QString());
         m_splash->close();
     }
+}
+
+void TfrmMain::showPortProblem(const QString& text)
+{
+    for (QLabel* panel : m_statusPanels)
+        panel->setToolTip(text);
+    if (m_splash)
+        m_splash->showProblem(text);
 }
 
 void TfrmMain::showFrameCounts(const QString& text)
@@ -660,7 +673,11 @@ bool TfrmMain::saveDataSetGraph(TfrmGraph& window)
 
 bool TfrmMain::saveGraph(TfrmGraph& window)
 {
-    return m_files.SaveGraph(window);
+    if (!m_files.SaveGraph(window))
+        return false;
+    if (&window == m_liveGraph)
+        m_run.liveGraphSaved();
+    return true;
 }
 
 void TfrmMain::showDataSet(TfrmGraph& window, int index)
@@ -731,6 +748,7 @@ Answer TfrmMain::askYesNoCancel(const QString& text)
 {
     return toAnswer(askQuestion(m_liveGraph, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
 }
+
 
 bool TfrmMain::saveLiveGraph()
 {

@@ -69,6 +69,8 @@ struct MainWindowDeps {
     SerialPort* setupPort = nullptr;
     // Shows the service entries "Setup" and "Cali", hidden from the user otherwise.
     bool service = false;
+    // The online run's journal, in the user's data folder.
+    QString journalPath;
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
@@ -129,6 +131,7 @@ private:
     void showPanelConnected() override;
     void showSplashStatus(const QString& text) override;
     void closeSplash() override;
+    void showPortProblem(const QString& text) override;
     void showFrameCounts(const QString& text) override;
     void showPortList(const QStringList& ports, int selected) override;
     void takeReading(const LiveReading& reading) override;
@@ -173,6 +176,8 @@ private:
     bool connected() const override { return m_link.connected(); }
     LiveGraphView* liveGraphView() override;
     Answer askYesNoCancel(const QString& text) override;
+    // Also the LoggerCommandView's question.
+    bool askYesNo(const QString& text) override;
     bool saveLiveGraph() override;
     std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override;
     void showError(const QString& text) override;
@@ -206,7 +211,6 @@ private:
     // LoggerCommandView
     void openCaptureWindow() override;
     void showCaptureRows(const std::vector<CaptureRow>& rows) override;
-    bool askYesNo(const QString& text) override;
     void setBusyCursor(bool on) override;
     void runCalibrationDialog() override;
 
@@ -223,6 +227,7 @@ private:
     QPointer<TfrmPanel> m_panel;
     QPointer<TfrmGraph> m_liveGraph;
     std::unique_ptr<LiveGraphWindow> m_liveGraphView;
+    RunJournal m_journal;
     OnlineRun m_run;
     QPointer<TfrmGraph> m_dataSetGraph;
     QPointer<TfrmInfo> m_info;

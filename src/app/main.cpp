@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QStandardPaths>
 
 #include <exception>
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
         splash->repaint();
         QCoreApplication::processEvents();
 
+        const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QtSerialPort port;
         QtSerialPort setupPort(QtSerialPort::ModemLines::DriverDefaults);
         SystemClock clock;
@@ -88,9 +90,9 @@ int main(int argc, char** argv)
             [] { QCoreApplication::processEvents(); },
             settingsStore(), SystemFormats::fromLocale(QLocale::system()),
             portListFor(parser.values("port"), port.listPorts()),
-            programFolder(QCoreApplication::applicationDirPath(),
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
-            nullptr, &setupPort, parser.isSet("service")};
+            programFolder(QCoreApplication::applicationDirPath(), dataFolder),
+            nullptr, &setupPort, parser.isSet("service"),
+            QDir(dataFolder).filePath(QStringLiteral("online-run.journal"))};
         TfrmMain window(deps, splash);
         window.showMaximized();
         return app.exec();

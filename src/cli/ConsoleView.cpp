@@ -19,6 +19,14 @@ void ConsoleView::showSplashStatus(const QString& text)
         m_out << text << Qt::endl;
 }
 
+void ConsoleView::showPortProblem(const QString& text)
+{
+    // Once each time it changes: the watchdog tries the port again every second.
+    if (!text.isEmpty() && text != m_problem)
+        m_out << text << Qt::endl;
+    m_problem = text;
+}
+
 void ConsoleView::takeReading(const LiveReading& reading)
 {
     m_out << describeReading(reading, m_formats) << "  [" << m_counts << "]" << Qt::endl;

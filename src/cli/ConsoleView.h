@@ -19,6 +19,7 @@ public:
     void showPanelConnected() override {}
     void showSplashStatus(const QString& text) override;
     void closeSplash() override {}
+    void showPortProblem(const QString& text) override;
     void showFrameCounts(const QString& text) override { m_counts = text; }
     void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading& reading) override;
@@ -27,6 +28,7 @@ private:
     QTextStream& m_out;
     SystemFormats m_formats;
     QString m_status;
+    QString m_problem;
     QString m_counts;
 };
 

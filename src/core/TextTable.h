@@ -10,6 +10,7 @@
 //
 // Keys:
 //   "IDS_<n>"                     messages, by their number
+//   "Message.<Name>"              messages the program has beyond the numbered ones
 //   "Dialog.<Entry>"              captions of the standard message and question boxes
 //                                 and their buttons, blanks dropped ("Dialog.NoToAll")
 //   "<FormClass>.<Control>"       caption of a control or menu item ("TfrmMain.LoadData1")

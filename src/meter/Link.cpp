@@ -69,6 +69,37 @@ void Link::closeQuietly()
     }
 }
 
+bool Link::openPort()
+{
+    try {
+        m_port.open();
+    } catch (const PortError& e) {
+        openFailed(e);
+        return false;
+    }
+    // The reason shown for this port no longer holds; one found for another during the scan
+    // stays, as the likely reason no meter answered.
+    if (m_problemPort == m_portText)
+        clearPortProblem();
+    return true;
+}
+
+void Link::openFailed(const PortError& error)
+{
+    if (m_portText.isEmpty())
+        return;
+    m_problemPort = m_portText;
+    m_view.showPortProblem(QString::fromStdString(error.what()));
+}
+
+void Link::clearPortProblem()
+{
+    if (m_problemPort.isEmpty())
+        return;
+    m_problemPort.clear();
+    m_view.showPortProblem(QString());
+}
+
 void Link::FrameReceiver()
 {
     try {
@@ -143,6 +174,7 @@ void Link::ConnectHandshake()
             m_port.read(4);
         m_meterModel = kMeterModel;
         m_connected = true;
+        clearPortProblem();
         m_view.showPanelConnected();
         m_view.enableLoggerCommands(true);
     }
@@ -172,9 +204,7 @@ void Link::ScanPorts()
         selectEntry(i);
         m_view.showSplashStatus(GetText(u"IDS_5") + m_portText);
         BusyWait(m_clock, 300);
-        try {
-            m_port.open();
-        } catch (const PortError&) {
+        if (!openPort()) {
             // A port that cannot be opened leaves the list; the number of attempts stays.
             if (m_selected >= 0)
                 m_ports.removeAt(m_selected);
@@ -195,6 +225,7 @@ void Link::ScanPorts()
                 m_meterModel = kMeterModel;
                 m_connected = true;
                 m_portIndex = i;
+                clearPortProblem();
                 break;
             }
         } catch (const PortError&) {
@@ -227,10 +258,7 @@ void Link::StartLink()
         closeQuietly();
     BusyWait(m_clock, 500);
     attachReceiver();
-    try {
-        m_port.open();
-    } catch (const PortError&) {
-    }
+    openPort();
     BusyWait(m_clock, 100);
     try {
         m_keyBuffer[1] = std::uint8_t(Letter::Resume);
@@ -256,6 +284,8 @@ void Link::ConnectionWatchdog()
         }
         if (!m_connected && m_port.isOpen())
             writeKey(Letter::WakeUp);
+        else if (!m_connected)
+            reopen();
     } catch (const PortError&) {
     }
 
@@ -272,6 +302,18 @@ void Link::ConnectionWatchdog()
             m_mainTimer.setInterval(next);
     }
     m_lastTick = now;
+}
+
+void Link::reopen()
+{
+    // A port closed because its device vanished, or one that could not be opened yet: an
+    // adapter plugged in again comes back under its name (a by-id link keeps it), and the
+    // start sequence follows, as at start-up: "a", then the handshake on the first frame.
+    if (m_portText.isEmpty() || !openPort())
+        return;
+    BusyWait(m_clock, 100);
+    m_port.purgeInput();
+    writeKey(Letter::Resume);
 }
 
 void Link::lostConnection()
@@ -293,10 +335,7 @@ void Link::SelectPort(const QString& name, int index)
     m_selected = index >= 0 && index < m_ports.size() && m_ports[index] == name ? index : -1;
     m_portText = name;
     m_port.setDevice(name);
-    try {
-        m_port.open();
-    } catch (const PortError&) {
-    }
+    openPort();
     m_portIndex = m_selected;
     m_savedPortIndex = m_selected;
 }

@@ -77,6 +77,11 @@ private:
     void lostConnection();
     void writeKey(char letter);
     void closeQuietly();
+    // Opens the port in use; a failure is shown, not thrown.
+    bool openPort();
+    void openFailed(const PortError& error);
+    void clearPortProblem();
+    void reopen();
     void selectEntry(int index);
     void attachReceiver();
 
@@ -104,6 +109,9 @@ private:
     int m_portIndex = 0;
     int m_savedPortIndex = 0;
     QString m_savedPortName;
+
+    // The port whose failed open is shown; empty when none is.
+    QString m_problemPort;
 
     std::uint32_t m_missCount = 0;
     bool m_firstTick = true;

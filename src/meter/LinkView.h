@@ -26,6 +26,9 @@ public:
     // The splash window's status label, repainted at once; then closing the splash.
     virtual void showSplashStatus(const QString& text) = 0;
     virtual void closeSplash() = 0;
+    // Why the port cannot be opened, in one line (the status bar's tooltip, the splash);
+    // empty once it can be or the meter is connected.
+    virtual void showPortProblem(const QString& text) = 0;
     // The hidden diagnostic label: bad frames / total frames.
     virtual void showFrameCounts(const QString& text) = 0;
     // The port list's entries and its selected entry (-1: none).

@@ -1,6 +1,26 @@
 #include "QtSerialPort.h"
 
+#include "SystemPortFacts.h"
+
 #include <QSerialPortInfo>
+
+namespace {
+
+OpenFailure openFailure(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::NotFound;
+    case QSerialPort::PermissionError:
+        return OpenFailure::Permission;
+    case QSerialPort::UnsupportedOperationError:
+        return OpenFailure::NotATerminal;
+    default:
+        return OpenFailure::Other;
+    }
+}
+
+} // namespace
 
 QtSerialPort::QtSerialPort(ModemLines lines) : m_lines(lines)
 {
@@ -29,14 +49,20 @@ void QtSerialPort::open()
 {
     if (m_port.isOpen())
         throw PortError("port already open");
-    m_port.setPortName(m_device.startsWith(u'/') ? m_device : "/dev/" + m_device);
+    const QString path = m_device.startsWith(u'/') ? m_device : "/dev/" + m_device;
+    m_port.setPortName(path);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (m_device.isEmpty() || !m_port.open(QIODevice::ReadWrite))
-        throw PortError(m_port.errorString().toStdString());
+    if (m_device.isEmpty())
+        throw PortError("no port chosen");
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const PortFacts facts = readPortFacts(m_device, path, openFailure(m_port.error()), m_port.errorString());
+        m_port.clearError();
+        throw PortError(diagnosePort(facts).toStdString());
+    }
     if (m_lines == ModemLines::DtrOffRtsOn) {
         // A pseudo-terminal has no modem lines; failing to set them is no error here.
         m_port.setDataTerminalReady(false);

@@ -25,7 +25,8 @@ public:
 
     virtual void setDevice(const QString& device) = 0;
     virtual QString device() const = 0;
-    virtual void open() = 0; // throws PortError
+    // Throws PortError, whose text says in one line for the user why the port cannot be opened.
+    virtual void open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // Bytes received and not yet read; reflects the driver even inside a busy wait.

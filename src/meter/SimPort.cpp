@@ -11,6 +11,8 @@ SimPort::SimPort(SimPort& sameSystem) : SimPort(sameSystem.m_clock, sameSystem.m
 SimPort::SimPort(VirtualClock& clock, std::shared_ptr<System> system)
     : m_clock(clock), m_system(std::move(system)), m_tickId(clock.onTick([this] { pull(); })),
       m_eventId(clock.onEvents([this] {
+          if (vanished())
+              close();
           if (m_newBytes && m_open) {
               m_newBytes = false;
               notifyReceived();
@@ -37,14 +39,31 @@ void SimPort::addDevice(const QString& name, SimPeer* peer, bool listed)
 void SimPort::unplug(const QString& name)
 {
     m_system->unplugged.append(name);
+    // An open handle stays dead, whatever is plugged in at the name later.
+    for (SimPort* port : m_system->ports)
+        if (port->m_open && port->m_openDevice == name)
+            port->m_openVanished = true;
 }
 
-void SimPort::checkPresent() const
+void SimPort::replug(const QString& name, SimPeer* peer)
+{
+    m_system->unplugged.removeAll(name);
+    m_system->devices[name] = peer;
+}
+
+bool SimPort::vanished() const
+{
+    return m_open && m_openVanished;
+}
+
+void SimPort::checkPresent()
 {
     if (!m_open)
         throw PortError("port not open");
-    if (m_system->unplugged.contains(m_openDevice))
+    if (vanished()) {
+        close();
         throw PortError("device vanished");
+    }
 }
 
 bool SimPort::openElsewhere(const SimPeer* peer) const
@@ -63,7 +82,7 @@ void SimPort::pull()
         if (!peer || openElsewhere(peer) || (peer != m_open && m_system->ports.front() != this))
             continue;
         const QByteArray bytes = peer->transmit(m_clock.tickMs());
-        if (bytes.isEmpty() || peer != m_open || m_system->unplugged.contains(name))
+        if (bytes.isEmpty() || peer != m_open || name != m_openDevice || m_openVanished)
             continue;
         m_input.append(bytes.first(std::min(bytes.size(), kInputCapacity - m_input.size())));
         m_newBytes = true;
@@ -81,6 +100,7 @@ void SimPort::open()
         throw PortError(m_device.toStdString() + " is in use");
     m_open = it->second;
     m_openDevice = m_device;
+    m_openVanished = false;
     m_input.clear();
     m_newBytes = false;
 }

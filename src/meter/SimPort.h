@@ -28,8 +28,11 @@ public:
     // A device, listed by the system unless told otherwise (a port reached by a name the
     // system does not list); a null peer is a port that cannot be opened.
     void addDevice(const QString& name, SimPeer* peer, bool listed = true);
-    // The device disappears: every operation on it fails from now on, as when unplugged.
+    // The device disappears, as when unplugged: an open port to it fails its next operation
+    // and closes itself, at the latest at the next event dispatch, as a real one does.
     void unplug(const QString& name);
+    // A device appears at the name again: the same peer plugged back in, or a different one.
+    void replug(const QString& name, SimPeer* peer);
 
     void setDevice(const QString& device) override { m_device = device; }
     QString device() const override { return m_device; }
@@ -55,7 +58,8 @@ private:
     };
 
     SimPort(VirtualClock& clock, std::shared_ptr<System> system);
-    void checkPresent() const;
+    void checkPresent();
+    bool vanished() const;
     void pull();
     bool openElsewhere(const SimPeer* peer) const;
 
@@ -66,6 +70,7 @@ private:
     QString m_device;
     QString m_openDevice;
     SimPeer* m_open = nullptr;
+    bool m_openVanished = false;
     QByteArray m_input;
     bool m_newBytes = false;
     QList<QByteArray> m_written;

@@ -15,8 +15,8 @@ constexpr DateTime kXGrowth = 30 * kOneSecond;
 
 } // namespace
 
-OnlineRun::OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats)
-    : m_host(host), m_clock(clock), m_formats(std::move(formats))
+OnlineRun::OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats, RunJournal& journal)
+    : m_host(host), m_clock(clock), m_formats(std::move(formats)), m_journal(journal)
 {
 }
 
@@ -87,6 +87,7 @@ void OnlineRun::beginRun(LiveGraphView& live, float rate, int count)
     x.manualMax = now + kFirstXSpan;
     live.resetSlider();
     live.redraw();
+    m_journal.begin(now, rate, count);
 
     m_host.enableLiveGraphClear(false);
     m_host.setRunActive(true);
@@ -107,23 +108,14 @@ void OnlineRun::TakeOnlineReading(const LiveReading& reading)
     m_lastReadingTick = tick;
     m_host.setUnsavedOnline(true);
 
-    // Equal levels do not replace an extreme: the first one keeps its time.
-    if (reading.level > m_maximum) {
-        m_maximum = reading.level;
-        live->setField(GraphField::Max, formatLevel(reading.level, m_formats));
-        live->setField(GraphField::MaxTime, formatDateTime(reading.receivedAt, m_formats));
-    }
-    if (reading.level < m_minimum) {
-        m_minimum = reading.level;
-        live->setField(GraphField::Min, formatLevel(reading.level, m_formats));
-        live->setField(GraphField::MinTime, formatDateTime(reading.receivedAt, m_formats));
-    }
+    noteExtremes(*live, reading.level, reading.receivedAt);
 
     ChartModel& chart = live->chart();
     GraphSeries& series = chart.series;
     series.x[std::size_t(m_count)] = reading.receivedAt;
     series.y[std::size_t(m_count)] = reading.level;
     ++m_count;
+    m_journal.append(reading.receivedAt, reading.level, tick);
     live->setField(GraphField::DataNo, QString::number(m_count));
     live->readingTaken(reading.level);
 
@@ -138,35 +130,54 @@ void OnlineRun::TakeOnlineReading(const LiveReading& reading)
         StopOnlineRun();
 }
 
+void OnlineRun::noteExtremes(LiveGraphView& live, float level, DateTime at)
+{
+    // Equal levels do not replace an extreme: the first one keeps its time.
+    if (level > m_maximum) {
+        m_maximum = level;
+        live.setField(GraphField::Max, formatLevel(level, m_formats));
+        live.setField(GraphField::MaxTime, formatDateTime(at, m_formats));
+    }
+    if (level < m_minimum) {
+        m_minimum = level;
+        live.setField(GraphField::Min, formatLevel(level, m_formats));
+        live.setField(GraphField::MinTime, formatDateTime(at, m_formats));
+    }
+}
+
 void OnlineRun::StopOnlineRun()
 {
     m_host.setRunActive(false);
     m_host.enableOnlineCommands(true, false);
+    m_journal.sync();
     LiveGraphView* live = m_host.liveGraphView();
     if (!live)
         return;
     live->showNormal();
     live->runEnded();
     m_host.enableLiveGraphClear(true);
-    const DateTime stopTime = m_clock.now();
+    showStopped(*live, m_clock.now());
+}
 
-    ChartModel& chart = live->chart();
+void OnlineRun::showStopped(LiveGraphView& live, DateTime end)
+{
+    ChartModel& chart = live.chart();
     GraphSeries& series = chart.series;
     if (series.points() > m_count) {
         series.x.resize(std::size_t(m_count));
         series.y.resize(std::size_t(m_count));
-        live->redraw();
+        live.redraw();
     }
-    chart.look.xScale.manualMax = stopTime;
+    chart.look.xScale.manualMax = end;
 
     const LevelStatistics levels = levelStatistics(series, 0, m_count - 1);
-    live->setField(GraphField::AvgAll, formatLevel(levels.average.value_or(0.0), m_formats));
+    live.setField(GraphField::AvgAll, formatLevel(levels.average.value_or(0.0), m_formats));
 
-    live->resetSlider();
+    live.resetSlider();
     // Cursors need two points; with fewer the fields stay empty.
     if (m_count >= 2)
-        live->showCursors();
-    live->redraw();
+        live.showCursors();
+    live.redraw();
 }
 
 void OnlineRun::liveGraphCreated()
@@ -177,12 +188,72 @@ void OnlineRun::liveGraphCreated()
 void OnlineRun::liveGraphCleared()
 {
     m_count = 0;
+    m_journal.remove();
 }
 
 void OnlineRun::liveGraphClosed()
 {
-    // The run ends as it stands: no cut, no average.
+    // The run ends as it stands: no cut, no average. The close question has been answered.
     m_host.setRunActive(false);
     m_count = 0;
+    m_journal.remove();
     m_host.enableOnlineCommands(m_host.connected(), false);
+}
+
+void OnlineRun::liveGraphSaved()
+{
+    if (!m_host.runActive())
+        m_journal.remove();
+}
+
+void OnlineRun::programEnding()
+{
+    m_journal.remove();
+}
+
+void OnlineRun::offerRestore()
+{
+    if (!m_journal.exists())
+        return;
+    const std::optional<JournalRun> left = m_journal.read();
+    // Nothing to give back: a journal of no reading, or none a run of this program wrote.
+    if (!left || left->x.empty()) {
+        m_journal.remove();
+        return;
+    }
+    if (!m_host.liveGraphView())
+        return;
+    if (!m_host.askYesNo(GetText(u"Message.RestoreOnlineRun"))) {
+        m_journal.remove();
+        return;
+    }
+    if (LiveGraphView* live = m_host.liveGraphView())
+        restore(*live, *left);
+}
+
+void OnlineRun::restore(LiveGraphView& live, const JournalRun& run)
+{
+    m_host.setRealTimeRate(run.rate);
+    live.selectRateEntry(run.rate);
+    ChartModel& chart = live.chart();
+    chart.series.x = run.x;
+    chart.series.y = run.y;
+    chart.cursorLines = {};
+    m_count = int(run.x.size());
+    m_maximum = -9999.0f;
+    m_minimum = 9999.0f;
+    for (GraphField field : {GraphField::Max, GraphField::Min, GraphField::MaxTime, GraphField::MinTime,
+             GraphField::CursorA, GraphField::CursorATime, GraphField::CursorB, GraphField::CursorBTime,
+             GraphField::MaxAB, GraphField::MaxABTime, GraphField::MinAB, GraphField::MinABTime, GraphField::AvgAB})
+        live.setField(field, QString());
+    for (std::size_t i = 0; i < run.x.size(); ++i)
+        noteExtremes(live, run.y[i], run.x[i]);
+    live.setField(GraphField::StartTime, formatDateTime(run.start, m_formats));
+    live.setField(GraphField::DataNo, QString::number(m_count));
+    AxisScale& x = chart.look.xScale;
+    x.control = ScaleControl::ManualMinMax;
+    x.manualMin = run.start;
+    // Still unsaved: the close question protects the readings, and the journal stays.
+    m_host.setUnsavedOnline(true);
+    showStopped(live, run.x.back());
 }

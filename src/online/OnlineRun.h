@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunJournal.h"
+
 #include "graph/ChartModel.h"
 #include "graph/GraphField.h"
 #include "meter/LiveReading.h"
@@ -71,6 +73,7 @@ public:
     virtual void CreateLiveGraph() = 0;
 
     virtual Answer askYesNoCancel(const QString& text) = 0;
+    virtual bool askYesNo(const QString& text) = 0;
     // The save command for graphs on the live graph window; true only when a file was
     // written.
     virtual bool saveLiveGraph() = 0;
@@ -83,10 +86,11 @@ public:
 
 // The online measurement: live readings taken at the chosen rate into the live graph
 // window's series until the chosen count is reached or the user stops. It has no timer of
-// its own; the link hands it every decoded reading.
+// its own; the link hands it every decoded reading. Every reading taken also goes into the
+// journal, which lives as long as the readings are neither saved nor let go.
 class OnlineRun {
 public:
-    OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats);
+    OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats, RunJournal& journal);
 
     void StartOnlineRun();
     void StopOnlineRun();
@@ -96,15 +100,28 @@ public:
     void liveGraphCreated();
     void liveGraphCleared();
     void liveGraphClosed();
+    // The live graph was written to a file; the readings are safe once no run adds to them.
+    void liveGraphSaved();
+    // The program ends after its close questions: the readings were saved or let go.
+    void programEnding();
+    // At start, once the live graph window exists: a journal left behind by a crash is
+    // offered back, and Yes shows its readings as a stopped run, not yet saved.
+    void offerRestore();
 
     int readingCount() const { return m_count; }
 
 private:
     void beginRun(LiveGraphView& live, float rate, int count);
+    void noteExtremes(LiveGraphView& live, float level, DateTime at);
+    // The series as a stopped run shows it: cut to the readings, x range to end, average,
+    // slider and cursors.
+    void showStopped(LiveGraphView& live, DateTime end);
+    void restore(LiveGraphView& live, const JournalRun& run);
 
     OnlineHost& m_host;
     Clock& m_clock;
     SystemFormats m_formats;
+    RunJournal& m_journal;
 
     int m_count = 0;
     // When the last reading was taken, on the monotonic tick: a change of the wall clock

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -78,11 +79,32 @@ QByteArray loggerMemory(const QCommandLineParser& parser, DateTime now)
     return memory;
 }
 
-MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
+// Where the line goes besides the meter's own behaviour: the log, a link to the device, and
+// a cable pulled and put back now and then.
+struct LineOptions {
+    QString logPath;
+    QString linkPath;
+    std::optional<double> replugEverySeconds;
+    double unpluggedSeconds = 1.0;
+};
+
+std::optional<double> seconds(const QCommandLineParser& parser, const QString& name)
+{
+    if (!parser.isSet(name))
+        return std::nullopt;
+    bool ok = false;
+    const double value = parser.value(name).toDouble(&ok);
+    if (!ok || value < 0 || value > 1e9)
+        fail("--" + name + " needs a number of seconds, not \"" + parser.value(name) + "\"");
+    return value;
+}
+
+MeterOptions parseOptions(QCommandLineParser& parser, LineOptions& line)
 {
     parser.setApplicationDescription(
         "A simulated sound level meter on a pseudo-terminal. Prints the device path alone on "
-        "the first line of standard output and serves it until it is terminated.");
+        "the first line of standard output and serves it until it is terminated; each time "
+        "the cable is put back (--replug-every) the new device path follows on a line of its own.");
     parser.addHelpOption();
     parser.addOptions({
         {"period", "One LiveFrame every <ms> milliseconds while streaming (default 250).", "ms"},
@@ -96,7 +118,8 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
                       "does, instead of waiting for \"a\" or \"A\"."},
         {"silent-after", "Send nothing at all after <seconds>.", "seconds"},
         {"seed", "Seed of the level's random walk and of the noise (default 1).", "n"},
-        {"log", "Write one line per received command frame, e.g. \"rx K\", and one for what it set, e.g. \"set interval 00:02\", to <file>.", "file"},
+        {"log", "Write one line per received command frame, e.g. \"rx K\", one for what it set, e.g. \"set interval 00:02\", "
+                "and \"unplugged\" and \"plugged in\" when the cable is pulled and put back, to <file>.", "file"},
         {"data-sets", "Start with <n> recorded data sets in the logger memory (default 0, at most 3952), made from the seed.", "n"},
         {"single-values", "Start with <n> single values stored with MEM (default 0, at most 99), made from the seed.", "n"},
         {"firmware", "Answer the version request with <n> hundredths (default 105, i.e. 1.05).", "n"},
@@ -109,6 +132,12 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
         {"stall-after", "Fall silent in a download after <k> blocks.", "k"},
         {"stall-bytes", "... after sending <n> bytes of the next block (default 0).", "n"},
         {"no-stream-echo", "Neither echo nor answer the request that starts a download ('P')."},
+        {"link", "Make <path> a symbolic link to the device, replacing a link already there, as udev "
+                 "makes /dev/serial/by-id/...; it follows each new device and is removed at the end.", "path"},
+        {"replug-every", "Every <seconds> pull the cable: the pseudo-terminal is closed, as a USB adapter "
+                         "vanishes, and after --unplugged-for a new one is made (at the --link path). The "
+                         "meter runs on meanwhile; what it sends is lost.", "seconds"},
+        {"unplugged-for", "How long the cable stays out (default 1).", "seconds"},
     });
     parser.process(*QCoreApplication::instance());
     if (!parser.positionalArguments().isEmpty())
@@ -129,13 +158,7 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
     options.noEcho = parser.isSet("no-echo");
     options.wrongIdentification = parser.isSet("wrong-id");
     options.streamAtStart = parser.isSet("streaming");
-    if (parser.isSet("silent-after")) {
-        bool ok = false;
-        const double seconds = parser.value("silent-after").toDouble(&ok);
-        if (!ok || seconds < 0 || seconds > 1e9)
-            fail("--silent-after needs a number of seconds, not \"" + parser.value("silent-after") + "\"");
-        options.silentAfterSeconds = seconds;
-    }
+    options.silentAfterSeconds = seconds(parser, "silent-after");
     if (const auto v = wholeNumber(parser, "bad-block", 0, 1023))
         options.loggerFaults.badCheckBlock = int(*v);
     if (const auto v = wholeNumber(parser, "bad-block-times", 0, 1'000'000))
@@ -147,7 +170,13 @@ MeterOptions parseOptions(QCommandLineParser& parser, QString& logPath)
     options.loggerFaults.noStreamEcho = parser.isSet("no-stream-echo");
     if (const auto v = wholeNumber(parser, "firmware", 0, 255))
         options.firmwareVersion = std::uint8_t(*v);
-    logPath = parser.value("log");
+    line.logPath = parser.value("log");
+    line.linkPath = parser.value("link");
+    line.replugEverySeconds = seconds(parser, "replug-every");
+    if (const auto v = seconds(parser, "unplugged-for"))
+        line.unpluggedSeconds = *v;
+    if (line.replugEverySeconds && *line.replugEverySeconds <= 0)
+        fail("--replug-every needs more than 0 seconds");
     return options;
 }
 
@@ -195,6 +224,46 @@ Terminal openTerminal()
     return t;
 }
 
+void closeTerminal(Terminal& t)
+{
+    close(t.slave);
+    close(t.master);
+    t = Terminal{};
+}
+
+// Points the link at the device, replacing it in one step so that nobody sees it missing.
+// Anything there that is not a link is left alone.
+void makeLink(const QString& linkPath, const QByteArray& device)
+{
+    const QByteArray link = QFile::encodeName(linkPath);
+    struct stat st {};
+    if (lstat(link.constData(), &st) == 0 && !S_ISLNK(st.st_mode))
+        fail(linkPath + " exists and is not a symbolic link");
+    const QByteArray temporary = link + ".metersim-" + QByteArray::number(getpid());
+    unlink(temporary.constData());
+    if (symlink(device.constData(), temporary.constData()) != 0 || rename(temporary.constData(), link.constData()) != 0)
+        fail(QStringLiteral("cannot make the link %1: %2").arg(linkPath, std::strerror(errno)));
+}
+
+void removeLink(const QString& linkPath, const QByteArray& device)
+{
+    const QByteArray link = QFile::encodeName(linkPath);
+    char target[4096];
+    const ssize_t n = readlink(link.constData(), target, sizeof target - 1);
+    if (n > 0 && QByteArray(target, qsizetype(n)) == device)
+        unlink(link.constData());
+}
+
+Terminal plugIn(const LineOptions& line)
+{
+    Terminal t = openTerminal();
+    if (!line.linkPath.isEmpty())
+        makeLink(line.linkPath, t.path);
+    std::printf("%s\n", t.path.constData());
+    std::fflush(stdout);
+    return t;
+}
+
 void writeSome(int fd, QByteArray& pending)
 {
     while (!pending.isEmpty()) {
@@ -212,8 +281,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("metersim");
     QCommandLineParser parser;
-    QString logPath;
-    MeterOptions options = parseOptions(parser, logPath);
+    LineOptions line;
+    MeterOptions options = parseOptions(parser, line);
     SystemClock clock;
     options.loggerMemory = loggerMemory(parser, clock.now());
     if (parser.isSet("save-memory")) {
@@ -222,9 +291,15 @@ int main(int argc, char** argv)
             fail("cannot write the memory to " + saved.fileName() + ": " + saved.errorString());
     }
 
-    QFile log(logPath);
-    if (!logPath.isEmpty() && !log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail("cannot write the log " + logPath + ": " + log.errorString());
+    QFile log(line.logPath);
+    if (!line.logPath.isEmpty() && !log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail("cannot write the log " + line.logPath + ": " + log.errorString());
+    const auto logLine = [&log](const QByteArray& text) {
+        if (log.isOpen()) {
+            log.write(text);
+            log.flush();
+        }
+    };
 
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -232,14 +307,37 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
-    const Terminal terminal = openTerminal();
-    std::printf("%s\n", terminal.path.constData());
-    std::fflush(stdout);
+    Terminal terminal = plugIn(line);
+    QByteArray devicePath = terminal.path;
 
     MeterModel meter(options, clock.now());
     QByteArray pending;
     char buffer[256];
+    const auto msOf = [](double seconds) { return std::uint32_t(seconds * 1000.0 + 0.5); };
+    std::uint32_t lineChangedAt = clock.tickMs();
     while (!g_stop) {
+        const std::uint32_t now = clock.tickMs();
+        if (line.replugEverySeconds) {
+            const bool plugged = terminal.master >= 0;
+            const std::uint32_t span = now - lineChangedAt;
+            if (plugged && span >= msOf(*line.replugEverySeconds)) {
+                closeTerminal(terminal);
+                pending.clear();
+                lineChangedAt = now;
+                logLine("unplugged\n");
+            } else if (!plugged && span >= msOf(line.unpluggedSeconds)) {
+                terminal = plugIn(line);
+                devicePath = terminal.path;
+                lineChangedAt = now;
+                logLine("plugged in\n");
+            }
+        }
+        if (terminal.master < 0) {
+            // The meter runs on with nobody at the other end of its cable.
+            meter.transmit(now);
+            usleep(1000);
+            continue;
+        }
         pollfd p {terminal.master, POLLIN, 0};
         const int ready = poll(&p, 1, 1);
         if (ready < 0 && errno != EINTR) {
@@ -252,12 +350,8 @@ int main(int argc, char** argv)
             if (n > 0)
                 meter.receive(QByteArray(buffer, qsizetype(n)), tick);
         }
-        if (log.isOpen()) {
-            for (const ReceivedCommand& command : meter.commandLog()) {
-                log.write(commandLine(command));
-                log.flush();
-            }
-        }
+        for (const ReceivedCommand& command : meter.commandLog())
+            logLine(commandLine(command));
         meter.clearCommandLog();
 
         pending += meter.transmit(tick);
@@ -265,7 +359,9 @@ int main(int argc, char** argv)
             pending.clear();
         writeSome(terminal.master, pending);
     }
-    close(terminal.slave);
-    close(terminal.master);
+    if (!line.linkPath.isEmpty())
+        removeLink(line.linkPath, devicePath);
+    if (terminal.master >= 0)
+        closeTerminal(terminal);
     return 0;
 }

@@ -32,6 +32,7 @@ struct MainWindowFixture {
     VirtualTimer mainTimer{clock};
     VirtualTimer maxMinTimer{clock, 500};
     FakeFileDialogs dialogs;
+    QString journalPath = dir.filePath("online-run.journal");
     std::unique_ptr<TfrmMain> window;
 
     explicit MainWindowFixture(bool withMeter = true, const MeterOptions& options = {}) : meter(options)
@@ -47,7 +48,7 @@ struct MainWindowFixture {
             MainWindowDeps{port, clock, mainTimer, maxMinTimer,
                 [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
                 SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
-                dir.path(), &dialogs, &setupPort, service},
+                dir.path(), &dialogs, &setupPort, service, journalPath},
             splash);
         window->show();
         QCoreApplication::processEvents(); // the first showing runs the scan

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 #include <QAbstractButton>
@@ -43,7 +44,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -674,4 +677,131 @@ TEST(TfrmMain, FileCommandsFollowTheActiveWindow)
     EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "GHF");
     EXPECT_EQ(f.dialogs.saved[0].filter,
         "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT");
+}
+
+TEST(TfrmMain, UnpluggedMidRunTheMeterComesBackByItselfAndTheRunResumes)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    answerSetup(" 2000", "0,5");
+    w.action("Run1")->trigger();
+    f.clock.runFor(3000);
+    const int before = w.onlineRun().readingCount();
+    ASSERT_GE(before, 5);
+    const GraphSeries held = w.liveGraph()->chart().series;
+
+    f.port.unplug("ttyUSB0");
+    f.clock.runFor(4000);
+    EXPECT_EQ(w.statusPanel(1), "Keine Verbindung");
+    EXPECT_TRUE(w.panel()->findChild<QLabel*>("lblNoConnection")->isVisible());
+    EXPECT_EQ(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip(), "cannot open ttyUSB0")
+        << "why, where the user looks";
+    EXPECT_FALSE(w.action("Stop1")->isEnabled());
+    EXPECT_TRUE(w.link().runActive());
+    EXPECT_EQ(w.onlineRun().readingCount(), before);
+
+    f.port.replug("ttyUSB0", &f.meter);
+    f.clock.runFor(2600);
+    EXPECT_EQ(w.statusPanel(1), "On Connection");
+    EXPECT_FALSE(w.panel()->findChild<QLabel*>("lblNoConnection")->isVisible());
+    EXPECT_TRUE(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip().isEmpty());
+    EXPECT_TRUE(w.action("Stop1")->isEnabled());
+    f.clock.runFor(2000);
+    const GraphSeries& s = w.liveGraph()->chart().series;
+    EXPECT_GE(w.onlineRun().readingCount(), before + 3) << "readings resumed";
+    for (int i = 0; i < before; ++i)
+        EXPECT_EQ(s.y[std::size_t(i)], held.y[std::size_t(i)]) << "the readings before are intact";
+}
+
+TEST(TfrmMain, SplashSaysWhyAPortCannotBeOpened)
+{
+    MainWindowFixture f(false);
+    QPointer<TfrmAbout> splash = new TfrmAbout;
+    splash->setSplash(true);
+    splash->show();
+    QStringList seen;
+    f.port.addDevice("ttyUSB0", nullptr);
+    // The splash is gone when the start is over; its label is read as the scan goes on.
+    const int id = f.clock.onTick([&] {
+        if (splash && !splash->problem().isEmpty() && !seen.contains(splash->problem()))
+            seen << splash->problem();
+    });
+    TfrmMain& w = f.start(splash);
+    f.clock.remove(id);
+    EXPECT_EQ(seen, (QStringList {"cannot open ttyS0", "cannot open ttyUSB0"}));
+    EXPECT_EQ(w.statusPanel(1), "Off Connection");
+    EXPECT_EQ(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip(), "cannot open ttyUSB0");
+}
+
+TEST(TfrmMain, RunKilledMidwayIsOfferedBackWithEveryReadingTakenBeforeTheKill)
+{
+    QTemporaryDir dataFolder;
+    const QString journal = dataFolder.filePath("online-run.journal");
+    QProcess child;
+    child.start(JOURNAL_CHILD_PATH, {journal});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    QList<QByteArray> lines;
+    QByteArray rest;
+    auto take = [&] {
+        rest += child.readAllStandardOutput();
+        for (qsizetype end; (end = rest.indexOf('\n')) >= 0; rest.remove(0, end + 1))
+            lines << rest.first(end);
+    };
+    while (lines.size() < 300 && child.waitForReadyRead(5000))
+        take();
+    ASSERT_GE(lines.size(), 300) << "the run did not get going";
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    take();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // The next start.
+    MainWindowFixture f;
+    f.journalPath = journal;
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Ja"); }, "Onlinemessung wiederherstellen?");
+    f.start();
+    TfrmGraph* live = f.window->liveGraph();
+    ASSERT_NE(live, nullptr);
+    const GraphSeries& s = live->chart().series;
+    // Every reading printed was taken and journaled first; one more may have been taken
+    // when the kill came.
+    ASSERT_GE(s.points(), lines.size());
+    ASSERT_LE(s.points(), lines.size() + 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QList<QByteArray> xy = lines[i].split(' ');
+        ASSERT_EQ(xy.size(), 2) << lines[i].constData();
+        EXPECT_EQ(s.x[std::size_t(i)], std::strtod(xy[0].constData(), nullptr)) << i;
+        EXPECT_EQ(s.y[std::size_t(i)], float(std::strtod(xy[1].constData(), nullptr))) << i;
+    }
+    EXPECT_FALSE(f.window->link().runActive()) << "a stopped run";
+    EXPECT_EQ(live->field(GraphField::DataNo)->text(), QString::number(s.points()));
+    EXPECT_EQ(f.window->onlineRun().readingCount(), s.points());
+
+    // Still unsaved: closing the live graph asks, and No lets the readings and the journal go.
+    whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); }, "Onlinemessung speichern");
+    live->outerWindow()->close();
+    EXPECT_EQ(f.window->liveGraph(), nullptr);
+    EXPECT_FALSE(QFile::exists(journal));
+}
+
+TEST(TfrmMain, JournalGoesWhenTheProgramEndsAfterItsCloseQuestion)
+{
+    for (bool exitCommand : {false, true}) {
+        SCOPED_TRACE(exitCommand ? "Exit" : "close");
+        MainWindowFixture f;
+        TfrmMain& w = f.start();
+        answerSetup("    4", "0,5");
+        w.action("Run1")->trigger();
+        f.clock.runFor(3000);
+        ASSERT_TRUE(QFile::exists(f.journalPath));
+        whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); }, "Onlinemessung speichern");
+        if (exitCommand) {
+            w.Exit();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        } else {
+            w.close();
+        }
+        EXPECT_FALSE(QFile::exists(f.journalPath));
+    }
 }

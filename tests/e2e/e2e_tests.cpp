@@ -88,7 +88,57 @@ std::optional<QString> driveProgram(const char* script)
     return std::nullopt;
 }
 
+// What the program said to the meter after its cable was first put back, up to the next pull.
+QStringList afterFirstReplug(const QStringList& log)
+{
+    const qsizetype from = log.indexOf("plugged in");
+    if (from < 0)
+        return {};
+    QStringList lines = log.mid(from + 1);
+    const qsizetype to = lines.indexOf("unplugged");
+    return to < 0 ? lines : lines.first(to);
+}
+
+// Reconnected: "a" first (the start sequence), then the handshake's "K", then frames
+// acknowledged.
+bool reconnected(const QStringList& lines)
+{
+    const qsizetype a = lines.indexOf("rx a");
+    const qsizetype k = lines.indexOf("rx K");
+    return a >= 0 && k > a && lines.mid(k).count("rx X") >= 3;
+}
+
 } // namespace
+
+TEST(EndToEnd, CableOutAndBackInAtTheSameLinkReconnectsByItself)
+{
+    // As udev makes it under /dev/serial/by-id: the path stays, the device behind it is new.
+    for (const QString& program : {QStringLiteral(KSLM_PATH), QStringLiteral(KSLM2_PATH)}) {
+        SCOPED_TRACE(program.toStdString());
+        QTemporaryDir links;
+        const QString link = links.filePath("usb-Kelvra_SLM-if00-port0");
+        Metersim sim({"--link", link, "--replug-every", "6", "--unplugged-for", "1"});
+        ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+        const bool cli = program == KSLM_PATH;
+        Program kslm(program, cli ? QStringList {"live", "--port", link} : QStringList {"--port", link});
+        ASSERT_TRUE(sim.waitForAcknowledgedFrames(3, 15000)) << sim.log().join(", ").toStdString();
+
+        // The command-line program says so too: the link lost, then connected again.
+        QByteArray out;
+        const auto toldBoth = [&] {
+            const QString text = QString::fromUtf8(out);
+            const qsizetype lost = text.indexOf(link + ": Keine Verbindung");
+            return !cli || (lost >= 0 && text.indexOf(link + ": On Connection", lost) > lost);
+        };
+        QDeadlineTimer deadline(20000);
+        while (!(reconnected(afterFirstReplug(sim.log())) && toldBoth()) && !deadline.hasExpired()) {
+            kslm.process.waitForReadyRead(100);
+            out += kslm.process.readAllStandardOutput();
+        }
+        EXPECT_TRUE(reconnected(afterFirstReplug(sim.log()))) << sim.log().join(", ").toStdString();
+        EXPECT_TRUE(toldBoth()) << out.constData();
+    }
+}
 
 TEST(EndToEnd, CommandLineLinkFindsTheMeterAndAcknowledgesFrames)
 {

@@ -84,6 +84,11 @@ public:
         splashClosed = true;
         log << "splash closed";
     }
+    void showPortProblem(const QString& text) override
+    {
+        portProblem = text;
+        log << "problem " + text;
+    }
     void showFrameCounts(const QString& text) override { frameCounts = text; }
     void showPortList(const QStringList& list, int selected) override
     {
@@ -98,7 +103,7 @@ public:
     }
 
     QStringList log;
-    QString statusPort, statusText, frameCounts;
+    QString statusPort, statusText, frameCounts, portProblem;
     QStringList ports;
     int selectedPort = -2;
     bool runEnabled = false, stopEnabled = false, clearEnabled = false, loggerEnabled = false;

@@ -674,3 +674,73 @@ TEST(SendKeyCommand, VanishedPortRestoresTheLink)
     EXPECT_FALSE(f.busy.timer);
     EXPECT_FALSE(f.link.connected());
 }
+
+TEST(ConnectionWatchdog, PortThatCannotBeOpenedIsTriedOnceATickUntilItOpens)
+{
+    struct Case {
+        const char* name;
+        bool thereAtStart;
+    };
+    const Case cases[] = {
+        {"the device vanished while open", true},
+        {"the device was not there at start", false},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer peer;
+        LinkFixture::answerLikeMeter(peer);
+        f.port.addDevice("ttyUSB0", &peer);
+        if (!c.thereAtStart)
+            f.port.unplug("ttyUSB0");
+        f.link.setPortList(f.port.listPorts());
+        f.link.setSavedPortIndex(0, "ttyUSB0");
+        f.link.StartLink();
+        if (c.thereAtStart) {
+            ASSERT_TRUE(f.link.connected()) << c.name;
+            f.port.unplug("ttyUSB0");
+        }
+        f.view.log.clear();
+        f.clock.runFor(5000);
+        EXPECT_FALSE(f.link.connected()) << c.name;
+        EXPECT_FALSE(f.port.isOpen()) << c.name;
+        EXPECT_GE(f.view.log.count("problem cannot open ttyUSB0"), 4) << c.name << ": once a tick";
+        EXPECT_LE(f.view.log.count("problem cannot open ttyUSB0"), 6) << c.name << ": the first two ticks come 0.1 s apart";
+
+        peer.received.clear();
+        f.port.replug("ttyUSB0", &peer);
+        f.clock.runFor(1000);
+        ASSERT_TRUE(f.port.isOpen()) << c.name;
+        EXPECT_EQ(f.port.device(), "ttyUSB0") << c.name << ": by its name";
+        EXPECT_EQ(peer.letters(), "a") << c.name << ": the start sequence";
+        EXPECT_TRUE(f.view.portProblem.isEmpty()) << c.name;
+        peer.sendAt(f.clock.tickMs() + 50, kFrame);
+        f.clock.runFor(1500);
+        EXPECT_TRUE(f.link.connected()) << c.name;
+        EXPECT_EQ(peer.letters(), "aKaX") << c.name;
+    }
+}
+
+TEST(PortProblem, ShownUntilThePortOpensOrTheMeterConnects)
+{
+    LinkFixture f;
+    ScriptedPeer meter, other;
+    LinkFixture::answerLikeMeter(meter);
+    f.port.addDevice("ttyS0", nullptr);
+    f.port.addDevice("ttyS1", &other);
+    f.port.addDevice("ttyUSB0", &meter);
+    f.port.unplug("ttyUSB0");
+    f.link.setPortList(f.port.listPorts());
+    f.link.setSavedPortIndex(0, "ttyS1");
+    f.link.StartLink();
+    EXPECT_TRUE(f.view.log.contains("problem cannot open ttyS0")) << "on the splash while the scan goes on";
+    EXPECT_EQ(f.view.portProblem, "cannot open ttyUSB0")
+        << "the scan's reason stays: the port opened afterwards is another one";
+    EXPECT_TRUE(f.port.isOpen());
+
+    f.port.replug("ttyUSB0", &meter);
+    f.link.SelectPort("ttyUSB0", -1);
+    EXPECT_TRUE(f.view.portProblem.isEmpty()) << "the port it was about opened";
+    f.view.log.clear();
+    f.link.SelectPort("ttyS0", -1);
+    EXPECT_EQ(f.view.log, QStringList {"problem cannot open ttyS0"});
+}

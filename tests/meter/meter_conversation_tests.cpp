@@ -104,3 +104,59 @@ TEST(MeterConversation, FaultsOnTheLine)
         EXPECT_NEAR(double(f.link.badFrames() - badBefore), c.bad, 1) << c.name;
     }
 }
+
+namespace {
+
+std::vector<char> lettersSince(const MeterModel& meter, std::uint32_t since)
+{
+    std::vector<char> letters;
+    for (const ReceivedCommand& c : meter.commandLog())
+        if (std::int32_t(c.tickMs - since) >= 0)
+            letters.push_back(c.letter);
+    return letters;
+}
+
+} // namespace
+
+TEST(MeterConversation, UnpluggedAndPluggedInAgainItReconnectsByItself)
+{
+    // The same meter plugged in again, and one that was switched off and on meanwhile (it
+    // waits for "a" again).
+    for (bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "restarted meter" : "same meter");
+        MeterFixture f;
+        f.mainTimer.start();
+        ASSERT_TRUE(f.link.connected());
+        f.port.unplug("ttyUSB0");
+        f.clock.runFor(4000);
+        EXPECT_FALSE(f.link.connected());
+        EXPECT_FALSE(f.port.isOpen()) << "the vanished device's port closed itself";
+        EXPECT_EQ(f.view.statusText, "Keine Verbindung");
+        EXPECT_TRUE(f.view.noConnectionShown);
+        EXPECT_EQ(f.view.portProblem, "cannot open ttyUSB0") << "each tick tries the port again";
+        const std::size_t readingsBefore = f.view.readings.size();
+
+        MeterModel fresh;
+        const std::uint32_t plugged = f.clock.tickMs();
+        f.meter.clearCommandLog();
+        f.port.replug("ttyUSB0", restarted ? static_cast<SimPeer*>(&fresh) : &f.meter);
+        std::uint32_t connectedAfter = 0;
+        while (!f.link.connected() && f.clock.tickMs() - plugged < 5000)
+            f.clock.runFor(10);
+        connectedAfter = f.clock.tickMs() - plugged;
+        EXPECT_TRUE(f.link.connected());
+        EXPECT_LE(connectedAfter, 2600u) << "within about two seconds";
+        const MeterModel& meter = restarted ? fresh : f.meter;
+        const std::vector<char> letters = lettersSince(meter, plugged);
+        ASSERT_GE(letters.size(), 3u);
+        EXPECT_EQ((std::vector<char>(letters.begin(), letters.begin() + 3)), (std::vector<char> {'a', 'K', 'a'}))
+            << "the start sequence, then the handshake on the first frame";
+        EXPECT_EQ(f.view.statusText, "On Connection");
+        EXPECT_FALSE(f.view.noConnectionShown);
+        EXPECT_TRUE(f.view.portProblem.isEmpty());
+        f.clock.runFor(2000);
+        EXPECT_NEAR(double(f.view.readings.size() - readingsBefore), 2000 / 250 + 1, 3) << "the stream is followed";
+        EXPECT_TRUE(f.port.receiveHandler() != nullptr);
+        EXPECT_TRUE(f.mainTimer.isActive());
+    }
+}

@@ -12,6 +12,7 @@
 #include "core/VirtualClock.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <map>
@@ -110,19 +111,24 @@ struct RunFixture : LinkView, OnlineHost {
     MeterModel meter;
     PullableCable cable{meter};
     Link link{port, wallClock, mainTimer, *this, busy, [this] { clock.runFor(1); }, formats};
-    OnlineRun run{*this, wallClock, formats};
+    QTemporaryDir dataFolder;
+    RunJournal journal;
+    OnlineRun run{*this, wallClock, formats, journal};
     std::optional<RecordingLiveGraph> live;
 
     float rate = 0.2f;
     bool unsavedOnline = false;
     bool runEnabled = false, stopEnabled = false, clearEnabled = true;
     std::deque<Answer> answers;
+    std::deque<bool> yesNo;
     std::deque<bool> saves;
     std::deque<std::optional<RunSetupEntry>> setups;
     QStringList questions, messages, errors, setupShown;
     int savesAsked = 0;
 
-    explicit RunFixture(MeterOptions options = {}) : meter(options)
+    // The journal in a folder of its own, or at journalPath.
+    explicit RunFixture(MeterOptions options = {}, const QString& journalPath = {})
+        : meter(options), journal(journalPath.isEmpty() ? dataFolder.filePath("online-run.journal") : journalPath)
     {
         port.addDevice("ttyUSB0", &cable);
         link.setPortList(port.listPorts());
@@ -152,6 +158,7 @@ struct RunFixture : LinkView, OnlineHost {
     void showPanelConnected() override {}
     void showSplashStatus(const QString&) override {}
     void closeSplash() override {}
+    void showPortProblem(const QString&) override {}
     void showFrameCounts(const QString&) override {}
     void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading& reading) override { run.TakeOnlineReading(reading); }
@@ -181,6 +188,14 @@ struct RunFixture : LinkView, OnlineHost {
         if (!answers.empty())
             answers.pop_front();
         return a;
+    }
+    bool askYesNo(const QString& text) override
+    {
+        questions << text;
+        const bool yes = !yesNo.empty() && yesNo.front();
+        if (!yesNo.empty())
+            yesNo.pop_front();
+        return yes;
     }
     bool saveLiveGraph() override
     {

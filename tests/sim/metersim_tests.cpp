@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -188,14 +189,19 @@ TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
                                "--wrong-id", "--streaming", "--silent-after", "--seed", "--log", "--data-sets", "--memory-file",
                                "--save-memory", "--damage-data-set", "--memory-pointer", "--bad-block",
                                "--bad-block-times", "--stall-after", "--stall-bytes", "--no-stream-echo",
-                               "--single-values", "--firmware"})
+                               "--single-values", "--firmware", "--link", "--replug-every", "--unplugged-for"})
         EXPECT_TRUE(text.contains(option)) << option;
 
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
     for (const QStringList& args : {QStringList {"--period", "0"}, QStringList {"--noise", "many"},
                                     QStringList {"--silent-after", "-1"}, QStringList {"--pace", "--no-pace"},
                                     QStringList {"--data-sets", "3953"}, QStringList {"--damage-data-set", "3"},
                                     QStringList {"--memory-file", "/nonexistent/memory"},
-                                    QStringList {"--single-values", "100"}, QStringList {"--firmware", "256"}}) {
+                                    QStringList {"--single-values", "100"}, QStringList {"--firmware", "256"},
+                                    QStringList {"--replug-every", "0"}, QStringList {"--link", plain.fileName()}}) {
         QProcess bad;
         bad.start(METERSIM_PATH, args);
         ASSERT_TRUE(bad.waitForFinished(5000));
@@ -203,4 +209,56 @@ TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
         EXPECT_TRUE(bad.readAllStandardOutput().isEmpty()) << "no device path for a refused start";
         EXPECT_FALSE(bad.readAllStandardError().isEmpty());
     }
+}
+
+TEST(MetersimReplug, TheLinkFollowsTheNewDeviceAndTheOldPortClosesItself)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("usb-meter-if00");
+    const QString logPath = dir.filePath("rx.log");
+    QProcess sim;
+    sim.start(METERSIM_PATH, {"--period", "100", "--link", link, "--log", logPath, "--replug-every", "2",
+                                 "--unplugged-for", "0.5"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    auto nextDevice = [&sim](int ms) {
+        const QDeadlineTimer deadline(ms);
+        while (!sim.canReadLine() && !deadline.hasExpired())
+            sim.waitForReadyRead(50);
+        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+    };
+    const QString first = nextDevice(5000);
+    ASSERT_TRUE(first.startsWith("/dev/pts/")) << qPrintable(first);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), first);
+
+    QtSerialPort program;
+    program.setDevice(link);
+    ASSERT_NO_THROW(program.open());
+    program.write(toBytes(makeCommandFrame(Letter::Resume)));
+    // Pulled after 2 s: the port closes itself from the event loop.
+    const QDeadlineTimer gone(4000);
+    while (program.isOpen() && !gone.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(program.isOpen());
+
+    const QString second = nextDevice(3000);
+    ASSERT_TRUE(second.startsWith("/dev/pts/")) << qPrintable(second);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), second) << "the same path, a new device behind it";
+    ASSERT_NO_THROW(program.open());
+    program.write(toBytes(makeCommandFrame(Letter::Resume)));
+    QByteArray stream;
+    const QDeadlineTimer streaming(1000);
+    while (findLiveFrame(stream) < 0 && !streaming.hasExpired()) {
+        QThread::msleep(20);
+        stream += program.read(program.bytesWaiting());
+    }
+    EXPECT_GE(findLiveFrame(stream), 0) << "the meter streams on the new device";
+    program.close();
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link goes with the simulator";
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_TRUE(lines.contains("rx a\nunplugged\nplugged in\nrx a\n")) << lines.constData();
 }

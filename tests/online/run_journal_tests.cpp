@@ -1,0 +1,223 @@
+// The online run's journal: its layout read back as far as it is whole, and its life beside
+// the run: written as readings are taken, gone once they are saved or let go, offered back
+// when a crash left it.
+#include "RunFixture.h"
+
+#include "online/RunJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+constexpr DateTime kStart = 45'000.25;
+
+QByteArray journalOf(int count, int readings)
+{
+    QByteArray bytes = journalHeader(kStart, 0.5f, count);
+    for (int i = 0; i < readings; ++i)
+        bytes += journalRecord(bytes, i, kStart + i * kOneSecond, 60.0f + float(i) / 10);
+    return bytes;
+}
+
+void runUntilReadings(RunFixture& f, int count)
+{
+    for (int ms = 0; ms < 600'000 && f.run.readingCount() < count; ++ms)
+        f.clock.runFor(1);
+}
+
+// The readings held by the live graph, as a journal lists them.
+std::pair<std::vector<DateTime>, std::vector<float>> taken(RunFixture& f)
+{
+    const int n = f.run.readingCount();
+    const GraphSeries& s = f.series();
+    return {std::vector<DateTime>(s.x.begin(), s.x.begin() + n), std::vector<float>(s.y.begin(), s.y.begin() + n)};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(RunJournal, ReadBackAsFarAsItIsWhole)
+{
+    const QByteArray whole = journalOf(2000, 5);
+    QByteArray badRecord = whole;
+    badRecord[32 + 2 * 16 + 3] = char(badRecord[32 + 2 * 16 + 3] ^ 0x40);
+    QByteArray swapped = whole;
+    std::swap_ranges(swapped.begin() + 32, swapped.begin() + 48, swapped.begin() + 48);
+    const QByteArray otherRun = journalHeader(kStart + kOneSecond, 0.5f, 2000) + whole.mid(32);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int readings;
+    };
+    const Case cases[] = {
+        {"whole", whole, 5},
+        {"the last record cut short by the crash", whole.chopped(5), 4},
+        {"a zeroed tail, as after a power cut", whole + QByteArray(48, '\0'), 5},
+        {"a damaged record ends the readings", badRecord, 2},
+        {"records out of their order", swapped, 0},
+        {"records of another run's header", otherRun, 0},
+        {"no more readings than the run's count", journalOf(3, 5), 3},
+        {"a header alone", journalOf(2000, 0), 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<JournalRun> run = readJournal(c.bytes);
+        ASSERT_TRUE(run) << c.name;
+        ASSERT_EQ(int(run->x.size()), c.readings) << c.name;
+        EXPECT_EQ(run->x.size(), run->y.size()) << c.name;
+        for (int i = 0; i < c.readings; ++i) {
+            EXPECT_DOUBLE_EQ(run->x[std::size_t(i)], kStart + i * kOneSecond) << c.name;
+            EXPECT_FLOAT_EQ(run->y[std::size_t(i)], 60.0f + float(i) / 10) << c.name;
+        }
+    }
+    const std::optional<JournalRun> run = readJournal(whole);
+    EXPECT_DOUBLE_EQ(run->start, kStart);
+    EXPECT_FLOAT_EQ(run->rate, 0.5f);
+    EXPECT_EQ(run->count, 2000);
+}
+
+TEST(RunJournal, NoHeaderOfThisVersionNoRun)
+{
+    auto patched = [](qsizetype at, QByteArray bytes) {
+        QByteArray j = journalOf(2000, 2);
+        j.replace(at, bytes.size(), bytes);
+        return j;
+    };
+    QByteArray version2 = journalOf(2000, 2);
+    version2[8] = 2;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"cut inside the header", journalOf(2000, 0).first(31)},
+        {"another file", patched(0, "KSLMJRNX")},
+        {"another version", version2},
+        {"a damaged header", patched(13, "\x7F")},
+        {"padding not zero", patched(30, "\x01")},
+        {"a count no run has", journalHeader(kStart, 0.5f, 0)},
+        {"a count above the largest", journalHeader(kStart, 0.5f, 100'000)},
+        {"a rate no run has", journalHeader(kStart, 0.0f, 10)},
+        {"a start that is no date", journalHeader(std::nan(""), 0.5f, 10)},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(readJournal(c.bytes)) << c.name;
+}
+
+TEST(RunJournal, EveryReadingTakenIsInTheJournalUntilTheReadingsAreSavedOrLetGo)
+{
+    RunFixture f;
+    EXPECT_FALSE(f.journal.exists()) << "no run, no journal";
+    f.start("0,5", " 2000");
+    runUntilReadings(f, 7);
+    std::optional<JournalRun> read = f.journal.read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::pair(read->x, read->y), taken(f)) << "each reading as it is taken";
+    EXPECT_DOUBLE_EQ(read->start, f.live->model.look.xScale.manualMin);
+    EXPECT_FLOAT_EQ(read->rate, 0.5f);
+    EXPECT_EQ(read->count, 2000);
+
+    f.run.liveGraphSaved();
+    EXPECT_TRUE(f.journal.exists()) << "saved while the run goes on: the readings after it are not";
+    f.run.StopOnlineRun();
+    EXPECT_EQ(std::pair(f.journal.read()->x, f.journal.read()->y), taken(f)) << "a stop keeps it";
+    f.run.liveGraphSaved();
+    EXPECT_FALSE(f.journal.exists()) << "saved after the stop";
+
+    // Each way the readings can be let go.
+    struct Case {
+        const char* name;
+        void (*letGo)(RunFixture&);
+    };
+    const Case cases[] = {
+        {"cleared", [](RunFixture& f) { f.run.liveGraphCleared(); }},
+        {"live graph closed during the run", [](RunFixture& f) { f.run.liveGraphClosed(); }},
+        {"program ended after its questions", [](RunFixture& f) { f.run.programEnding(); }},
+    };
+    for (const Case& c : cases) {
+        RunFixture g;
+        g.start("0,5", " 2000");
+        runUntilReadings(g, 2);
+        ASSERT_TRUE(g.journal.exists()) << c.name;
+        c.letGo(g);
+        EXPECT_FALSE(g.journal.exists()) << c.name;
+    }
+
+    // A new run starts a new journal.
+    RunFixture g;
+    g.start("0,5", " 2000");
+    runUntilReadings(g, 3);
+    g.run.StopOnlineRun();
+    g.answers = {Answer::No};
+    g.start("0,5", "   10");
+    runUntilReadings(g, 1);
+    EXPECT_EQ(g.journal.read()->count, 10);
+    EXPECT_EQ(std::pair(g.journal.read()->x, g.journal.read()->y), taken(g));
+}
+
+TEST(RunJournal, LeftBehindItIsOfferedBackAsAStoppedUnsavedRun)
+{
+    RunFixture f;
+    const QByteArray left = journalOf(2000, 5);
+    writeFile(f.journal.path(), left);
+    f.yesNo = {true};
+    f.run.offerRestore();
+    EXPECT_EQ(f.questions, QStringList {"Onlinemessung wiederherstellen?"});
+    const JournalRun run = *readJournal(left);
+    EXPECT_EQ(f.series().x, run.x);
+    EXPECT_EQ(f.series().y, run.y);
+    EXPECT_EQ(f.run.readingCount(), 5);
+    EXPECT_FALSE(f.link.runActive()) << "stopped";
+    EXPECT_TRUE(f.unsavedOnline) << "the close question protects it";
+    EXPECT_TRUE(f.journal.exists()) << "until it is saved or let go";
+    EXPECT_FLOAT_EQ(f.rate, 0.5f);
+    EXPECT_EQ(f.live->rateEntry, 2);
+    EXPECT_EQ(f.live->field(GraphField::StartTime), formatDateTime(kStart, f.formats));
+    EXPECT_EQ(f.live->field(GraphField::DataNo), "5");
+    EXPECT_EQ(f.live->field(GraphField::Max), formatLevel(60.4f, f.formats));
+    EXPECT_EQ(f.live->field(GraphField::MaxTime), formatDateTime(kStart + 4 * kOneSecond, f.formats));
+    EXPECT_EQ(f.live->field(GraphField::Min), formatLevel(60.0f, f.formats));
+    EXPECT_EQ(f.live->field(GraphField::AvgAll), formatLevel(60.2f, f.formats));
+    EXPECT_DOUBLE_EQ(f.live->model.look.xScale.manualMin, kStart);
+    EXPECT_DOUBLE_EQ(f.live->model.look.xScale.manualMax, kStart + 4 * kOneSecond);
+    EXPECT_EQ(f.live->thumbs, (SliderThumbs{1, 3}));
+    EXPECT_TRUE(f.live->cursorsShown);
+
+    // Starting again asks about the readings, as after any run.
+    f.answers = {Answer::Cancel};
+    f.run.StartOnlineRun();
+    EXPECT_EQ(f.questions.size(), 2);
+}
+
+TEST(RunJournal, NotTakenBackOrNothingToTakeBackItGoes)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"No", journalOf(2000, 5), true},
+        {"a run killed before its first reading", journalOf(2000, 0), false},
+        {"not a journal", "garbage", false},
+    };
+    for (const Case& c : cases) {
+        RunFixture f;
+        writeFile(f.journal.path(), c.bytes);
+        const GraphSeries before = f.series();
+        f.yesNo = {false};
+        f.run.offerRestore();
+        EXPECT_EQ(f.questions.size(), c.asked ? 1 : 0) << c.name;
+        EXPECT_FALSE(f.journal.exists()) << c.name;
+        EXPECT_EQ(f.series(), before) << c.name;
+        EXPECT_FALSE(f.unsavedOnline) << c.name;
+    }
+}
