@@ -14,6 +14,8 @@ DateTime toDateTime(const QDateTime& value)
 
 QDateTime toQDateTime(DateTime value)
 {
+    if (!isInDateTimeRange(value))
+        return {};
     double days = std::floor(value);
     qint64 ms = std::llround((value - days) * kMsPerDay);
     if (ms >= qint64(kMsPerDay)) {

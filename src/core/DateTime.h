@@ -12,7 +12,18 @@ constexpr double kMsPerDay = 86'400'000.0;
 constexpr double kSecondsPerDay = 86'400.0;
 constexpr DateTime kOneSecond = 1.0 / kSecondsPerDay;
 
+// The date-times the program makes and shows: from 1 January 1 up to, not including,
+// 1 January 10000.
+constexpr DateTime kMinDateTime = -693'593.0;
+constexpr DateTime kEndDateTime = 2'958'466.0;
+
+constexpr bool isInDateTimeRange(double value)
+{
+    return value >= kMinDateTime && value < kEndDateTime; // false for NaN
+}
+
 DateTime toDateTime(const QDateTime& value);
+// Invalid outside the date-time range, so any double converts without overflow.
 QDateTime toQDateTime(DateTime value);
 
 // Empty when the parts do not form a real date or time.

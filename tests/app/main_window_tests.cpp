@@ -48,7 +48,7 @@ namespace {
 
 struct MainWindowFixture {
     QTemporaryDir dir;
-    QSettings store{dir.filePath("kslm_2.ini"), QSettings::IniFormat};
+    QSettings store{dir.filePath("kslm_2.ini"), settingsFormat()};
     VirtualClock clock{5000};
     MeterModel meter;
     SimPort port{clock};
