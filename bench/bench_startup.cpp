@@ -20,7 +20,7 @@ namespace {
 void BM_StartMainWindow(benchmark::State& state)
 {
     QTemporaryDir dir;
-    QSettings store(dir.filePath("kslm_2.ini"), QSettings::IniFormat);
+    QSettings store(dir.filePath("kslm_2.ini"), settingsFormat());
     VirtualClock clock;
     MeterModel meter;
     SimPort port(clock);

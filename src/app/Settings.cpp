@@ -2,7 +2,66 @@
 
 #include "online/RunSetup.h"
 
+#include <cctype>
+#include <optional>
+
 namespace {
+
+const QString kGeneral = QStringLiteral("General");
+
+// A value as Qt's INI reader has it: between quotes or not, backslash escapes, "\\xhhhh"
+// for any other character, then "@@" for a leading "@". Empty for an encoded value
+// ("@Variant(...)", "@ByteArray(...)"), which is not taken.
+std::optional<QString> unescapedValue(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        text = text.sliced(1, text.size() - 2);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = text[++i];
+        if (e == u'x') {
+            qsizetype end = i + 1;
+            while (end < text.size() && end < i + 5 && std::isxdigit(text[end].toLatin1()))
+                ++end;
+            out += QChar(char16_t(text.sliced(i + 1, end - i - 1).toUInt(nullptr, 16)));
+            i = end - 1;
+        } else {
+            out += e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e;
+        }
+    }
+    if (out.startsWith(u"@@"))
+        return out.sliced(1);
+    if (out.startsWith(u'@'))
+        return std::nullopt;
+    return out;
+}
+
+// As Qt's INI writer writes a value: plain where it can, else between quotes with escapes.
+QString escapedValue(const QString& text)
+{
+    const QString value = text.startsWith(u'@') ? u'@' + text : text;
+    bool plain = !value.isEmpty() && !value.front().isSpace() && !value.back().isSpace();
+    for (QChar c : value)
+        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F && !QStringView(u"\"\\;,=").contains(c);
+    if (plain)
+        return value;
+    QString out = QStringLiteral("\"");
+    for (QChar c : value) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out + u'"';
+}
 
 template <typename T, typename Convert>
 void readValue(QSettings& store, const char* key, T& value, Convert convert)
@@ -45,8 +104,43 @@ void writeSettings(QSettings& store, const Settings& s)
     store.sync();
 }
 
+bool readSettingsFile(QIODevice& device, QSettings::SettingsMap& map)
+{
+    QString section;
+    for (QByteArray raw : device.read(kSettingsFileLimit).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.sliced(1, line.size() - 2).trimmed();
+            continue;
+        }
+        // Every value the program keeps is in the general section.
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0 || !(section.isEmpty() || section == kGeneral))
+            continue;
+        if (const std::optional<QString> value = unescapedValue(QStringView(line).sliced(equals + 1)))
+            map.insert(line.first(equals).trimmed(), *value);
+    }
+    return true;
+}
+
+bool writeSettingsFile(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QByteArray text = "[General]\n";
+    for (auto it = map.begin(); it != map.end(); ++it)
+        text += it.key().toUtf8() + '=' + escapedValue(it.value().toString()).toUtf8() + '\n';
+    return device.write(text) == text.size();
+}
+
+QSettings::Format settingsFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat("ini", readSettingsFile, writeSettingsFile);
+    return format;
+}
+
 QSettings& settingsStore()
 {
-    static QSettings store(QSettings::IniFormat, QSettings::UserScope, "KV700", "kslm_2");
+    static QSettings store(settingsFormat(), QSettings::UserScope, "KV700", "kslm_2");
     return store;
 }

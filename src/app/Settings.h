@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QSettings>
 #include <QString>
 
@@ -17,6 +18,16 @@ struct Settings {
 // default; nothing is reported.
 Settings readSettings(QSettings& store);
 void writeSettings(QSettings& store, const Settings& settings);
+
+// The settings file: the layout of Qt's INI files for the values kept here (numbers and
+// names), with a reader of its own that takes no encoded value ("@Variant(...)"): decoding
+// one is Qt's, and a damaged one makes it allocate as much as a length field says. At most
+// kSettingsFileLimit bytes of a file are read.
+constexpr qint64 kSettingsFileLimit = 64 * 1024;
+bool readSettingsFile(QIODevice& device, QSettings::SettingsMap& map);
+bool writeSettingsFile(QIODevice& device, const QSettings::SettingsMap& map);
+// The format for QSettings, registered on first use, with the extension ".ini".
+QSettings::Format settingsFormat();
 
 // The settings store of the program.
 QSettings& settingsStore();

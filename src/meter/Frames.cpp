@@ -47,3 +47,13 @@ qsizetype findLiveFrame(QByteArrayView bytes)
     }
     return -1;
 }
+
+bool EchoSearch::take(QByteArrayView read)
+{
+    if (!m_found) {
+        m_seen = m_seen.right(m_sent.size() - 1);
+        m_seen.append(read);
+        m_found = m_seen.contains(m_sent);
+    }
+    return m_found;
+}

@@ -31,3 +31,18 @@ FrameCheck checkLiveFrame(QByteArrayView frame);
 
 // Where the first verified LiveFrame stands among these bytes; -1 when none does.
 qsizetype findLiveFrame(QByteArrayView bytes);
+
+// The echo of a command frame among the bytes read after it, which may hold LiveFrame bytes
+// and be cut anywhere by the reads: the end of what was seen is kept, so an echo that
+// straddles two reads is found.
+class EchoSearch {
+public:
+    explicit EchoSearch(QByteArray sent) : m_sent(std::move(sent)) {}
+    // The next read; whether the echo has been seen so far.
+    bool take(QByteArrayView read);
+
+private:
+    QByteArray m_sent;
+    QByteArray m_seen;
+    bool m_found = false;
+};

@@ -354,15 +354,11 @@ bool Link::SendKeyCommand(char letter)
             m_port.purgeInput();
             m_keyBuffer[1] = std::uint8_t(letter);
             const QByteArray sent = toBytes(m_keyBuffer);
-            QByteArray seen;
+            EchoSearch echo(sent);
             for (int attempt = 0; attempt < 3 && !echoed; ++attempt) {
                 m_port.write(sent);
                 BusyWait(m_clock, 100);
-                // The echo may stand among LiveFrame bytes; keep the tail of the last
-                // attempt in case it straddles the two.
-                seen = seen.right(kCommandFrameSize - 1)
-                    + m_port.read(std::min(m_port.bytesWaiting(), kMaxRead));
-                echoed = seen.contains(sent);
+                echoed = echo.take(m_port.read(std::min(m_port.bytesWaiting(), kMaxRead)));
             }
         }
         writeKey(Letter::Resume);

@@ -128,6 +128,8 @@ QByteArray SimPort::read(qint64 n)
 void SimPort::write(const QByteArray& bytes)
 {
     checkPresent();
+    if (m_written.size() == kWrittenLimit)
+        m_written.removeFirst();
     m_written.append(bytes);
     m_open->receive(bytes, m_clock.tickMs());
 }

@@ -45,7 +45,9 @@ public:
     void purgeInput() override;
     QStringList listPorts() const override { return m_system->order; }
 
-    // Everything the program wrote since the port was created, in order.
+    // What the program wrote, oldest first: the latest kWrittenLimit writes, so that a day
+    // of acknowledgements does not pile up here.
+    static constexpr qsizetype kWrittenLimit = 4096;
     const QList<QByteArray>& written() const { return m_written; }
 
 private:

@@ -83,7 +83,7 @@ std::optional<JournalRun> readJournal(QByteArrayView bytes)
     run.start = get<double>(bytes, 12);
     run.rate = get<float>(bytes, 20);
     run.count = get<std::int32_t>(bytes, 24);
-    if (!std::isfinite(run.start) || !isValidRate(run.rate) || run.count < 1 || run.count > kMaxCount)
+    if (!isInDateTimeRange(run.start) || !isValidRate(run.rate) || run.count < 1 || run.count > kMaxCount)
         return std::nullopt;
 
     const qsizetype records = std::min<qsizetype>((bytes.size() - kJournalHeaderSize) / kJournalRecordSize, run.count);
@@ -94,7 +94,7 @@ std::optional<JournalRun> readJournal(QByteArrayView bytes)
         const double x = get<double>(r, 0);
         const float y = get<float>(r, 8);
         if (get<std::uint16_t>(r, 12) != std::uint16_t(i & 0xFFFF) || get<std::uint16_t>(r, 14) != recordCrc(headerCrc, r.first(14))
-            || !std::isfinite(x) || !std::isfinite(y))
+            || !isInDateTimeRange(x) || !std::isfinite(y))
             break;
         run.x.push_back(x);
         run.y.push_back(y);

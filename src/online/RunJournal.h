@@ -20,7 +20,8 @@
 // (u16) and two zero bytes. Then one 16-byte record per reading: x (f64 date-time), y
 // (f32 dB), its number modulo 65536 (u16) and a CRC-16 over the header's CRC and the 14
 // bytes before it (u16). A record cut short or damaged ends the readings: it is the one the
-// crash interrupted.
+// crash interrupted. Date-times outside the program's range and levels that are no number
+// end them too.
 
 constexpr std::uint32_t kJournalVersion = 1;
 constexpr qsizetype kJournalHeaderSize = 32;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TfrmAbout.h"
+#include "app/Settings.h"
 #include "app/TfrmMain.h"
 #include "files/FakeFileDialogs.h"
 #include "meter/SimPort.h"
@@ -23,7 +24,7 @@
 // same system. service: started with the service entries shown.
 struct MainWindowFixture {
     QTemporaryDir dir;
-    QSettings store{dir.filePath("kslm_2.ini"), QSettings::IniFormat};
+    QSettings store{dir.filePath("kslm_2.ini"), settingsFormat()};
     VirtualClock clock{5000};
     MeterModel meter;
     SimPort port{clock};

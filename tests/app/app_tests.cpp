@@ -55,7 +55,7 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
     QTemporaryDir dir;
     const QString path = dir.filePath("kslm_2.ini");
     {
-        QSettings store(path, QSettings::IniFormat);
+        QSettings store(path, settingsFormat());
         const Settings s = readSettings(store);
         EXPECT_FLOAT_EQ(s.realTimeRate, 0.2f);
         EXPECT_EQ(s.lastConnectedPort, 0);
@@ -74,14 +74,56 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
         }
     }
     {
-        QSettings store(path, QSettings::IniFormat);
+        QSettings store(path, settingsFormat());
         writeSettings(store, {1.5f, 2, "ttyUSB1", 390});
     }
-    QSettings store(path, QSettings::IniFormat);
+    QSettings store(path, settingsFormat());
     const Settings s = readSettings(store);
     EXPECT_FLOAT_EQ(s.realTimeRate, 1.5f);
     EXPECT_EQ(s.lastConnectedPort, 2);
     EXPECT_EQ(s.lastConnectedPortName, "ttyUSB1");
+}
+
+TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
+{
+    QTemporaryDir dir;
+    const QString ours = dir.filePath("ours.ini");
+    const QString qts = dir.filePath("qts.ini");
+    const QStringList names = {"ttyUSB0", "/dev/serial/by-id/usb-Kelvra_SLM-if00-port0", " a, b; c = \"d\" \\ ",
+        "@ttyS0", "@@", "Gerät\tü", ""};
+    for (const QString& name : names) {
+        const Settings written{0.5f, 3, name, 390};
+        {
+            QSettings a(ours, settingsFormat());
+            writeSettings(a, written);
+            QSettings b(qts, QSettings::IniFormat);
+            writeSettings(b, written);
+        }
+        QSettings qtReadsOurs(ours, QSettings::IniFormat);
+        QSettings oursReadsQts(qts, settingsFormat());
+        for (QSettings* store : {&qtReadsOurs, &oursReadsQts}) {
+            const Settings read = readSettings(*store);
+            EXPECT_FLOAT_EQ(read.realTimeRate, 0.5f) << name.toStdString();
+            EXPECT_EQ(read.lastConnectedPort, 3) << name.toStdString();
+            EXPECT_EQ(read.lastConnectedPortName, name) << name.toStdString();
+        }
+    }
+
+    // Values Qt would decode are not taken, however they were damaged: this one made Qt
+    // allocate 4 GB.
+    const QString damaged = dir.filePath("damaged.ini");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nRealTimeRate=@Variant(\\0\\0\\0\\v\x0b\x0b\x0b\x0b\x0b\x0b)\n"
+               "LastConnectedPort=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nLastConnectedPortName=@ByteArray(ttyS9)\n"
+               "LastConnectedModel=391\n");
+    file.close();
+    QSettings store(damaged, settingsFormat());
+    const Settings s = readSettings(store);
+    EXPECT_FLOAT_EQ(s.realTimeRate, 0.2f);
+    EXPECT_EQ(s.lastConnectedPort, 0);
+    EXPECT_TRUE(s.lastConnectedPortName.isEmpty());
+    EXPECT_EQ(s.lastConnectedModel, 391);
 }
 
 TEST(QtTranslations, QtsOwnDialogsSpeakGerman)

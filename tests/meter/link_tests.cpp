@@ -744,3 +744,36 @@ TEST(PortProblem, ShownUntilThePortOpensOrTheMeterConnects)
     f.link.SelectPort("ttyS0", -1);
     EXPECT_EQ(f.view.log, QStringList {"problem cannot open ttyS0"});
 }
+
+TEST(EchoSearch, FindsTheEchoWhereverTheReadsCutIt)
+{
+    const QByteArray echo = commandFrame(Letter::Rec);
+    const QByteArray stream = kFrame.first(11) + echo + kFrame;
+    struct Case {
+        const char* name;
+        QList<qsizetype> cuts; // where one read ends and the next begins
+        int foundAtRead;       // -1: never
+    };
+    const Case cases[] = {
+        {"in one read", {}, 0},
+        {"split over two reads", {14}, 1},
+        {"over three, the middle one short", {13, 15}, 2},
+        {"one byte a read", {12, 13, 14, 15, 16, 17, 18}, 7},
+    };
+    for (const Case& c : cases) {
+        EchoSearch search(echo);
+        qsizetype from = 0;
+        int found = -1;
+        QList<qsizetype> ends = c.cuts;
+        ends << stream.size();
+        for (int i = 0; i < ends.size(); ++i) {
+            if (search.take(QByteArrayView(stream).sliced(from, ends[i] - from)) && found < 0)
+                found = i;
+            from = ends[i];
+        }
+        EXPECT_EQ(found, c.foundAtRead) << c.name;
+    }
+    EchoSearch none(echo);
+    EXPECT_FALSE(none.take(kFrame + echo.first(7)));
+    EXPECT_FALSE(none.take(commandFrame(Letter::FastSlow)));
+}
