@@ -168,10 +168,10 @@ void FileCommands::Open1Click()
 void FileCommands::OpenCollectionFile()
 {
     m_host.openDataSetWindow();
-    const FileDialogSpec spec = fileDialogSpec(FileDialogCase::OpenCollection, commaSystem());
-    m_openExtension = *spec.defaultExtension;
+    const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenCollection, commaSystem());
+    m_openExtension = *form.defaultExtension;
     const std::optional<QString> path =
-        m_dialogs.openFile(m_host.dialogParent(), {spec.filter, m_openExtension, m_host.programFolder(), QString()});
+        m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
     if (!path)
         return;
     const CollectionRead read = readCollectionFile(*path);
@@ -185,9 +185,9 @@ void FileCommands::OpenCollectionFile()
 
 void FileCommands::OpenSingleFile()
 {
-    const FileDialogSpec spec = fileDialogSpec(FileDialogCase::OpenSingle, commaSystem());
+    const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenSingle, commaSystem());
     const std::optional<QString> path =
-        m_dialogs.openFile(m_host.dialogParent(), {spec.filter, m_openExtension, m_host.programFolder(), QString()});
+        m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
     if (!path)
         return;
     switch (openSingleBranch(*path)) {
@@ -238,9 +238,9 @@ TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
 
 TfrmDataCapture* FileCommands::OpenCaptureFile()
 {
-    const FileDialogSpec spec = fileDialogSpec(FileDialogCase::OpenCapture, commaSystem());
+    const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenCapture, commaSystem());
     const std::optional<QString> path =
-        m_dialogs.openFile(m_host.dialogParent(), {spec.filter, m_openExtension, m_host.programFolder(), QString()});
+        m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
     if (!path)
         return nullptr;
     QFile file(*path);
@@ -276,9 +276,9 @@ void FileCommands::Save1Click(QWidget* active)
 
 std::optional<QString> FileCommands::chooseSaveFile(FileDialogCase which)
 {
-    const FileDialogSpec spec = fileDialogSpec(which, commaSystem());
+    const FileDialogSpec form = fileDialogSpec(which, commaSystem());
     return m_dialogs.saveFile(
-        m_host.dialogParent(), {spec.filter, spec.defaultExtension.value_or(QString()), m_host.programFolder(), QString()});
+        m_host.dialogParent(), {form.filter, form.defaultExtension.value_or(QString()), m_host.programFolder(), QString()});
 }
 
 bool FileCommands::writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch)

@@ -492,9 +492,9 @@ TEST(FileFilters, ExactlyAsWrittenAndInQtSyntax)
         {C::SaveCapture, true, " CAP file(*.CAP)|*.CAP|TXT file(*.txt,data seperated by tab)|*.TXT|", "CAP"},
     };
     for (const Case& c : cases) {
-        const FileDialogSpec spec = fileDialogSpec(c.which, c.comma);
-        EXPECT_EQ(spec.filter, c.filter);
-        EXPECT_EQ(spec.defaultExtension, c.extension ? std::optional<QString>(c.extension) : std::nullopt) << c.filter;
+        const FileDialogSpec form = fileDialogSpec(c.which, c.comma);
+        EXPECT_EQ(form.filter, c.filter);
+        EXPECT_EQ(form.defaultExtension, c.extension ? std::optional<QString>(c.extension) : std::nullopt) << c.filter;
     }
     EXPECT_EQ(qtNameFilters(fileDialogSpec(C::SaveCapture, true).filter),
         QStringList({" CAP file(*.CAP) (*.CAP)", "TXT file(*.txt,data seperated by tab) (*.TXT)"}));
