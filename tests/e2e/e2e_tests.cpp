@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -137,6 +138,38 @@ TEST(EndToEnd, CableOutAndBackInAtTheSameLinkReconnectsByItself)
         }
         EXPECT_TRUE(reconnected(afterFirstReplug(sim.log()))) << sim.log().join(", ").toStdString();
         EXPECT_TRUE(toldBoth()) << out.constData();
+    }
+}
+
+TEST(EndToEnd, FaultsOnARealLine)
+{
+    struct Case {
+        const char* name;
+        QStringList options;
+        QString connected; // the status line that says so
+        bool badFrames;
+    };
+    const Case cases[] = {
+        {"noise and every third checksum wrong", {"--noise", "7", "--bad-checksum", "3"}, "Verbindung On", true},
+        {"wrong identification: connected by the handshake", {"--wrong-id"}, "On Connection", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Metersim sim(c.options);
+        ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+        Program kslm(KSLM_PATH, {"live", "--port", sim.device});
+        QByteArray out;
+        QDeadlineTimer deadline(15000);
+        while (QByteArray(out).count(" dBA ") < 8 && !deadline.hasExpired()) {
+            kslm.process.waitForReadyRead(100);
+            out += kslm.process.readAllStandardOutput();
+        }
+        const QString text = QString::fromUtf8(out);
+        EXPECT_TRUE(text.contains(sim.device + ": " + c.connected)) << text.toStdString();
+        EXPECT_GE(text.count(" dBA "), 8) << text.toStdString();
+        // The counts of bad and all frames stand after each reading: "[bad/total]".
+        const bool bad = !text.contains(QRegularExpression("\\[0/\\d+\\]\\s*$"));
+        EXPECT_EQ(bad, c.badFrames) << text.toStdString();
     }
 }
 

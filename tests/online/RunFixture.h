@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -78,12 +79,14 @@ private:
 };
 
 // The meter behind a cable that can be pulled: while it is out nothing passes either way,
-// and the meter streams on.
+// and the meter streams on. A test can watch what goes down the cable.
 class PullableCable final : public SimPeer {
 public:
     explicit PullableCable(SimPeer& meter) : m_meter(meter) {}
     void receive(const QByteArray& bytes, std::uint32_t nowMs) override
     {
+        if (onReceive)
+            onReceive(bytes);
         if (plugged)
             m_meter.receive(bytes, nowMs);
     }
@@ -94,6 +97,7 @@ public:
     }
 
     bool plugged = true;
+    std::function<void(const QByteArray&)> onReceive;
 
 private:
     SimPeer& m_meter;
