@@ -597,8 +597,13 @@ void TfrmMain::closeSplash()
 
 void TfrmMain::showPortProblem(const QString& text)
 {
-    for (QLabel* panel : m_statusPanels)
+    for (QLabel* panel : m_statusPanels) {
         panel->setToolTip(text);
+        // A screen reader reads the panel's text, and the reason after it; the tooltip is
+        // not the panel's name.
+        panel->setAccessibleName(QString());
+        panel->setAccessibleDescription(text);
+    }
     if (m_splash)
         m_splash->showProblem(text);
 }

@@ -715,6 +715,8 @@ TEST(TfrmMain, UnpluggedMidRunTheMeterComesBackByItselfAndTheRunResumes)
 
 TEST(TfrmMain, SplashSaysWhyAPortCannotBeOpened)
 {
+    HintsAsAccessibleNames names;
+    qApp->installEventFilter(&names);
     MainWindowFixture f(false);
     QPointer<TfrmAbout> splash = new TfrmAbout;
     splash->setSplash(true);
@@ -728,9 +730,14 @@ TEST(TfrmMain, SplashSaysWhyAPortCannotBeOpened)
     });
     TfrmMain& w = f.start(splash);
     f.clock.remove(id);
+    qApp->removeEventFilter(&names);
     EXPECT_EQ(seen, (QStringList {"cannot open ttyS0", "cannot open ttyUSB0"}));
     EXPECT_EQ(w.statusPanel(1), "Off Connection");
-    EXPECT_EQ(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip(), "cannot open ttyUSB0");
+    QLabel* panel = w.findChild<QStatusBar*>()->findChildren<QLabel*>()[1];
+    EXPECT_EQ(panel->toolTip(), "cannot open ttyUSB0");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Off Connection") << "read as it shows, the reason after it";
+    EXPECT_EQ(accessible->text(QAccessible::Description), "cannot open ttyUSB0");
 }
 
 TEST(TfrmMain, RunKilledMidwayIsOfferedBackWithEveryReadingTakenBeforeTheKill)

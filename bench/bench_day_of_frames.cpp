@@ -1,0 +1,78 @@
+// A day of live frames, 345,600 at one every 0.25 s, through the link and the main window
+// in virtual time: the meter streams, the link cuts, decodes and acknowledges every frame,
+// the front panel shows each reading and the watchdog ticks every second, with the event
+// loop run once a second. Memory must stay flat: the counters give how much the heap in use
+// and the resident set grew from the end of the first hour to the end of the day.
+#include "app/Settings.h"
+#include "app/TfrmMain.h"
+
+#include "meter/SimPort.h"
+#include "sim/MeterModel.h"
+
+#include "core/VirtualClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+double heapInUseKib()
+{
+    return double(mallinfo2().uordblks) / 1024.0;
+}
+
+double residentKib()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
+}
+
+void BM_DayOfLiveFrames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        QSettings store(dir.filePath("kslm_2.ini"), settingsFormat());
+        VirtualClock clock;
+        MeterModel meter;
+        SimPort port(clock);
+        port.addDevice("ttyUSB0", &meter);
+        VirtualTimer mainTimer(clock);
+        VirtualTimer maxMinTimer(clock, 500);
+        TfrmMain window(MainWindowDeps{port, clock, mainTimer, maxMinTimer,
+            [&] { return std::make_unique<VirtualTimer>(clock); }, [&] { clock.runFor(1); }, store,
+            SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
+            dir.filePath("online-run.journal")});
+        window.show();
+        QCoreApplication::processEvents();
+        const auto runHours = [&](int hours) {
+            for (int second = 0; second < hours * 3600; ++second) {
+                clock.runFor(1000);
+                QCoreApplication::processEvents();
+            }
+        };
+        runHours(1);
+        const std::uint32_t framesAfterHour = window.link().totalFrames();
+        const double heap = heapInUseKib();
+        const double resident = residentKib();
+        runHours(23);
+        state.counters["frames"] = double(window.link().totalFrames());
+        state.counters["frames_after_hour_1"] = double(framesAfterHour);
+        state.counters["heap_kib_after_hour_1"] = heap;
+        state.counters["heap_growth_kib"] = heapInUseKib() - heap;
+        state.counters["rss_growth_kib"] = residentKib() - resident;
+        state.counters["connected"] = window.link().connected() ? 1 : 0;
+    }
+}
+BENCHMARK(BM_DayOfLiveFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
