@@ -51,7 +51,7 @@ void BM_DayOfLiveFrames(benchmark::State& state)
         TfrmMain window(MainWindowDeps{port, clock, mainTimer, maxMinTimer,
             [&] { return std::make_unique<VirtualTimer>(clock); }, [&] { clock.runFor(1); }, store,
             SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
-            dir.filePath("online-run.journal")});
+            nullptr, nullptr, false, dir.filePath("online-run.journal")});
         window.show();
         QCoreApplication::processEvents();
         const auto runHours = [&](int hours) {
