@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The PC companion of the sound level meter: live front panel, online runs, logger download, "
-        "graphs and files. A window program: it needs a display (X11 or Wayland)."));
+        "graphs and files. A window program: it needs a display (X11 or Wayland), but for --report."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});

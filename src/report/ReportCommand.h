@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/DateTime.h"
-
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 

@@ -52,7 +52,6 @@ public:
     {
         m_width = writer.width();
         m_bottom = writer.height() - mm(kFooterMm);
-        m_left = 0.0;
     }
 
     int pages() const { return m_page; }
@@ -66,23 +65,23 @@ public:
         const QFont font = reportFont(points, true);
         const double h = QFontMetricsF(font, &m_writer).height() * 1.3;
         ensure(h + mm(12)); // a heading stays with what follows it
-        text_(QRectF(m_left, m_y, m_width, h), font, text, Qt::AlignLeft | Qt::AlignVCenter);
+        text_(QRectF(0.0, m_y, m_width, h), font, text, Qt::AlignLeft | Qt::AlignVCenter);
         m_y += h;
     }
 
     void paragraph(const QString& text, double points = 9.0)
     {
         const QFont font = reportFont(points);
-        const QRectF rect(m_left, m_y, m_width, 1e6);
+        const QRectF rect(0.0, m_y, m_width, 1e6);
         const double h = QFontMetricsF(font, &m_writer).boundingRect(rect, Qt::TextWordWrap, text).height() + mm(1);
         ensure(h);
-        text_(QRectF(m_left, m_y, m_width, h), font, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        text_(QRectF(0.0, m_y, m_width, h), font, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         m_y += h;
     }
 
     // Label and value in two columns; a long value wraps anywhere (paths, hashes).
     // A hash in a fixed-width font, so its 64 digits fit one line.
-    void lines(const std::vector<ReportLine>& rows, double labelMm = 45.0)
+    void lines(const std::vector<ReportLine>& rows, double labelMm = 50.0)
     {
         const QFont label = reportFont(9.0, true);
         const QFont plain = reportFont(9.0);
@@ -90,14 +89,14 @@ public:
         const double labelWidth = mm(labelMm);
         for (const auto& [l, v] : rows) {
             const QFont& value = isHash(v) ? fixed : plain;
-            const QRectF valueRect(m_left + labelWidth, m_y, m_width - labelWidth, 1e6);
+            const QRectF valueRect(labelWidth, m_y, m_width - labelWidth, 1e6);
             const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
             const double h = std::max(QFontMetricsF(value, &m_writer).boundingRect(valueRect, flags, v).height(),
                                  QFontMetricsF(label, &m_writer).height())
                 + mm(1.2);
             ensure(h);
-            text_(QRectF(m_left, m_y, labelWidth, h), label, l, Qt::AlignLeft | Qt::AlignTop);
-            text_(QRectF(m_left + labelWidth, m_y, m_width - labelWidth, h), value, v, flags);
+            text_(QRectF(0.0, m_y, labelWidth, h), label, l, Qt::AlignLeft | Qt::AlignTop);
+            text_(QRectF(labelWidth, m_y, m_width - labelWidth, h), value, v, flags);
             m_y += h;
         }
     }
@@ -109,7 +108,7 @@ public:
         const QFont bold = reportFont(9.0, true);
         const QFont plain = reportFont(9.0);
         auto cellRect = [&](int c) {
-            double x = m_left;
+            double x = 0.0;
             for (int i = 0; i < c; ++i)
                 x += m_width * shares[std::size_t(i)];
             return QRectF(x + mm(1), m_y, m_width * shares[std::size_t(c)] - mm(2), 1e6);
@@ -132,7 +131,7 @@ public:
             draw(header, bold, h);
             if (m_painter) {
                 m_painter->setPen(QPen(QColor(120, 120, 120), mm(0.2)));
-                m_painter->drawLine(QPointF(m_left, m_y - mm(0.4)), QPointF(m_left + m_width, m_y - mm(0.4)));
+                m_painter->drawLine(QPointF(0.0, m_y - mm(0.4)), QPointF(m_width, m_y - mm(0.4)));
             }
         };
         ensure(height(header, bold) * 2);
@@ -150,7 +149,7 @@ public:
     {
         ensure(height);
         if (m_painter)
-            draw(*m_painter, QRectF(m_left, m_y, m_width, height));
+            draw(*m_painter, QRectF(0.0, m_y, m_width, height));
         m_y += height;
     }
 
@@ -198,7 +197,7 @@ private:
         const QFont font = reportFont(8.0);
         m_painter->setFont(font);
         m_painter->setPen(QColor(60, 60, 60));
-        const QRectF rect(m_left, m_writer.height() - mm(kFooterMm) + mm(3), m_width, mm(kFooterMm) - mm(3));
+        const QRectF rect(0.0, m_writer.height() - mm(kFooterMm) + mm(3), m_width, mm(kFooterMm) - mm(3));
         m_painter->drawText(rect, Qt::AlignLeft | Qt::AlignBottom, m_facts.title);
         m_painter->drawText(rect, Qt::AlignRight | Qt::AlignBottom, reportPageFooter(m_facts, m_page, m_pages));
     }
@@ -209,7 +208,6 @@ private:
     int m_pages;
     int m_page = 0;
     double m_width = 0.0;
-    double m_left = 0.0;
     double m_top = 0.0;
     double m_bottom = 0.0;
     double m_y = 0.0;

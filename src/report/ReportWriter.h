@@ -16,6 +16,7 @@ class ChartView;
 //
 // shownChart is the graph window's own chart, drawn with its zoom and size; without it the
 // chart is drawn as a newly opened window shows it. Two reports of one source with the same
-// created time are the same bytes.
+// created time are the same bytes in one process, and in two under Qt's deterministic hash
+// seed (the writer keeps its fonts in a hash).
 QByteArray renderReportPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created,
     ChartView* shownChart = nullptr);
