@@ -59,12 +59,13 @@ public:
 
     void finish() { footer(); }
 
-    void heading(const QString& text, double points = 13.0)
+    // A heading stays on one page with the first keepWith of what follows it.
+    void heading(const QString& text, double points = 13.0, double keepWith = mm(12))
     {
         space(mm(3));
         const QFont font = reportFont(points, true);
         const double h = QFontMetricsF(font, &m_writer).height() * 1.3;
-        ensure(h + mm(12)); // a heading stays with what follows it
+        ensure(h + keepWith);
         text_(QRectF(0.0, m_y, m_width, h), font, text, Qt::AlignLeft | Qt::AlignVCenter);
         m_y += h;
     }
@@ -301,10 +302,10 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportSource& 
     layout.heading(GetText(u"Report.Origin"));
     layout.lines(facts.origin);
 
-    layout.heading(GetText(u"Report.Graph"));
     ChartView& view = shownChart ? *shownChart : chart.view();
     const QSize pixels = view.plot()->size();
     const double graphHeight = layout.width() * pixels.height() / std::max(1, pixels.width());
+    layout.heading(GetText(u"Report.Graph"), 13.0, graphHeight);
     layout.block(graphHeight, [&](QPainter& p, const QRectF& r) { drawChart(view, p, r); });
 
     layout.heading(GetText(u"Report.Summary"));
@@ -331,11 +332,12 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportSource& 
             {0.28, 0.14, 0.58});
     }
 
-    layout.heading(GetText(u"Report.Distribution"));
+    const double histogramHeight = mm(55);
+    layout.heading(GetText(u"Report.Distribution"), 13.0, facts.histogram.empty() ? mm(12) : histogramHeight);
     if (facts.histogram.empty()) {
         layout.paragraph(GetText(u"Report.NoReadings"));
     } else {
-        layout.block(mm(55), [&](QPainter& p, const QRectF& r) { drawHistogram(facts.histogram, p, r); });
+        layout.block(histogramHeight, [&](QPainter& p, const QRectF& r) { drawHistogram(facts.histogram, p, r); });
         layout.space(mm(2));
         // Three classes a row, read down each column.
         const std::size_t n = facts.classes.size();
@@ -360,9 +362,9 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportSource& 
     }
 
     for (std::size_t d = 0; d < facts.days.size(); ++d) {
-        layout.heading(facts.dayTitles[d]);
-        OffscreenChart day(dayChart(source.chart, facts.days[d]), formats, false);
         const double h = layout.width() * kChartPixels.height() / kChartPixels.width();
+        layout.heading(facts.dayTitles[d], 13.0, h);
+        OffscreenChart day(dayChart(source.chart, facts.days[d]), formats, false);
         layout.block(h, [&](QPainter& p, const QRectF& r) { drawChart(day.view(), p, r); });
     }
     layout.finish();
