@@ -194,3 +194,20 @@ TEST(ReportPdf, DataSetOfACollectionReadsAsTheSameDataSetSavedAsAGraphFile)
     EXPECT_TRUE(recText.contains(QStringLiteral("Frequenzbewertung A")));
     EXPECT_TRUE(simplified(pdfText(ghfPdf)).contains("SHA-256 " + sha256Hex(fileBytes(ghf))));
 }
+
+TEST(ReportPdf, SeriesWithoutReadingsGivesAReportThatSaysSo)
+{
+    // A live graph window before its first run: points without readings, no file.
+    ReportSource source;
+    source.chart = seriesChart(46'000.0, 200, 1.0, 60.0);
+    source.chart.series.reset(200);
+    source.sourceName = QStringLiteral("Onlinemessung");
+    placeReportCursors(source, reportFormats(TextLanguage::German));
+    const QByteArray pdf = renderReportPdf(source, kVersion, kCreated);
+    const QString text = simplified(pdfText(pdf));
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Messreihe enthält keine Messwerte.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Grafik enthält keine Notizen oder Markierungen.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Messwerte 0")));
+    EXPECT_FALSE(text.contains(QStringLiteral("SHA-256")));
+    EXPECT_EQ(pageCount(pdf), 2);
+}
