@@ -52,7 +52,14 @@ TEST(EndToEnd, OnlineRunSavedAsAGraphFileGivesTheSamePoints)
 
     const LevelStatistics levels = levelStatistics(s, 0, 19);
     EXPECT_EQ(fields["Datensatz"].toString(), "20");
-    EXPECT_EQ(fields["Start Zeit"].toString(), formatDateTime(s.x[0], german));
+    // The start time is the moment the run started; its first reading comes a frame or a rate
+    // step later, which can fall into the next second.
+    const QString started = fields["Start Zeit"].toString();
+    QStringList shortlyBeforeTheFirstReading;
+    for (int seconds = 0; seconds <= 2; ++seconds)
+        shortlyBeforeTheFirstReading << formatDateTime(s.x[0] - seconds * kOneSecond, german);
+    EXPECT_TRUE(shortlyBeforeTheFirstReading.contains(started))
+        << started.toStdString() << " vs " << shortlyBeforeTheFirstReading.join(", ").toStdString();
     EXPECT_EQ(fields["Mittel"].toString(), formatLevel(*levels.average, german));
     EXPECT_EQ(fields["Maximum"].toString(), formatLevel(levels.maximum->level, german));
     EXPECT_EQ(fields["Minimum"].toString(), formatLevel(levels.minimum->level, german));
