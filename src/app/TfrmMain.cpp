@@ -138,7 +138,9 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
               m_panel->showBlinkPhase(on);
       }),
       m_journal(m_deps.journalPath), m_run(*this, m_deps.clock, m_deps.formats, m_journal), m_splash(splash),
-      m_files(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs)
+      m_files(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs),
+      m_report(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs,
+          [this] { return toQDateTime(m_deps.clock.now()); })
 {
     resize(1004, 767);
     m_mdi = new QMdiArea(this);
@@ -201,6 +203,8 @@ void TfrmMain::buildMenus()
     file->addSeparator();
     connect(addCommand(file, "Print1", true), &QAction::triggered, this, [this] { m_files.btnPrintClick(activeChild()); });
     connect(addCommand(file, "PrinterSetup1", true), &QAction::triggered, this, [this] { m_files.PrinterSetup1Click(); });
+    connect(addCommand(file, "CreateReport1", true), &QAction::triggered, this,
+        [this] { m_report.CreateReport1Click(activeChild()); });
     file->addSeparator();
     connect(addCommand(file, "Exit1", true), &QAction::triggered, this, &TfrmMain::Exit);
 

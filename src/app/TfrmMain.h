@@ -5,6 +5,7 @@
 
 #include "files/FileCommands.h"
 #include "files/FilesHost.h"
+#include "report/ReportCommand.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
 #include "logger/DownloadView.h"
@@ -240,6 +241,7 @@ private:
     QPointer<TfrmAbout> m_splash;
     PlatformFileDialogs m_platformDialogs;
     FileCommands m_files;
+    ReportCommand m_report;
     bool m_shown = false;
 
     QMdiArea* m_mdi = nullptr;

@@ -6,14 +6,18 @@
 #include "TfrmMain.h"
 
 #include "meter/PortList.h"
+#include "report/ReportCommand.h"
 #include "meter/QtSerialPort.h"
 
 #include "core/QtTimer.h"
+#include "core/TextTable.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QHash>
 #include <QStandardPaths>
+#include <QTextStream>
 
 #include <exception>
 
@@ -42,6 +46,37 @@ void nameProgram()
     QCoreApplication::setApplicationVersion(QStringLiteral(KSLM_VERSION));
 }
 
+// The report time: SOURCE_DATE_EPOCH where it is set, so a report can be made again
+// byte for byte, else now.
+QDateTime reportCreationTime()
+{
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    return ok ? QDateTime::fromSecsSinceEpoch(epoch) : QDateTime::currentDateTime();
+}
+
+int makeReport(const QCommandLineParser& parser, const QString& dataFolder)
+{
+    QTextStream errors(stderr);
+    const auto error = [&errors](const QString& line) { errors << "kslm_2 --report: " << line << Qt::endl; };
+    ReportRequest request{parser.value("report"), std::nullopt, parser.value("output"),
+        QDir(programFolder(QCoreApplication::applicationDirPath(), dataFolder)).filePath(QStringLiteral("template")),
+        reportCreationTime()};
+    if (parser.isSet("set")) {
+        bool ok = false;
+        request.dataSet = parser.value("set").toInt(&ok);
+        if (!ok) {
+            error(QStringLiteral("--set takes a data set number from 1"));
+            return int(ReportExit::Usage);
+        }
+    }
+    if (request.output.isEmpty()) {
+        error(QStringLiteral("-o REPORT.pdf is missing"));
+        return int(ReportExit::Usage);
+    }
+    return int(reportFromCommandLine(request, error));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,11 +84,16 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The PC companion of the sound level meter: live front panel, online runs, logger download, "
-        "graphs and files. A window program: it needs a display (X11 or Wayland)."));
+        "graphs and files. A window program: it needs a display (X11 or Wayland), but for --report."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});
     parser.addOption({"service", "Show the service entries Setup and Cali in the Messreihenspeicher menu."});
+    parser.addOption({"language", "The language of the program's texts: de (the default) or en.", "de|en"});
+    parser.addOption({"report", "Write the measurement report of FILE (.ghf, or .rec with --set) and exit; no "
+        "window is shown and no display is needed.", "FILE"});
+    parser.addOption({"set", "--report: the data set of a .rec file, from 1 (default 1).", "N"});
+    parser.addOption({{"o", "output"}, "--report: the PDF file to write.", "REPORT.pdf"});
 
     // Help and version are answered on the terminal, without a display.
     QStringList arguments;
@@ -67,11 +107,28 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    const bool report = parser.isSet(QStringLiteral("report"));
+    if (report) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The PDF writer keeps its fonts in a hash and writes them in its order: with Qt's
+        // random seed, two reports of one file would differ.
+        QHashSeed::setDeterministicGlobalSeed();
+    }
     ProgramApplication app(argc, argv);
     nameProgram();
     installGermanQtTexts(app);
     app.installEventFilter(new HintsAsAccessibleNames(&app));
     parser.process(app);
+    const QString language = parser.value("language");
+    if (!language.isEmpty() && language != u"de" && language != u"en") {
+        QTextStream(stderr) << "kslm_2: --language takes de or en" << Qt::endl;
+        return 2;
+    }
+    if (language == u"en")
+        setTextLanguage(TextLanguage::English);
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (report)
+        return makeReport(parser, dataFolder);
 
     try {
         auto* splash = new TfrmAbout;
@@ -80,7 +137,6 @@ int main(int argc, char** argv)
         splash->repaint();
         QCoreApplication::processEvents();
 
-        const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QtSerialPort port;
         QtSerialPort setupPort(QtSerialPort::ModemLines::DriverDefaults);
         SystemClock clock;

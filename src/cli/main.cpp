@@ -2,6 +2,7 @@
 //   kslm ports                     the serial ports the system lists
 //   kslm live [--port DEVICE]...   find the meter and print its live readings
 //   kslm stats FILE.ghf [--json]   the acoustic figures of a graph file's series
+//   kslm report FILE [--set N] [--language de|en] -o REPORT.pdf   the measurement report
 #include "ConsoleView.h"
 
 #include "meter/Link.h"
@@ -44,9 +45,13 @@ int printStats(const QString& path, bool json, QTextStream& out)
 
 } // namespace
 
+int runReport(const QStringList& arguments); // ReportRunner.cpp
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "report") == 0)
+        return runReport(app.arguments().mid(2));
     QCoreApplication::setApplicationName("kslm");
     QCommandLineParser parser;
     parser.setApplicationDescription("Command-line companion of the sound level meter.");

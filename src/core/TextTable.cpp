@@ -70,6 +70,39 @@ constexpr TextEntry kTexts[] = {
     {"Message.PortNoPermission", "No permission for %1 (owner %2, group %3)", "Keine Berechtigung für %1 (Besitzer %2, Gruppe %3)"},
     {"Message.PortNotSerial", "%1 is not a serial port", "%1 ist keine serielle Schnittstelle"},
     {"Message.RestoreOnlineRun", "Restore the online measurement?", "Onlinemessung wiederherstellen?"},
+    {"Report.Class", "Class", "Klasse"},
+    {"Report.Count", "Count", "Anzahl"},
+    {"Report.Created", "Created", "Erstellt"},
+    {"Report.DataSet", "Data set", "Messreihe"},
+    {"Report.DataSetOf", "%1 of %2", "%1 von %2"},
+    {"Report.Day", "Day %1: %2", "Tag %1: %2"},
+    {"Report.Distribution", "Level distribution (1 dB classes)", "Pegelverteilung (Klassen zu 1 dB)"},
+    {"Report.End", "End", "Ende"},
+    {"Report.Figures", "Acoustic figures", "Akustische Kennwerte"},
+    {"Report.Graph", "Graph", "Grafik"},
+    {"Report.Interval", "Reading interval", "Messintervall"},
+    {"Report.Level", "Level", "Pegel"},
+    {"Report.Marker", "Marker", "Markierung"},
+    {"Report.Measurement", "Measurement", "Messung"},
+    {"Report.NoGraph", "Choose a graph window first: the report is made of the graph on show.", "Bitte zuerst ein Grafikfenster wählen: der Bericht entsteht aus der angezeigten Grafik."},
+    {"Report.NoNotes", "The graph holds no notes or markers.", "Die Grafik enthält keine Notizen oder Markierungen."},
+    {"Report.NoReadings", "The series holds no readings.", "Die Messreihe enthält keine Messwerte."},
+    {"Report.NoSuchDataSet", "There is no data set %1; the file holds %2.", "Es gibt keine Messreihe %1; die Datei enthält %2."},
+    {"Report.Notes", "Notes and markers", "Notizen und Markierungen"},
+    {"Report.Origin", "Origin", "Herkunft"},
+    {"Report.Page", "Page %1 of %2", "Seite %1 von %2"},
+    {"Report.Program", "Program", "Programm"},
+    {"Report.Readings", "Readings", "Messwerte"},
+    {"Report.SetOnlyForCollection", "--set is for a data set collection file (.rec) only.", "--set gilt nur für eine Messreihen-Sammeldatei (.rec)."},
+    {"Report.Share", "Share", "Anteil"},
+    {"Report.Source", "Source file", "Quelldatei"},
+    {"Report.Start", "Start", "Beginn"},
+    {"Report.Summary", "Summary", "Übersicht"},
+    {"Report.Text", "Text", "Text"},
+    {"Report.Time", "Time", "Zeit"},
+    {"Report.Title", "Measurement report", "Messbericht"},
+    {"Report.UnknownInput", "\"%1\": a report is made of a graph file (.ghf) or a data set collection file (.rec).", "\"%1\": ein Bericht entsteht aus einer Grafikdatei (.ghf) oder einer Messreihen-Sammeldatei (.rec)."},
+    {"Report.Weighting", "Frequency weighting", "Frequenzbewertung"},
     {"TfrmAbout.Caption", "About  kslm-2 For Sound Level Meter", "Über kslm-2 Schallpegelmessgerät"},
     {"TfrmAbout.lblTitle", "Sound Level Meter Software", "Schallpegelmessgeräte Software"},
     {"TfrmAbout.lblVersion", "Version:", "Version:"},
@@ -138,6 +171,7 @@ constexpr TextEntry kTexts[] = {
     {"TfrmMain.ComboBoxDeviceName", "Port", "Schnittstelle"},
     {"TfrmMain.Contents1", "&Contents", "Hilfsdatei"},
     {"TfrmMain.ControlPanel1", "&Control Panel", "Gerätesteuerung"},
+    {"TfrmMain.CreateReport1", "Create &Report …", "Bericht erstellen …"},
     {"TfrmMain.DataLogger1", "&Data Logger", "Messreihenspeicher"},
     {"TfrmMain.EraseMemory1", "Erase Memory", "Speicher löschen"},
     {"TfrmMain.EraseMemory1.NotConfirmed", "The meter did not confirm the erase: the memory may still hold its data.", "Das Gerät hat das Löschen nicht bestätigt: der Speicher kann seine Daten noch enthalten."},
@@ -215,13 +249,27 @@ const TextEntry* find(QStringView key)
     return it;
 }
 
+TextLanguage g_language = TextLanguage::German;
+
 } // namespace
+
+void setTextLanguage(TextLanguage language)
+{
+    g_language = language;
+}
+
+TextLanguage textLanguage()
+{
+    return g_language;
+}
 
 QString GetText(QStringView key)
 {
     const TextEntry* e = find(key);
     if (!e)
         return key.toString();
+    if (g_language == TextLanguage::English)
+        return QString::fromUtf8(e->english);
     return QString::fromUtf8(*e->german ? e->german : e->english);
 }
 

@@ -86,8 +86,9 @@ std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& pa
     };
     const QByteArray bytes = buildGraphFile(model);
     // Nothing is written that the reader would refuse, such as a run of more points than
-    // a graph file holds.
-    if (bytes.size() - kLengthSize > kMaxChartStateSize || !loadChartState(QByteArrayView(bytes).sliced(kLengthSize)))
+    // a graph file holds. The payload is checked without the limit trailer after it.
+    const qsizetype payload = qFromLittleEndian<std::uint32_t>(bytes.constData());
+    if (payload > kMaxChartStateSize || !loadChartState(QByteArrayView(bytes).sliced(kLengthSize, payload)))
         return cannotCreate(QStringLiteral("The chart does not fit a graph file."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

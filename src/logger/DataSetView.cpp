@@ -44,6 +44,12 @@ XRange dataSetXRange(const DataSet& set)
     return {start, start + set.count * (set.interval / kSecondsPerDay)};
 }
 
+void prepareDataSetChart(ChartModel& chart, const std::optional<ChartLook>& templateLook, DateTime now, int points)
+{
+    PrepareChart(chart, templateLook, kLevelAxisTop, kLevelAxisBottom, now + points * kOneSecond, now, points);
+    chart.look.yAxisLabel = QStringLiteral("dB");
+}
+
 void putDataSetIntoChart(ChartModel& chart, const DataSetStore& store, int p)
 {
     const DataSet& set = store.sets[std::size_t(p)];

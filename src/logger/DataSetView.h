@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // What the data-set graph window shows of the store: the data sets grid and one data set
 // in the chart with its info panel.
@@ -32,6 +33,10 @@ struct XRange {
     DateTime end = 0.0;
 };
 XRange dataSetXRange(const DataSet& set);
+
+// The data-set graph window's chart before a data set is shown: the template's look (or
+// the built-in one) labelled as the live graph is, points empty points from now on.
+void prepareDataSetChart(ChartModel& chart, const std::optional<ChartLook>& templateLook, DateTime now, int points);
 
 // Readies the chart for data set p (fixed y 30 .. 130 dB, its x range) and puts its values in.
 void putDataSetIntoChart(ChartModel& chart, const DataSetStore& store, int p);

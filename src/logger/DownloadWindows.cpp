@@ -7,7 +7,6 @@
 #include "core/TextTable.h"
 #include "files/GraphFile.h"
 #include "files/TfrmScope.h"
-#include "graph/ChartPreparation.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 #include "graph/TwoThumbSlider.h"
@@ -38,10 +37,7 @@ bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QStri
     QWidget* outer = window->outerWindow();
     outer->showNormal();
     outer->setGeometry(0, 0, clientSize.width(), clientSize.height() - kHeightBelowMain);
-    PrepareChart(window->chart(), LoadGraphTemplate(host.templateFolder()), 130.0f, 30.0f,
-        now + kPreparedPoints * kOneSecond, now, kPreparedPoints);
-    // Labelled as the live graph is.
-    window->chart().look.yAxisLabel = QStringLiteral("dB");
+    prepareDataSetChart(window->chart(), LoadGraphTemplate(host.templateFolder()), now, kPreparedPoints);
     window->show();
     window->refreshChart();
     outer->repaint();

@@ -11,6 +11,8 @@
 #include "graph/TwoThumbSlider.h"
 #include "online/TfrmSetupRealTime.h"
 #include "panel/TfrmPanel.h"
+#include "report/PdfText.h"
+#include "report/ReportContent.h"
 
 #include "meter/LinkFixture.h"
 #include "meter/SimPort.h"
@@ -30,6 +32,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -811,4 +815,46 @@ TEST(TfrmMain, JournalGoesWhenTheProgramEndsAfterItsCloseQuestion)
         }
         EXPECT_FALSE(QFile::exists(f.journalPath));
     }
+}
+
+TEST(TfrmMain, ReportOfTheActiveGraphWindowAsItShowsIt)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    const QString fixture = QStringLiteral(KSLM_FIXTURES "/report/street.ghf");
+    ASSERT_FALSE(w.OpenGraphFile(fixture));
+    auto* graph = qobject_cast<TfrmGraph*>(w.findChild<QMdiArea*>()->currentSubWindow()->widget());
+    ASSERT_NE(graph, nullptr);
+    // Cursor A moved by the user: the report shows the window's cursors, not new ones.
+    graph->slider()->setValue1(100);
+    const GraphSeries& s = graph->chart().series;
+
+    QAction* report = w.action("CreateReport1");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->text(), "Bericht erstellen …");
+    EXPECT_TRUE(report->isEnabled());
+    QMenu* file = nullptr;
+    for (QMenu* menu : w.menuBar()->findChildren<QMenu*>())
+        if (menu->title() == "Datei")
+            file = menu;
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->actions().contains(report));
+
+    f.dialogs.saveAnswers = {std::nullopt};
+    report->trigger();
+    EXPECT_EQ(f.dialogs.saved.size(), 1u) << "cancelled: nothing written";
+
+    const QString out = f.dir.filePath("bericht.pdf");
+    f.dialogs.saveAnswers = {out};
+    report->trigger();
+    ASSERT_EQ(f.dialogs.saved.size(), 2u);
+    EXPECT_EQ(f.dialogs.saved[1].filter, "PDF (*.pdf)|*.pdf");
+    QFile source(fixture);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(source.readAll(), QCryptographicHash::Sha256).toHex());
+    const QString text = simplified(pdfFileText(out));
+    for (const QString& expected : {QStringLiteral("Messbericht"), "Quelldatei " + QFileInfo(fixture).absoluteFilePath(),
+             "SHA-256 " + hash, QStringLiteral("Lkw fährt vorbei"),
+             "Punkt A " + formatLevel(s.y[100], reportFormats(TextLanguage::German)) + " dB"})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }

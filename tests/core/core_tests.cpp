@@ -156,6 +156,17 @@ TEST(TextTable, GermanFirstEnglishFallbackUnknownKeyShown)
     EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
 }
 
+TEST(TextTable, SwitchedToEnglishEveryKeyGivesItsEnglishText)
+{
+    setTextLanguage(TextLanguage::English);
+    EXPECT_EQ(textLanguage(), TextLanguage::English);
+    for (const TextEntry& e : allTexts())
+        EXPECT_EQ(GetText(QString::fromUtf8(e.key)), QString::fromUtf8(e.english)) << e.key;
+    EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
+    setTextLanguage(TextLanguage::German);
+    EXPECT_EQ(GetText(u"IDS_6"), "Keine Verbindung");
+}
+
 TEST(TextTable, SortedWithoutDuplicatesAndEveryKeyFound)
 {
     const auto texts = allTexts();

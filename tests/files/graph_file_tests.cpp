@@ -304,6 +304,13 @@ TEST(GraphFile, LimitLevelFollowsThePayloadWhereOlderReadersDoNotLook)
     ASSERT_TRUE(read.chart) << read.error.toStdString();
     EXPECT_TRUE(*read.chart == chart);
     EXPECT_EQ(readBytes(plain).chart->limitLevel, std::nullopt);
+    // Saved as a file and opened again, the limit stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("limit.ghf"));
+    ASSERT_EQ(WriteGraphFile(chart, path), std::nullopt);
+    const GraphFileRead saved = readGraphFile(path);
+    ASSERT_TRUE(saved.chart) << saved.error.toStdString();
+    EXPECT_EQ(saved.chart->limitLevel, 85.5f);
 
     // What is not exactly a trailer leaves the chart without a limit and opens it all the same.
     const auto variant = [&](int at, char byte) {

@@ -1,0 +1,105 @@
+#include "PdfText.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFixture = QStringLiteral(KSLM_FIXTURES "/report/street.ghf");
+
+struct Outcome {
+    int exitCode = -1;
+    QString errors;
+};
+
+// Without a display: the program picks its platform itself.
+Outcome run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1797670800")); // 19.12.2026 09:00:00 UTC
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    process.waitForFinished(120'000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ReportCommandLine, WindowProgramWritesTheReportWithoutADisplay)
+{
+    QTemporaryDir dir;
+    const QString german = dir.filePath("de.pdf");
+    const Outcome de = run(KSLM_2_PATH, {"--report", kFixture, "-o", german});
+    ASSERT_EQ(de.exitCode, 0) << de.errors.toStdString();
+    const QString text = simplified(pdfFileText(german));
+    EXPECT_TRUE(text.contains(QStringLiteral("Messbericht")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Lkw fährt vorbei")));
+
+    const QString english = dir.filePath("en.pdf");
+    ASSERT_EQ(run(KSLM_2_PATH, {"--report", kFixture, "--language", "en", "-o", english}).exitCode, 0);
+    EXPECT_TRUE(simplified(pdfFileText(english)).contains(QStringLiteral("Measurement report")));
+
+    // The time comes from SOURCE_DATE_EPOCH, so a second run gives the same bytes.
+    const QString again = dir.filePath("again.pdf");
+    ASSERT_EQ(run(KSLM_2_PATH, {"--report", kFixture, "-o", again}).exitCode, 0);
+    EXPECT_EQ(bytesOf(again), bytesOf(german));
+}
+
+TEST(ReportCommandLine, KslmRunsTheWindowProgramWithTheSameArguments)
+{
+    QTemporaryDir dir;
+    const QString direct = dir.filePath("direct.pdf");
+    const QString viaKslm = dir.filePath("kslm.pdf");
+    ASSERT_EQ(run(KSLM_2_PATH, {"--report", kFixture, "--language", "en", "-o", direct}).exitCode, 0);
+    const Outcome r = run(KSLM_PATH, {"report", kFixture, "--language", "en", "-o", viaKslm});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(bytesOf(viaKslm), bytesOf(direct));
+}
+
+TEST(ReportCommandLine, FailuresHaveTheirExitCodesAndWriteNothing)
+{
+    QTemporaryDir dir;
+    QFile rec(dir.filePath("short.rec"));
+    ASSERT_TRUE(rec.open(QIODevice::WriteOnly));
+    rec.write(QByteArray(10, '\0'));
+    rec.close();
+    const QString out = dir.filePath("out.pdf");
+    struct Case {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no output", KSLM_2_PATH, {"--report", kFixture}, 2},
+        {"not a graph or collection file", KSLM_2_PATH, {"--report", dir.filePath("notes.txt"), "-o", out}, 2},
+        {"a data set of a graph file", KSLM_2_PATH, {"--report", kFixture, "--set", "2", "-o", out}, 2},
+        {"a set that is no number", KSLM_2_PATH, {"--report", rec.fileName(), "--set", "zwei", "-o", out}, 2},
+        {"an unknown language", KSLM_2_PATH, {"--report", kFixture, "--language", "fr", "-o", out}, 2},
+        {"a missing file", KSLM_2_PATH, {"--report", dir.filePath("missing.ghf"), "-o", out}, 3},
+        {"a collection file too short", KSLM_2_PATH, {"--report", rec.fileName(), "-o", out}, 3},
+        {"an output folder that is not there", KSLM_2_PATH, {"--report", kFixture, "-o", dir.filePath("no/out.pdf")}, 4},
+        {"kslm without a file", KSLM_PATH, {"report", "-o", out}, 2},
+        {"kslm passes the code on", KSLM_PATH, {"report", dir.filePath("missing.ghf"), "-o", out}, 3},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.program, c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.errors.toStdString();
+        EXPECT_FALSE(r.errors.isEmpty()) << c.name;
+        EXPECT_FALSE(QFile::exists(out)) << c.name;
+    }
+}
