@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTextStream>
 
 #include <exception>
 
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});
     parser.addOption({"service", "Show the service entries Setup and Cali in the Messreihenspeicher menu."});
+    const QCommandLineOption language(
+        "language", "The language of the windows, en or de; else the setting Language, else German.", "en|de");
+    parser.addOption(language);
 
     // Help and version are answered on the terminal, without a display.
     QStringList arguments;
@@ -66,10 +70,17 @@ int main(int argc, char** argv)
         parser.process(terminal);
         return 0;
     }
+    const std::optional<Language> chosenLanguage = languageFromCode(parser.value(language));
+    if (parser.isSet(language) && !chosenLanguage) {
+        QTextStream(stderr) << "kslm_2: --language takes en or de, not \"" << parser.value(language) << "\"\n";
+        return 2;
+    }
 
     ProgramApplication app(argc, argv);
     nameProgram();
-    installGermanQtTexts(app);
+    const std::optional<Language> inForce = chosenLanguage ? chosenLanguage : readLanguage(settingsStore());
+    setLanguage(inForce.value_or(Language::German));
+    installQtTexts(app, currentLanguage());
     app.installEventFilter(new HintsAsAccessibleNames(&app));
     parser.process(app);
 
@@ -80,6 +91,10 @@ int main(int argc, char** argv)
         splash->repaint();
         QCoreApplication::processEvents();
 
+        // The manual is in the language chosen, else in the system's.
+        SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+        if (inForce)
+            formats.language = *inForce == Language::English ? QLocale::English : QLocale::German;
         const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QtSerialPort port;
         QtSerialPort setupPort(QtSerialPort::ModemLines::DriverDefaults);
@@ -88,7 +103,7 @@ int main(int argc, char** argv)
         QtTimer maxMinTimer;
         MainWindowDeps deps{port, clock, mainTimer, maxMinTimer, [] { return std::make_unique<QtTimer>(); },
             [] { QCoreApplication::processEvents(); },
-            settingsStore(), SystemFormats::fromLocale(QLocale::system()),
+            settingsStore(), formats,
             portListFor(parser.values("port"), port.listPorts()),
             programFolder(QCoreApplication::applicationDirPath(), dataFolder),
             nullptr, &setupPort, parser.isSet("service"),

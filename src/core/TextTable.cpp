@@ -215,13 +215,36 @@ const TextEntry* find(QStringView key)
     return it;
 }
 
+Language g_language = Language::German;
+
 } // namespace
+
+void setLanguage(Language language)
+{
+    g_language = language;
+}
+
+Language currentLanguage()
+{
+    return g_language;
+}
+
+std::optional<Language> languageFromCode(QStringView code)
+{
+    if (code == u"en")
+        return Language::English;
+    if (code == u"de")
+        return Language::German;
+    return std::nullopt;
+}
 
 QString GetText(QStringView key)
 {
     const TextEntry* e = find(key);
     if (!e)
         return key.toString();
+    if (g_language == Language::English)
+        return QString::fromUtf8(e->english);
     return QString::fromUtf8(*e->german ? e->german : e->english);
 }
 

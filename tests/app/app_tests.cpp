@@ -84,6 +84,36 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
     EXPECT_EQ(s.lastConnectedPortName, "ttyUSB1");
 }
 
+TEST(Settings, LanguageSetByHandAndKeptWhenTheProgramWritesBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kslm_2.ini");
+    struct Case {
+        const char* line;
+        std::optional<Language> language;
+    };
+    const Case cases[] = {
+        {"Language=en\n", Language::English},
+        {"Language=de\n", Language::German},
+        {"Language=fr\n", std::nullopt},
+        {"Language=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[General]\nLastConnectedPort=1\n") + c.line);
+        file.close();
+        {
+            QSettings store(path, settingsFormat());
+            EXPECT_EQ(readLanguage(store), c.language) << c.line;
+            writeSettings(store, readSettings(store));
+        }
+        QSettings store(path, settingsFormat());
+        EXPECT_EQ(readLanguage(store), c.language) << c.line;
+    }
+}
+
 TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
 {
     QTemporaryDir dir;
@@ -126,9 +156,11 @@ TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
     EXPECT_EQ(s.lastConnectedModel, 391);
 }
 
-TEST(QtTranslations, QtsOwnDialogsSpeakGerman)
+TEST(QtTranslations, QtsOwnDialogsSpeakTheProgramsLanguage)
 {
-    ASSERT_TRUE(installGermanQtTexts(*QCoreApplication::instance()));
+    ASSERT_TRUE(installQtTexts(*QCoreApplication::instance(), Language::English));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    ASSERT_TRUE(installQtTexts(*QCoreApplication::instance(), Language::German));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "Datei&name:");
 }

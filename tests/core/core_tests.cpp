@@ -197,6 +197,25 @@ TEST(TextTable, EntriesOfEachKind)
     }
 }
 
+TEST(TextTable, EnglishWhenChosenEveryEntryAndBackToGerman)
+{
+    EXPECT_EQ(currentLanguage(), Language::German);
+    setLanguage(Language::English);
+    for (const TextEntry& e : allTexts())
+        EXPECT_EQ(GetText(QString::fromUtf8(e.key)), QString::fromUtf8(e.english)) << e.key;
+    EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
+    setLanguage(Language::German);
+    EXPECT_EQ(GetText(u"IDS_6"), "Keine Verbindung");
+}
+
+TEST(TextTable, LanguageCodes)
+{
+    EXPECT_EQ(languageFromCode(u"en"), Language::English);
+    EXPECT_EQ(languageFromCode(u"de"), Language::German);
+    for (const char16_t* code : {u"", u"EN", u"english", u"fr", u"de "})
+        EXPECT_EQ(languageFromCode(code), std::nullopt) << QString::fromUtf16(code).toStdString();
+}
+
 TEST(DateFormat, SeparatorAndOrderFromTheShortDateFormat)
 {
     struct Case {
