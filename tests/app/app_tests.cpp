@@ -44,6 +44,38 @@ TEST(ProgramFolders, InstalledProgramUsesTheUserFolder)
         "/home/user/data");
 }
 
+TEST(ProgramFolders, AnInstalledProgramWritesIntoTheUserFolderEvenWherePrefixIsWritable)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
+    const QString bin = prefix.filePath("bin");
+    EXPECT_EQ(programFolder(bin, "/home/user/data"), bin) << "a build folder";
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("share/kslm_2"));
+    EXPECT_EQ(installedDataFolder(bin), prefix.filePath("share/kslm_2"));
+    EXPECT_EQ(programFolder(bin, "/home/user/data"), "/home/user/data");
+}
+
+TEST(ProgramFolders, ManualFoundBesideTheProgramInstalledOrInTheProgramFolder)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("prefix/bin");
+    const QString user = dir.filePath("user");
+    const QString name = "Instruction Manual/4412 7306 de 01.pdf";
+    const auto put = [&](const QString& folder) {
+        QDir().mkpath(folder + "/Instruction Manual");
+        QFile file(QDir(folder).filePath(name));
+        return file.open(QIODevice::WriteOnly);
+    };
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), QDir(bin).filePath(name)) << "nowhere: the open fails";
+    ASSERT_TRUE(put(user));
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), QDir(user).filePath(name));
+    ASSERT_TRUE(put(dir.filePath("prefix/share/kslm_2")));
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), dir.filePath("prefix/share/kslm_2/") + name);
+    ASSERT_TRUE(put(bin));
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), QDir(bin).filePath(name));
+    EXPECT_EQ(manualPath(bin, user, QLocale::English), QDir(bin).filePath("Instruction Manual/4412 7306 en 01.pdf"));
+}
+
 TEST(PortList, CommandLinePortsComeFirstEachOnce)
 {
     EXPECT_EQ(portListFor({"/dev/pts/4", "ttyUSB0"}, {"ttyS0", "ttyUSB0"}),
