@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-# `cmake --install` into a throwaway prefix, then the installed programs from there: kslm_2
-# --version, kslm --help, and kslm_2 against the installed metersim, whose Help command
-# opens the installed manual of the language in force and leaves the prefix as it was. Run
-# inside Xvfb and a D-Bus session:
+# `cmake --install` into a throwaway prefix, or the Debian package unpacked into a throwaway
+# root, then the installed programs from there: kslm_2 --version, kslm --help, and kslm_2
+# against the installed metersim, whose Help command opens the installed manual of the
+# language in force and leaves the prefix as it was. Run inside Xvfb and a D-Bus session:
 #   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py BUILD_FOLDER
+#   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py --deb PACKAGE.deb
 import os
 import subprocess
 import sys
@@ -64,10 +65,14 @@ def help_opens(prefix, work, language, connected, item, manual):
 
 
 def main():
-    build = sys.argv[1]
     with tempfile.TemporaryDirectory() as work:
-        prefix = os.path.join(work, "prefix")
-        subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        if sys.argv[1] == "--deb":
+            subprocess.run(["dpkg-deb", "-x", sys.argv[2], os.path.join(work, "root")], check=True)
+            prefix = os.path.join(work, "root", "usr")
+        else:
+            prefix = os.path.join(work, "prefix")
+            subprocess.run(["cmake", "--install", sys.argv[1], "--prefix", prefix], check=True,
+                           stdout=subprocess.DEVNULL)
 
         version = subprocess.run([os.path.join(prefix, "bin", "kslm_2"), "--version"], capture_output=True,
                                  text=True, env=dict(os.environ, DISPLAY=""))
