@@ -918,7 +918,7 @@ TEST_F(GraphWindowTest, CustomizeDialogInEitherLanguageKeepsEveryChoice)
     for (const Case c : {Case{Language::German, "Titel", "Kein Zoom"}, Case{Language::English, "Titles", "No Zoom"}}) {
         setLanguage(c.language);
         TfrmCustomize dialog(look, nullptr);
-        setLanguage(Language::German);
+        setLanguage(Language::German); // before anything that may end the test
         auto* tabs = dialog.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->tabText(0), c.firstTab);
