@@ -41,6 +41,8 @@ void nameProgram()
     QCoreApplication::setOrganizationName("KV700");
     QCoreApplication::setApplicationName("kslm_2");
     QCoreApplication::setApplicationVersion(QStringLiteral(KSLM_VERSION));
+    // The menu entry's name: desktops find the program's icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kv700.kslm_2"));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # `cmake --install` into a throwaway prefix, or the Debian package unpacked into a throwaway
 # root, then the installed programs from there: kslm_2 --version, kslm --help, and kslm_2
 # against the installed metersim, whose Help command opens the installed manual of the
-# language in force and leaves the prefix as it was. Run inside Xvfb and a D-Bus session:
+# language in force, and whose download leaves its working file in the user's data folder
+# and the prefix as it was. Run inside Xvfb and a D-Bus session:
 #   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py BUILD_FOLDER
 #   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py --deb PACKAGE.deb
 import os
@@ -25,7 +26,7 @@ def check(condition, what):
         sys.exit("failed: " + what)
 
 
-def help_opens(prefix, work, language, connected, item, manual):
+def help_opens(prefix, work, language, connected, item, manual, download):
     # A stand-in for xdg-open that writes down what it was asked to open.
     opened = os.path.join(work, "opened-" + language)
     tools = os.path.join(work, "tools")
@@ -34,7 +35,7 @@ def help_opens(prefix, work, language, connected, item, manual):
         f.write('#!/bin/sh\nprintf "%%s" "$1" > "%s.part" && mv "%s.part" "%s"\n' % (opened, opened, opened))
     os.chmod(os.path.join(tools, "xdg-open"), 0o755)
 
-    sim = subprocess.Popen([os.path.join(prefix, "bin", "metersim")], stdout=subprocess.PIPE)
+    sim = subprocess.Popen([os.path.join(prefix, "bin", "metersim"), "--data-sets", "1"], stdout=subprocess.PIPE)
     program = None
     try:
         device = sim.stdout.readline().decode().strip()
@@ -56,6 +57,10 @@ def help_opens(prefix, work, language, connected, item, manual):
         path = urllib.parse.unquote(url[len("file://"):])
         check(path == manual, "Help opened %s, not %s" % (path, manual))
         check(os.path.isfile(path) and open(path, "rb").read(5) == b"%PDF-", "the manual is a PDF: " + path)
+
+        press_without_waiting(find(app, lambda n: n.getRoleName() == "menu item" and n.name == download))
+        working_file = os.path.join(home, ".local/share/KV700/kslm_2/temp/DataSetsTemp.tmp")
+        wait_for("the working file in the user's folder", 90, lambda: os.path.exists(working_file))
     finally:
         if program is not None:
             program.kill()
@@ -82,8 +87,10 @@ def main():
 
         installed = files_under(prefix)
         manuals = os.path.join(prefix, "share", "kslm_2", "Instruction Manual")
-        help_opens(prefix, work, "de", "Verbindung On", "Hilfsdatei", os.path.join(manuals, "4412 7306 de 01.pdf"))
-        help_opens(prefix, work, "en", "On Connection", "Contents", os.path.join(manuals, "4412 7306 en 01.pdf"))
+        help_opens(prefix, work, "de", "Verbindung On", "Hilfsdatei", os.path.join(manuals, "4412 7306 de 01.pdf"),
+                   "Daten öffnen")
+        help_opens(prefix, work, "en", "On Connection", "Contents", os.path.join(manuals, "4412 7306 en 01.pdf"),
+                   "Load Data")
         check(files_under(prefix) == installed, "the programs wrote nothing into the prefix")
     print("ok: installed, started and found the manual")
 
