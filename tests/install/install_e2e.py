@@ -82,6 +82,9 @@ def main():
         version = subprocess.run([os.path.join(prefix, "bin", "kslm_2"), "--version"], capture_output=True,
                                  text=True, env=dict(os.environ, DISPLAY=""))
         check(version.returncode == 0 and version.stdout.startswith("kslm_2 2."), "kslm_2 --version: " + version.stdout)
+        wrong = subprocess.run([os.path.join(prefix, "bin", "kslm_2"), "--language", "fr"], capture_output=True,
+                               text=True, env=dict(os.environ, DISPLAY=""))
+        check(wrong.returncode == 2 and "en or de" in wrong.stderr, "kslm_2 --language fr: " + wrong.stderr)
         usage = subprocess.run([os.path.join(prefix, "bin", "kslm"), "--help"], capture_output=True, text=True)
         check(usage.returncode == 0 and "Usage:" in usage.stdout, "kslm --help: " + usage.stdout)
 
