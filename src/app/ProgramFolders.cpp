@@ -1,5 +1,6 @@
 #include "ProgramFolders.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 bool isWritableFolder(const QString& folder)
@@ -8,10 +9,17 @@ bool isWritableFolder(const QString& folder)
     return info.isDir() && info.isWritable();
 }
 
+QString installedDataFolder(const QString& executableFolder)
+{
+    return QDir::cleanPath(executableFolder + QStringLiteral("/../share/kslm_2"));
+}
+
 QString programFolder(const QString& executableFolder, const QString& userDataFolder,
     const std::function<bool(const QString&)>& writable)
 {
-    return writable(executableFolder) ? executableFolder : userDataFolder;
+    // A prefix the user may write into (~/.local, a test's) is still no place for working files.
+    const bool installed = QFileInfo(installedDataFolder(executableFolder)).isDir();
+    return !installed && writable(executableFolder) ? executableFolder : userDataFolder;
 }
 
 QString manualFileName(QLocale::Language language)
@@ -27,4 +35,15 @@ QString manualFileName(QLocale::Language language)
     default: break;
     }
     return QStringLiteral("4412 7306 %1 01.pdf").arg(QLatin1String(code));
+}
+
+QString manualPath(const QString& executableFolder, const QString& programFolder, QLocale::Language language)
+{
+    const QString name = QStringLiteral("Instruction Manual/") + manualFileName(language);
+    for (const QString& folder : {executableFolder, installedDataFolder(executableFolder), programFolder}) {
+        const QString file = QDir(folder).filePath(name);
+        if (QFileInfo::exists(file))
+            return file;
+    }
+    return QDir(executableFolder).filePath(name);
 }

@@ -4,8 +4,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-bool installGermanQtTexts(QCoreApplication& app)
+bool installQtTexts(QCoreApplication& app, Language language)
 {
+    if (language == Language::English)
+        return true;
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;

@@ -104,6 +104,11 @@ void writeSettings(QSettings& store, const Settings& s)
     store.sync();
 }
 
+std::optional<Language> readLanguage(QSettings& store)
+{
+    return languageFromCode(store.value("Language").toString());
+}
+
 bool readSettingsFile(QIODevice& device, QSettings::SettingsMap& map)
 {
     QString section;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextTable.h"
+
 #include <QIODevice>
 #include <QSettings>
 #include <QString>
@@ -18,6 +20,10 @@ struct Settings {
 // default; nothing is reported.
 Settings readSettings(QSettings& store);
 void writeSettings(QSettings& store, const Settings& settings);
+
+// The language of the windows, "Language" = "en" or "de", which the user sets by hand;
+// nothing when missing or anything else. The program never writes it.
+std::optional<Language> readLanguage(QSettings& store);
 
 // The settings file: the layout of Qt's INI files for the values kept here (numbers and
 // names), with a reader of its own that takes no encoded value ("@Variant(...)"): decoding

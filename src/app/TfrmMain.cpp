@@ -466,12 +466,8 @@ void TfrmMain::showMessage(const QString& text)
 
 void TfrmMain::ShowManual()
 {
-    // An installed program has its manual beside the executable, read-only; the program
-    // folder is the user's data folder then, and is the second place to look.
-    const QString name = "Instruction Manual/" + manualFileName(m_deps.formats.language);
-    QString file = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    if (!QFileInfo::exists(file))
-        file = QDir(m_deps.programFolder).filePath(name);
+    const QString file
+        = manualPath(QCoreApplication::applicationDirPath(), m_deps.programFolder, m_deps.formats.language);
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

@@ -44,6 +44,8 @@ void nameProgram()
     QCoreApplication::setOrganizationName("KV700");
     QCoreApplication::setApplicationName("kslm_2");
     QCoreApplication::setApplicationVersion(QStringLiteral(KSLM_VERSION));
+    // The menu entry's name: desktops find the program's icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kv700.kslm_2"));
 }
 
 // The report time: SOURCE_DATE_EPOCH where it is set, so a report can be made again
@@ -89,7 +91,9 @@ int main(int argc, char** argv)
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption({"port", "Scan DEVICE before the ports the system lists (repeatable).", "DEVICE"});
     parser.addOption({"service", "Show the service entries Setup and Cali in the Messreihenspeicher menu."});
-    parser.addOption({"language", "The language of the program's texts: de (the default) or en.", "de|en"});
+    const QCommandLineOption language(
+        "language", "The language of the windows, en or de; else the setting Language, else German.", "en|de");
+    parser.addOption(language);
     parser.addOption({"report", "Write the measurement report of FILE (.ghf, or .rec with --set) and exit; no "
         "window is shown and no display is needed.", "FILE"});
     parser.addOption({"set", "--report: the data set of a .rec file, from 1 (default 1).", "N"});
@@ -106,6 +110,11 @@ int main(int argc, char** argv)
         parser.process(terminal);
         return 0;
     }
+    const std::optional<Language> chosenLanguage = languageFromCode(parser.value(language));
+    if (parser.isSet(language) && !chosenLanguage) {
+        QTextStream(stderr) << "kslm_2: --language takes en or de, not \"" << parser.value(language) << "\"\n";
+        return 2;
+    }
 
     const bool report = parser.isSet(QStringLiteral("report"));
     if (report) {
@@ -116,16 +125,11 @@ int main(int argc, char** argv)
     }
     ProgramApplication app(argc, argv);
     nameProgram();
-    installGermanQtTexts(app);
+    const std::optional<Language> inForce = chosenLanguage ? chosenLanguage : readLanguage(settingsStore());
+    setLanguage(inForce.value_or(Language::German));
+    installQtTexts(app, currentLanguage());
     app.installEventFilter(new HintsAsAccessibleNames(&app));
     parser.process(app);
-    const QString language = parser.value("language");
-    if (!language.isEmpty() && language != u"de" && language != u"en") {
-        QTextStream(stderr) << "kslm_2: --language takes de or en" << Qt::endl;
-        return 2;
-    }
-    if (language == u"en")
-        setTextLanguage(TextLanguage::English);
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (report)
         return makeReport(parser, dataFolder);
@@ -137,6 +141,10 @@ int main(int argc, char** argv)
         splash->repaint();
         QCoreApplication::processEvents();
 
+        // The manual is in the language chosen, else in the system's.
+        SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+        if (inForce)
+            formats.language = *inForce == Language::English ? QLocale::English : QLocale::German;
         QtSerialPort port;
         QtSerialPort setupPort(QtSerialPort::ModemLines::DriverDefaults);
         SystemClock clock;
@@ -144,7 +152,7 @@ int main(int argc, char** argv)
         QtTimer maxMinTimer;
         MainWindowDeps deps{port, clock, mainTimer, maxMinTimer, [] { return std::make_unique<QtTimer>(); },
             [] { QCoreApplication::processEvents(); },
-            settingsStore(), SystemFormats::fromLocale(QLocale::system()),
+            settingsStore(), formats,
             portListFor(parser.values("port"), port.listPorts()),
             programFolder(QCoreApplication::applicationDirPath(), dataFolder),
             nullptr, &setupPort, parser.isSet("service"),

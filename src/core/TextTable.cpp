@@ -112,6 +112,48 @@ constexpr TextEntry kTexts[] = {
     {"TfrmCali.OutOfRange", "Hi and Lo take whole numbers from 1 to 11; nothing was sent.", "Hi und Lo nehmen ganze Zahlen von 1 bis 11 an; es wurde nichts gesendet."},
     {"TfrmCali.lblHi", "Hi", "Hi"},
     {"TfrmCali.lblLo", "Lo", "Lo"},
+    {"TfrmCustomize.cboBorderType.Items", "Shadow\nLine\nNo Border\nInset", "Schatten\nLinie\nKein Rahmen\nVertieft"},
+    {"TfrmCustomize.cboFontSize.Items", "Small\nMedium\nLarge", "Klein\nMittel\nGroß"},
+    {"TfrmCustomize.cboGridLines.Items", "Both Axes\nX Axis Only\nY Axis Only\nNo Grid", "Beide Achsen\nNur X-Achse\nNur Y-Achse\nKein Gitter"},
+    {"TfrmCustomize.cboGridStyle.Items", "Thin\nThick\nDotted\nDashed", "Dünn\nDick\nPunktiert\nGestrichelt"},
+    {"TfrmCustomize.cboLineType.Items", "Solid\nDashed\nDotted\nDash-Dot\nDash-Dot-Dot\nMedium\nThick", "Linie\nGestrichelt\nPunktiert\nStrich-Punkt\nStrich-Punkt-Punkt\nMittel\nDick"},
+    {"TfrmCustomize.cboPlottingMethod.Items", "Line\nPoints\nPoints and Line\nArea\nBar", "Linie\nPunkte\nPunkte und Linie\nFläche\nBalken"},
+    {"TfrmCustomize.cboViewingStyle.Items", "Colour\nMonochrome", "Farbe\nSchwarz-Weiß"},
+    {"TfrmCustomize.cboZoomMode.Items", "No Zoom\nHorizontal\nVertical\nHorizontal and Vertical", "Kein Zoom\nHorizontal\nVertikal\nHorizontal und vertikal"},
+    {"TfrmCustomize.chkAnnotationsInFront", "Annotations in Front of Data", "Vermerke vor den Daten"},
+    {"TfrmCustomize.chkBold", "Bold", "Fett"},
+    {"TfrmCustomize.chkItalic", "Italic", "Kursiv"},
+    {"TfrmCustomize.chkShowGraphAnnotations", "Show Annotations", "Vermerke zeigen"},
+    {"TfrmCustomize.chkShowLines", "Show Cursor Lines", "Cursorlinien zeigen"},
+    {"TfrmCustomize.chkUnderline", "Underline", "Unterstrichen"},
+    {"TfrmCustomize.grpLabelFont", "Labels", "Beschriftung"},
+    {"TfrmCustomize.grpMainTitleFont", "Main Title", "Haupttitel"},
+    {"TfrmCustomize.grpSubTitleFont", "Sub Title", "Untertitel"},
+    {"TfrmCustomize.lblAnnotationSize", "Annotations", "Vermerke"},
+    {"TfrmCustomize.lblBorderType", "Border", "Rahmen"},
+    {"TfrmCustomize.lblDeskColor", "Background", "Hintergrund"},
+    {"TfrmCustomize.lblFontSize", "Font Size", "Schriftgröße"},
+    {"TfrmCustomize.lblGraphBackColor", "Graph Area", "Grafikfläche"},
+    {"TfrmCustomize.lblGraphForeColor", "Grid and Border", "Gitter und Rahmen"},
+    {"TfrmCustomize.lblGridLines", "Grid Lines", "Gitterlinien"},
+    {"TfrmCustomize.lblGridStyle", "Grid Style", "Gitterstil"},
+    {"TfrmCustomize.lblLineSize", "Cursor Lines", "Cursorlinien"},
+    {"TfrmCustomize.lblMainTitle", "Main Title", "Haupttitel"},
+    {"TfrmCustomize.lblPlottingMethod", "Plotting Method", "Darstellung"},
+    {"TfrmCustomize.lblSubTitle", "Sub Title", "Untertitel"},
+    {"TfrmCustomize.lblSubsetColor", "Subset %1 Colour", "Datenreihe %1 Farbe"},
+    {"TfrmCustomize.lblSubsetLine", "Subset %1 Line", "Datenreihe %1 Linie"},
+    {"TfrmCustomize.lblTextColor", "Text", "Text"},
+    {"TfrmCustomize.lblViewingStyle", "Viewing Style", "Darstellung"},
+    {"TfrmCustomize.lblXAxis", "X Axis", "X-Achse"},
+    {"TfrmCustomize.lblYAxis", "Y Axis", "Y-Achse"},
+    {"TfrmCustomize.lblYAxisColor", "Y Axis", "Y-Achse"},
+    {"TfrmCustomize.lblZoomMode", "Zoom", "Zoom"},
+    {"TfrmCustomize.tabFonts", "Fonts", "Schriften"},
+    {"TfrmCustomize.tabPlot", "Plot and Colours", "Grafik und Farben"},
+    {"TfrmCustomize.tabStyle", "Style", "Stil"},
+    {"TfrmCustomize.tabSubsets", "Subsets", "Datenreihen"},
+    {"TfrmCustomize.tabTitles", "Titles", "Titel"},
     {"TfrmDataCapture.Caption", "Data Capture", "Data Capture"},
     {"TfrmDelAnno.Caption", "Erase Annotation", "Vermerk löschen"},
     {"TfrmDelAnno.btnCancel", "Cancel", "Abbrechen"},
@@ -249,18 +291,27 @@ const TextEntry* find(QStringView key)
     return it;
 }
 
-TextLanguage g_language = TextLanguage::German;
+Language g_language = Language::German;
 
 } // namespace
 
-void setTextLanguage(TextLanguage language)
+void setLanguage(Language language)
 {
     g_language = language;
 }
 
-TextLanguage textLanguage()
+Language currentLanguage()
 {
     return g_language;
+}
+
+std::optional<Language> languageFromCode(QStringView code)
+{
+    if (code == u"en")
+        return Language::English;
+    if (code == u"de")
+        return Language::German;
+    return std::nullopt;
 }
 
 QString GetText(QStringView key)
@@ -268,7 +319,7 @@ QString GetText(QStringView key)
     const TextEntry* e = find(key);
     if (!e)
         return key.toString();
-    if (g_language == TextLanguage::English)
+    if (g_language == Language::English)
         return QString::fromUtf8(e->english);
     return QString::fromUtf8(*e->german ? e->german : e->english);
 }

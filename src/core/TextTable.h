@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <span>
 
 // The program's one text table: every caption, hint, message and dialog caption in
-// English and German. German is in force unless the program switches the table.
+// English and German. German is in force unless the program chose English at start,
+// before its first window.
 //
 // Keys:
 //   "IDS_<n>"                     messages, by their number
@@ -25,15 +27,17 @@ struct TextEntry {
     const char* german;
 };
 
-enum class TextLanguage { English = 1, German = 2 };
+enum class Language { English, German };
 
-// The language GetText answers in, for the whole program; German at start.
-void setTextLanguage(TextLanguage language);
-TextLanguage textLanguage();
+// The language GetText answers in; German until set.
+void setLanguage(Language language);
+Language currentLanguage();
+// "en" or "de"; nothing for anything else.
+std::optional<Language> languageFromCode(QStringView code);
 
-// The text of a key in the table's language; in German the English one where the German
-// entry is empty. An unknown key gives the key itself, so a missing entry shows instead of
-// vanishing.
+// The text of a key in the language in force: in German the German text, or the English
+// one where the German entry is empty. An unknown key gives the key itself, so a missing
+// entry shows instead of vanishing.
 QString GetText(QStringView key);
 
 // Every entry, sorted by key in strcmp order.

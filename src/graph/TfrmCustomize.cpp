@@ -20,13 +20,18 @@
 
 namespace {
 
-QComboBox* choice(std::initializer_list<const char*> items, int current)
+// The entries are one text of the table, a line each.
+QComboBox* choice(QStringView itemsKey, int current)
 {
     auto* box = new QComboBox;
-    for (const char* item : items)
-        box->addItem(QString::fromUtf8(item));
+    box->addItems(GetText(itemsKey).split(u'\n'));
     box->setCurrentIndex(current);
     return box;
+}
+
+QString text(const char16_t* key)
+{
+    return GetText(key);
 }
 
 void paintSwatch(QPushButton* button, ChartColor color)
@@ -44,11 +49,11 @@ TfrmCustomize::TfrmCustomize(const ChartLook& look, QWidget* parent, std::initia
 {
     setObjectName(QStringLiteral("TfrmCustomize"));
     setWindowTitle(GetText(u"TfrmGraph.Button1.Hint"));
-    m_pageIndex[Page::Titles] = m_pages->addTab(titlesPage(), QStringLiteral("Titel"));
-    m_pageIndex[Page::Plot] = m_pages->addTab(plotPage(), QStringLiteral("Grafik und Farben"));
-    m_pageIndex[Page::Fonts] = m_pages->addTab(fontsPage(), QStringLiteral("Schriften"));
-    m_pageIndex[Page::Subsets] = m_pages->addTab(subsetsPage(), QStringLiteral("Datenreihen"));
-    m_pageIndex[Page::Style] = m_pages->addTab(stylePage(), QStringLiteral("Stil"));
+    m_pageIndex[Page::Titles] = m_pages->addTab(titlesPage(), text(u"TfrmCustomize.tabTitles"));
+    m_pageIndex[Page::Plot] = m_pages->addTab(plotPage(), text(u"TfrmCustomize.tabPlot"));
+    m_pageIndex[Page::Fonts] = m_pages->addTab(fontsPage(), text(u"TfrmCustomize.tabFonts"));
+    m_pageIndex[Page::Subsets] = m_pages->addTab(subsetsPage(), text(u"TfrmCustomize.tabSubsets"));
+    m_pageIndex[Page::Style] = m_pages->addTab(stylePage(), text(u"TfrmCustomize.tabStyle"));
     for (Page page : hidden)
         m_pages->setTabVisible(m_pageIndex[page], false);
 
@@ -86,10 +91,10 @@ QWidget* TfrmCustomize::titlesPage()
     m_xLabel = new QLineEdit(m_look.xAxisLabel);
     m_yLabel = new QLineEdit(m_look.yAxisLabel);
     m_mainTitle->setObjectName(QStringLiteral("edtMainTitle"));
-    form->addRow(QStringLiteral("Haupttitel"), m_mainTitle);
-    form->addRow(QStringLiteral("Untertitel"), m_subTitle);
-    form->addRow(QStringLiteral("X-Achse"), m_xLabel);
-    form->addRow(QStringLiteral("Y-Achse"), m_yLabel);
+    form->addRow(text(u"TfrmCustomize.lblMainTitle"), m_mainTitle);
+    form->addRow(text(u"TfrmCustomize.lblSubTitle"), m_subTitle);
+    form->addRow(text(u"TfrmCustomize.lblXAxis"), m_xLabel);
+    form->addRow(text(u"TfrmCustomize.lblYAxis"), m_yLabel);
     return page;
 }
 
@@ -97,38 +102,38 @@ QWidget* TfrmCustomize::plotPage()
 {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    m_plottingMethod = choice({"Linie", "Punkte", "Punkte und Linie", "Fläche", "Balken"}, int(m_look.plottingMethod));
+    m_plottingMethod = choice(u"TfrmCustomize.cboPlottingMethod.Items", int(m_look.plottingMethod));
     // Where the chart does not offer bars, the entry stays but cannot be chosen.
     if (!m_look.allowBar)
         qobject_cast<QStandardItemModel*>(m_plottingMethod->model())->item(int(PlottingMethod::Bar))->setEnabled(false);
-    m_gridLines = choice({"Beide Achsen", "Nur X-Achse", "Nur Y-Achse", "Kein Gitter"}, int(m_look.gridLines));
-    m_gridStyle = choice({"Dünn", "Dick", "Punktiert", "Gestrichelt"}, int(m_look.gridStyle));
-    m_zoomMode = choice({"Kein Zoom", "Horizontal", "Vertikal", "Horizontal und vertikal"}, int(m_look.zoomMode));
-    m_showGraphAnnotations = new QCheckBox(QStringLiteral("Vermerke zeigen"));
+    m_gridLines = choice(u"TfrmCustomize.cboGridLines.Items", int(m_look.gridLines));
+    m_gridStyle = choice(u"TfrmCustomize.cboGridStyle.Items", int(m_look.gridStyle));
+    m_zoomMode = choice(u"TfrmCustomize.cboZoomMode.Items", int(m_look.zoomMode));
+    m_showGraphAnnotations = new QCheckBox(text(u"TfrmCustomize.chkShowGraphAnnotations"));
     m_showGraphAnnotations->setChecked(m_look.showGraphAnnotations);
-    m_showLines = new QCheckBox(QStringLiteral("Cursorlinien zeigen"));
+    m_showLines = new QCheckBox(text(u"TfrmCustomize.chkShowLines"));
     m_showLines->setChecked(m_look.showVertLineAnnotations);
-    m_annotationsInFront = new QCheckBox(QStringLiteral("Vermerke vor den Daten"));
+    m_annotationsInFront = new QCheckBox(text(u"TfrmCustomize.chkAnnotationsInFront"));
     m_annotationsInFront->setChecked(m_look.annotationsInFront);
-    form->addRow(QStringLiteral("Darstellung"), m_plottingMethod);
-    form->addRow(QStringLiteral("Gitterlinien"), m_gridLines);
-    form->addRow(QStringLiteral("Gitterstil"), m_gridStyle);
-    form->addRow(QStringLiteral("Zoom"), m_zoomMode);
+    form->addRow(text(u"TfrmCustomize.lblPlottingMethod"), m_plottingMethod);
+    form->addRow(text(u"TfrmCustomize.lblGridLines"), m_gridLines);
+    form->addRow(text(u"TfrmCustomize.lblGridStyle"), m_gridStyle);
+    form->addRow(text(u"TfrmCustomize.lblZoomMode"), m_zoomMode);
     form->addRow(m_showGraphAnnotations);
     form->addRow(m_showLines);
     form->addRow(m_annotationsInFront);
-    form->addRow(QStringLiteral("Hintergrund"), colorButton(m_look.deskColor));
-    form->addRow(QStringLiteral("Grafikfläche"), colorButton(m_look.graphBackColor));
-    form->addRow(QStringLiteral("Gitter und Rahmen"), colorButton(m_look.graphForeColor));
-    form->addRow(QStringLiteral("Text"), colorButton(m_look.textColor));
-    form->addRow(QStringLiteral("Y-Achse"), colorButton(m_look.yAxisColor));
+    form->addRow(text(u"TfrmCustomize.lblDeskColor"), colorButton(m_look.deskColor));
+    form->addRow(text(u"TfrmCustomize.lblGraphBackColor"), colorButton(m_look.graphBackColor));
+    form->addRow(text(u"TfrmCustomize.lblGraphForeColor"), colorButton(m_look.graphForeColor));
+    form->addRow(text(u"TfrmCustomize.lblTextColor"), colorButton(m_look.textColor));
+    form->addRow(text(u"TfrmCustomize.lblYAxisColor"), colorButton(m_look.yAxisColor));
     return page;
 }
 
 TfrmCustomize::FontControls TfrmCustomize::fontControls(const ChartFont& font)
 {
-    FontControls c{new QFontComboBox, new QCheckBox(QStringLiteral("Fett")), new QCheckBox(QStringLiteral("Kursiv")),
-        new QCheckBox(QStringLiteral("Unterstrichen"))};
+    FontControls c{new QFontComboBox, new QCheckBox(text(u"TfrmCustomize.chkBold")), new QCheckBox(text(u"TfrmCustomize.chkItalic")),
+        new QCheckBox(text(u"TfrmCustomize.chkUnderline"))};
     c.family->setCurrentFont(QFont(font.family));
     // The family as stored, even where this system lacks it.
     c.family->setEditText(font.family);
@@ -148,7 +153,7 @@ QWidget* TfrmCustomize::fontsPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* sizes = new QFormLayout;
-    m_fontSize = choice({"Klein", "Mittel", "Groß"}, int(m_look.fontSize));
+    m_fontSize = choice(u"TfrmCustomize.cboFontSize.Items", int(m_look.fontSize));
     m_annotationSize = new QSpinBox;
     m_annotationSize->setRange(25, 400);
     m_annotationSize->setSuffix(QStringLiteral(" %"));
@@ -157,9 +162,9 @@ QWidget* TfrmCustomize::fontsPage()
     m_lineSize->setRange(25, 400);
     m_lineSize->setSuffix(QStringLiteral(" %"));
     m_lineSize->setValue(m_look.lineAnnotationTextSize);
-    sizes->addRow(QStringLiteral("Schriftgröße"), m_fontSize);
-    sizes->addRow(QStringLiteral("Vermerke"), m_annotationSize);
-    sizes->addRow(QStringLiteral("Cursorlinien"), m_lineSize);
+    sizes->addRow(text(u"TfrmCustomize.lblFontSize"), m_fontSize);
+    sizes->addRow(text(u"TfrmCustomize.lblAnnotationSize"), m_annotationSize);
+    sizes->addRow(text(u"TfrmCustomize.lblLineSize"), m_lineSize);
     layout->addLayout(sizes);
     auto addFont = [&](const QString& title, const ChartFont& font, FontControls& target) {
         auto* group = new QGroupBox(title);
@@ -171,9 +176,9 @@ QWidget* TfrmCustomize::fontsPage()
         row->addWidget(target.underline);
         layout->addWidget(group);
     };
-    addFont(QStringLiteral("Haupttitel"), m_look.mainTitleFont, m_mainFont);
-    addFont(QStringLiteral("Untertitel"), m_look.subTitleFont, m_subFont);
-    addFont(QStringLiteral("Beschriftung"), m_look.labelFont, m_labelFont);
+    addFont(text(u"TfrmCustomize.grpMainTitleFont"), m_look.mainTitleFont, m_mainFont);
+    addFont(text(u"TfrmCustomize.grpSubTitleFont"), m_look.subTitleFont, m_subFont);
+    addFont(text(u"TfrmCustomize.grpLabelFont"), m_look.labelFont, m_labelFont);
     return page;
 }
 
@@ -182,10 +187,10 @@ QWidget* TfrmCustomize::subsetsPage()
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
     for (int i = 0; i < 2; ++i) {
-        m_lineType[i] = choice({"Linie", "Gestrichelt", "Punktiert", "Strich-Punkt", "Strich-Punkt-Punkt", "Mittel", "Dick"},
+        m_lineType[i] = choice(u"TfrmCustomize.cboLineType.Items",
             int(m_look.subsets[std::size_t(i)].lineType));
-        form->addRow(QStringLiteral("Datenreihe %1 Linie").arg(i + 1), m_lineType[i]);
-        form->addRow(QStringLiteral("Datenreihe %1 Farbe").arg(i + 1), colorButton(m_look.subsets[std::size_t(i)].color));
+        form->addRow(text(u"TfrmCustomize.lblSubsetLine").arg(i + 1), m_lineType[i]);
+        form->addRow(text(u"TfrmCustomize.lblSubsetColor").arg(i + 1), colorButton(m_look.subsets[std::size_t(i)].color));
     }
     return page;
 }
@@ -194,10 +199,10 @@ QWidget* TfrmCustomize::stylePage()
 {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    m_viewingStyle = choice({"Farbe", "Schwarz-Weiß"}, int(m_look.viewingStyle));
-    m_borderType = choice({"Schatten", "Linie", "Kein Rahmen", "Vertieft"}, int(m_look.borderType));
-    form->addRow(QStringLiteral("Darstellung"), m_viewingStyle);
-    form->addRow(QStringLiteral("Rahmen"), m_borderType);
+    m_viewingStyle = choice(u"TfrmCustomize.cboViewingStyle.Items", int(m_look.viewingStyle));
+    m_borderType = choice(u"TfrmCustomize.cboBorderType.Items", int(m_look.borderType));
+    form->addRow(text(u"TfrmCustomize.lblViewingStyle"), m_viewingStyle);
+    form->addRow(text(u"TfrmCustomize.lblBorderType"), m_borderType);
     return page;
 }
 

@@ -74,7 +74,7 @@ void ReportCommand::CreateReport1Click(QWidget* active)
 
 ReportExit reportFromCommandLine(const ReportRequest& request, const std::function<void(const QString&)>& errors)
 {
-    const SystemFormats formats = reportFormats(textLanguage());
+    const SystemFormats formats = reportFormats(currentLanguage());
     ReportRead read;
     switch (saveDataSetGraphBranch(request.input)) {
     case FileBranch::GraphFile:

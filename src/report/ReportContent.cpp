@@ -76,9 +76,9 @@ QString withTime(const QString& level, const QString& time)
 
 } // namespace
 
-SystemFormats reportFormats(TextLanguage language)
+SystemFormats reportFormats(Language language)
 {
-    SystemFormats f = SystemFormats::fromLocale(language == TextLanguage::English
+    SystemFormats f = SystemFormats::fromLocale(language == Language::English
             ? QLocale(QLocale::English, QLocale::UnitedKingdom)
             : QLocale(QLocale::German, QLocale::Germany));
     // A record keeps the century.

@@ -30,7 +30,7 @@ struct ReportSource {
 
 // Dates, times and numbers of a report follow its language, not the machine's locale, so a
 // report of a file reads the same wherever it is made.
-SystemFormats reportFormats(TextLanguage language);
+SystemFormats reportFormats(Language language);
 
 QString sha256Hex(const QByteArray& bytes);
 

@@ -375,7 +375,7 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportSource& 
 QByteArray renderReportPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created,
     ChartView* shownChart)
 {
-    const SystemFormats formats = reportFormats(textLanguage());
+    const SystemFormats formats = reportFormats(currentLanguage());
     const ReportFacts facts = reportFacts(source, programVersion, created, formats);
     OffscreenChart chart(source.chart, formats, true);
 

@@ -44,6 +44,38 @@ TEST(ProgramFolders, InstalledProgramUsesTheUserFolder)
         "/home/user/data");
 }
 
+TEST(ProgramFolders, AnInstalledProgramWritesIntoTheUserFolderEvenWherePrefixIsWritable)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
+    const QString bin = prefix.filePath("bin");
+    EXPECT_EQ(programFolder(bin, "/home/user/data"), bin) << "a build folder";
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("share/kslm_2"));
+    EXPECT_EQ(installedDataFolder(bin), prefix.filePath("share/kslm_2"));
+    EXPECT_EQ(programFolder(bin, "/home/user/data"), "/home/user/data");
+}
+
+TEST(ProgramFolders, ManualFoundBesideTheProgramInstalledOrInTheProgramFolder)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("prefix/bin");
+    const QString user = dir.filePath("user");
+    const QString name = "Instruction Manual/4412 7306 de 01.pdf";
+    const auto put = [&](const QString& folder) {
+        QDir().mkpath(folder + "/Instruction Manual");
+        QFile file(QDir(folder).filePath(name));
+        return file.open(QIODevice::WriteOnly);
+    };
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), QDir(bin).filePath(name)) << "nowhere: the open fails";
+    ASSERT_TRUE(put(user));
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), QDir(user).filePath(name));
+    ASSERT_TRUE(put(dir.filePath("prefix/share/kslm_2")));
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), dir.filePath("prefix/share/kslm_2/") + name);
+    ASSERT_TRUE(put(bin));
+    EXPECT_EQ(manualPath(bin, user, QLocale::German), QDir(bin).filePath(name));
+    EXPECT_EQ(manualPath(bin, user, QLocale::English), QDir(bin).filePath("Instruction Manual/4412 7306 en 01.pdf"));
+}
+
 TEST(PortList, CommandLinePortsComeFirstEachOnce)
 {
     EXPECT_EQ(portListFor({"/dev/pts/4", "ttyUSB0"}, {"ttyS0", "ttyUSB0"}),
@@ -82,6 +114,36 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
     EXPECT_FLOAT_EQ(s.realTimeRate, 1.5f);
     EXPECT_EQ(s.lastConnectedPort, 2);
     EXPECT_EQ(s.lastConnectedPortName, "ttyUSB1");
+}
+
+TEST(Settings, LanguageSetByHandAndKeptWhenTheProgramWritesBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kslm_2.ini");
+    struct Case {
+        const char* line;
+        std::optional<Language> language;
+    };
+    const Case cases[] = {
+        {"Language=en\n", Language::English},
+        {"Language=de\n", Language::German},
+        {"Language=fr\n", std::nullopt},
+        {"Language=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[General]\nLastConnectedPort=1\n") + c.line);
+        file.close();
+        {
+            QSettings store(path, settingsFormat());
+            EXPECT_EQ(readLanguage(store), c.language) << c.line;
+            writeSettings(store, readSettings(store));
+        }
+        QSettings store(path, settingsFormat());
+        EXPECT_EQ(readLanguage(store), c.language) << c.line;
+    }
 }
 
 TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
@@ -126,9 +188,11 @@ TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
     EXPECT_EQ(s.lastConnectedModel, 391);
 }
 
-TEST(QtTranslations, QtsOwnDialogsSpeakGerman)
+TEST(QtTranslations, QtsOwnDialogsSpeakTheProgramsLanguage)
 {
-    ASSERT_TRUE(installGermanQtTexts(*QCoreApplication::instance()));
+    ASSERT_TRUE(installQtTexts(*QCoreApplication::instance(), Language::English));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    ASSERT_TRUE(installQtTexts(*QCoreApplication::instance(), Language::German));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "Datei&name:");
 }

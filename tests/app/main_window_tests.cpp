@@ -18,6 +18,7 @@
 #include "meter/SimPort.h"
 #include "sim/MeterModel.h"
 
+#include "core/TextTable.h"
 #include "core/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,26 @@ TEST(TfrmMain, MenusCarryTheirGermanCaptions)
     EXPECT_TRUE(w.action("About1")->isEnabled());
     EXPECT_EQ(w.findChild<QToolButton*>("btnRun")->toolTip(), "Start Onlinemessung");
     EXPECT_FALSE(w.findChild<QToolButton*>("btnOutputToGraph")->isEnabled());
+}
+
+TEST(TfrmMain, InEnglishWhenChosenFrontPanelAndStatusBarIncluded)
+{
+    struct English {
+        English() { setLanguage(Language::English); }
+        ~English() { setLanguage(Language::German); }
+    } english;
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    QStringList menus;
+    for (QAction* a : w.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"&File", "Real Time", "&Data Logger", "RECALL", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(w.action("Contents1")->text(), "&Contents");
+    EXPECT_EQ(w.findChild<QToolButton*>("btnRun")->toolTip(), "Start Graphing Real Time Data");
+    EXPECT_EQ(w.statusPanel(1), "On Connection");
+    auto* panel = w.findChild<QWidget*>("TfrmPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), "Control Panel");
 }
 
 TEST(TfrmMain, EveryCommandIsEnabledButThoseWaitingForAState)
@@ -855,6 +876,6 @@ TEST(TfrmMain, ReportOfTheActiveGraphWindowAsItShowsIt)
     const QString text = simplified(pdfFileText(out));
     for (const QString& expected : {QStringLiteral("Messbericht"), "Quelldatei " + QFileInfo(fixture).absoluteFilePath(),
              "SHA-256 " + hash, QStringLiteral("Lkw fährt vorbei"),
-             "Punkt A " + formatLevel(s.y[100], reportFormats(TextLanguage::German)) + " dB"})
+             "Punkt A " + formatLevel(s.y[100], reportFormats(Language::German)) + " dB"})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }

@@ -156,17 +156,6 @@ TEST(TextTable, GermanFirstEnglishFallbackUnknownKeyShown)
     EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
 }
 
-TEST(TextTable, SwitchedToEnglishEveryKeyGivesItsEnglishText)
-{
-    setTextLanguage(TextLanguage::English);
-    EXPECT_EQ(textLanguage(), TextLanguage::English);
-    for (const TextEntry& e : allTexts())
-        EXPECT_EQ(GetText(QString::fromUtf8(e.key)), QString::fromUtf8(e.english)) << e.key;
-    EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
-    setTextLanguage(TextLanguage::German);
-    EXPECT_EQ(GetText(u"IDS_6"), "Keine Verbindung");
-}
-
 TEST(TextTable, SortedWithoutDuplicatesAndEveryKeyFound)
 {
     const auto texts = allTexts();
@@ -206,6 +195,29 @@ TEST(TextTable, EntriesOfEachKind)
         EXPECT_EQ(GetText(key), QString::fromUtf8(c.shown)) << key.toString().toStdString();
         EXPECT_EQ(englishOf(key), QString::fromUtf8(c.english)) << key.toString().toStdString();
     }
+}
+
+TEST(TextTable, EnglishWhenChosenEveryEntryAndBackToGerman)
+{
+    EXPECT_EQ(currentLanguage(), Language::German);
+    setLanguage(Language::English);
+    for (const TextEntry& e : allTexts()) {
+        EXPECT_EQ(GetText(QString::fromUtf8(e.key)), QString::fromUtf8(e.english)) << e.key;
+        // A choice list's entries are picked by their index, so both languages list as many.
+        if (QByteArray(e.key).endsWith(".Items"))
+            EXPECT_EQ(QByteArray(e.english).count('\n'), QByteArray(e.german).count('\n')) << e.key;
+    }
+    EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
+    setLanguage(Language::German);
+    EXPECT_EQ(GetText(u"IDS_6"), "Keine Verbindung");
+}
+
+TEST(TextTable, LanguageCodes)
+{
+    EXPECT_EQ(languageFromCode(u"en"), Language::English);
+    EXPECT_EQ(languageFromCode(u"de"), Language::German);
+    for (const char16_t* code : {u"", u"EN", u"english", u"fr", u"de "})
+        EXPECT_EQ(languageFromCode(code), std::nullopt) << QString::fromUtf16(code).toStdString();
 }
 
 TEST(DateFormat, SeparatorAndOrderFromTheShortDateFormat)

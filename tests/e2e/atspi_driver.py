@@ -65,11 +65,12 @@ def start_program(kslm2, work, args):
     return subprocess.Popen([os.path.join(work, "kslm_2")] + args, env=env)
 
 
-def connected_program():
-    # The program's accessible application once it has found the meter.
+def connected_program(connected="Verbindung On"):
+    # The program's accessible application once it has found the meter: the status bar
+    # shows the connected text of its language.
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("the program", 30, lambda: find(
         desktop, lambda n: n.getRoleName() == "application" and n.name == "kslm_2"))
     wait_for("the connection", 30, lambda: find(
-        app, lambda n: n.getRoleName() == "label" and n.name == "Verbindung On"))
+        app, lambda n: n.getRoleName() == "label" and n.name == connected))
     return app

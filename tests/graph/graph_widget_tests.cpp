@@ -11,11 +11,15 @@
 #include "graph/TfrmDelAnno.h"
 #include "graph/TwoThumbSlider.h"
 
+#include "core/TextTable.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontComboBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -895,6 +899,40 @@ TEST_F(GraphWindowTest, PrintingShowsOnlyTheStylePage)
     for (auto page : {TfrmCustomize::Page::Fonts, TfrmCustomize::Page::Titles, TfrmCustomize::Page::Plot, TfrmCustomize::Page::Subsets})
         EXPECT_FALSE(dialog.isPageShown(page));
     EXPECT_TRUE(dialog.isPageShown(TfrmCustomize::Page::Style));
+}
+
+TEST_F(GraphWindowTest, CustomizeDialogInEitherLanguageKeepsEveryChoice)
+{
+    ChartLook look;
+    look.plottingMethod = PlottingMethod::Area;
+    look.gridLines = GridLines::None;
+    look.zoomMode = ZoomMode::HorizontalAndVertical;
+    look.fontSize = FontSize::Large;
+    look.borderType = BorderType::Inset;
+    look.subsets[1].lineType = LineType::ThickSolid;
+    struct Case {
+        Language language;
+        const char* firstTab;
+        const char* noZoom;
+    };
+    for (const Case c : {Case{Language::German, "Titel", "Kein Zoom"}, Case{Language::English, "Titles", "No Zoom"}}) {
+        setLanguage(c.language);
+        TfrmCustomize dialog(look, nullptr);
+        setLanguage(Language::German); // before anything that may end the test
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), c.firstTab);
+        bool zoomFound = false;
+        for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
+            if (qobject_cast<QFontComboBox*>(box))
+                continue;
+            EXPECT_GT(box->count(), 1);
+            zoomFound = zoomFound || box->itemText(0) == c.noZoom;
+        }
+        EXPECT_TRUE(zoomFound);
+        // Every choice is the entry of its index, in either language.
+        EXPECT_EQ(dialog.look(), look);
+    }
 }
 
 TEST_F(GraphWindowTest, ActivationInTheMdiAreaDisablesOutputToGraph)

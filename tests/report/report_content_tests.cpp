@@ -39,8 +39,8 @@ QString valueOf(const std::vector<ReportLine>& lines, const QString& label)
 
 class LanguageGuard {
 public:
-    explicit LanguageGuard(TextLanguage language) { setTextLanguage(language); }
-    ~LanguageGuard() { setTextLanguage(TextLanguage::German); }
+    explicit LanguageGuard(Language language) { setLanguage(language); }
+    ~LanguageGuard() { setLanguage(Language::German); }
 };
 
 } // namespace
@@ -127,7 +127,7 @@ TEST(ReportContent, CreationStampReplacedInUtcAtTheSameLength)
 
 TEST(ReportContent, FactsComeFromTheFunctionsTheWindowsUse)
 {
-    const SystemFormats f = reportFormats(TextLanguage::German);
+    const SystemFormats f = reportFormats(Language::German);
     ReportSource source;
     source.chart = streetChart();
     source.sourceName = QStringLiteral("/tmp/street.ghf");
@@ -192,8 +192,8 @@ TEST(ReportContent, FactsComeFromTheFunctionsTheWindowsUse)
 
 TEST(ReportContent, LabelsAndFormatsFollowTheLanguage)
 {
-    const LanguageGuard english(TextLanguage::English);
-    const SystemFormats f = reportFormats(TextLanguage::English);
+    const LanguageGuard english(Language::English);
+    const SystemFormats f = reportFormats(Language::English);
     ReportSource source;
     source.chart = seriesChart(46'000.0, 3 * 1440, 60.0, 60.0);
     placeReportCursors(source, f);
@@ -216,7 +216,7 @@ TEST(ReportContent, DataSetOfACollectionAsTheDataSetWindowShowsIt)
     const QByteArray bytes = image.finish(2);
     const QString path = dir.filePath("two.rec");
     ASSERT_FALSE(WriteCollectionFile(bytes, path));
-    const SystemFormats f = reportFormats(TextLanguage::German);
+    const SystemFormats f = reportFormats(Language::German);
 
     const ReportRead read = reportSourceFromCollection(path, 2, std::nullopt, 46'000.0, f);
     ASSERT_TRUE(read.source) << read.error.toStdString();

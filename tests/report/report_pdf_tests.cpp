@@ -24,13 +24,13 @@ const QString kVersion = QStringLiteral("2.0.0.0");
 
 class LanguageGuard {
 public:
-    explicit LanguageGuard(TextLanguage language) { setTextLanguage(language); }
-    ~LanguageGuard() { setTextLanguage(TextLanguage::German); }
+    explicit LanguageGuard(Language language) { setLanguage(language); }
+    ~LanguageGuard() { setLanguage(Language::German); }
 };
 
 ReportSource graphFileSource(const QString& path)
 {
-    ReportRead read = reportSourceFromGraphFile(path, reportFormats(textLanguage()));
+    ReportRead read = reportSourceFromGraphFile(path, reportFormats(currentLanguage()));
     EXPECT_TRUE(read.source) << read.error.toStdString();
     return read.source ? *read.source : ReportSource{};
 }
@@ -81,7 +81,7 @@ TEST(ReportPdf, GermanReportOfAGraphFileShowsEveryFigureNoteAndTheHash)
     const QString text = simplified(pdfText(pdf));
     const int pages = pageCount(pdf);
     ASSERT_GE(pages, 2);
-    const ReportFacts facts = reportFacts(source, kVersion, kCreated, reportFormats(TextLanguage::German));
+    const ReportFacts facts = reportFacts(source, kVersion, kCreated, reportFormats(Language::German));
     expectFactsInText(facts, text, QStringLiteral("Seite"), QStringLiteral("von"), pages);
 
     EXPECT_TRUE(text.contains("SHA-256 " + sha256Hex(fileBytes(kFixture))));
@@ -98,11 +98,11 @@ TEST(ReportPdf, GermanReportOfAGraphFileShowsEveryFigureNoteAndTheHash)
 
 TEST(ReportPdf, EnglishReportInTheEnglishTextsAndFormats)
 {
-    const LanguageGuard english(TextLanguage::English);
+    const LanguageGuard english(Language::English);
     const ReportSource source = graphFileSource(kFixture);
     const QByteArray pdf = renderReportPdf(source, kVersion, kCreated);
     const QString text = simplified(pdfText(pdf));
-    const ReportFacts facts = reportFacts(source, kVersion, kCreated, reportFormats(TextLanguage::English));
+    const ReportFacts facts = reportFacts(source, kVersion, kCreated, reportFormats(Language::English));
     expectFactsInText(facts, text, QStringLiteral("Page"), QStringLiteral("of"), pageCount(pdf));
     for (const char* fixed : {"Measurement report", "Limit: 65.0 dB", "Time above limit", "Source file", "Created: 19/12/2026 07:00:00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(fixed))) << fixed;
@@ -172,7 +172,7 @@ TEST(ReportPdf, DataSetOfACollectionReadsAsTheSameDataSetSavedAsAGraphFile)
     ASSERT_FALSE(WriteGraphFile(window->chart(), ghf));
     delete window;
 
-    const SystemFormats f = reportFormats(TextLanguage::German);
+    const SystemFormats f = reportFormats(Language::German);
     const ReportRead fromRec = reportSourceFromCollection(rec, 2, std::nullopt, now, f);
     ASSERT_TRUE(fromRec.source) << fromRec.error.toStdString();
     const QByteArray recPdf = renderReportPdf(*fromRec.source, kVersion, kCreated);
@@ -202,7 +202,7 @@ TEST(ReportPdf, SeriesWithoutReadingsGivesAReportThatSaysSo)
     source.chart = seriesChart(46'000.0, 200, 1.0, 60.0);
     source.chart.series.reset(200);
     source.sourceName = QStringLiteral("Onlinemessung");
-    placeReportCursors(source, reportFormats(TextLanguage::German));
+    placeReportCursors(source, reportFormats(Language::German));
     const QByteArray pdf = renderReportPdf(source, kVersion, kCreated);
     const QString text = simplified(pdfText(pdf));
     EXPECT_TRUE(text.contains(QStringLiteral("Die Messreihe enthält keine Messwerte.")));

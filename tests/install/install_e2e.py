@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+# `cmake --install` into a throwaway prefix, or the Debian package unpacked into a throwaway
+# root, then the installed programs from there: kslm_2 --version, kslm --help, and kslm_2
+# against the installed metersim, whose Help command opens the installed manual of the
+# language in force, and whose download leaves its working file in the user's data folder
+# and the prefix as it was. Run inside Xvfb and a D-Bus session:
+#   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py BUILD_FOLDER
+#   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py --deb PACKAGE.deb
+import os
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from atspi_driver import connected_program, find, press_without_waiting, wait_for  # noqa: E402
+
+
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, dirs, names in os.walk(folder) for name in names + dirs)
+
+
+def check(condition, what):
+    if not condition:
+        sys.exit("failed: " + what)
+
+
+def help_opens(prefix, work, language, connected, item, manual, download):
+    # A stand-in for xdg-open that writes down what it was asked to open.
+    opened = os.path.join(work, "opened-" + language)
+    tools = os.path.join(work, "tools")
+    os.makedirs(tools, exist_ok=True)
+    with open(os.path.join(tools, "xdg-open"), "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s" "$1" > "%s.part" && mv "%s.part" "%s"\n' % (opened, opened, opened))
+    os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+
+    sim = subprocess.Popen([os.path.join(prefix, "bin", "metersim"), "--data-sets", "1"], stdout=subprocess.PIPE)
+    program = None
+    try:
+        device = sim.stdout.readline().decode().strip()
+        home = os.path.join(work, "home-" + language)
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", HOME=home,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   PATH=tools + ":" + os.environ["PATH"])
+        env.pop("QT_QPA_PLATFORM", None)
+        env.pop("XDG_CURRENT_DESKTOP", None)
+        program = subprocess.Popen([os.path.join(prefix, "bin", "kslm_2"), "--port", device, "--language", language],
+                                   env=env, cwd=work)
+        app = connected_program(connected)
+        press_without_waiting(wait_for("the menu item " + item, 30,
+                                       lambda: find(app, lambda n: n.getRoleName() == "menu item" and n.name == item)))
+        wait_for("the manual to be opened", 30, lambda: os.path.exists(opened))
+        with open(opened) as f:
+            url = f.read()
+        check(url.startswith("file://"), "a file was opened: " + url)
+        path = urllib.parse.unquote(url[len("file://"):])
+        check(path == manual, "Help opened %s, not %s" % (path, manual))
+        check(os.path.isfile(path) and open(path, "rb").read(5) == b"%PDF-", "the manual is a PDF: " + path)
+
+        press_without_waiting(find(app, lambda n: n.getRoleName() == "menu item" and n.name == download))
+        working_file = os.path.join(home, ".local/share/KV700/kslm_2/temp/DataSetsTemp.tmp")
+        wait_for("the working file in the user's folder", 90, lambda: os.path.exists(working_file))
+    finally:
+        if program is not None:
+            program.kill()
+            program.wait()
+        sim.terminate()
+        sim.wait()
+
+
+def main():
+    with tempfile.TemporaryDirectory() as work:
+        if sys.argv[1] == "--deb":
+            subprocess.run(["dpkg-deb", "-x", sys.argv[2], os.path.join(work, "root")], check=True)
+            prefix = os.path.join(work, "root", "usr")
+        else:
+            prefix = os.path.join(work, "prefix")
+            subprocess.run(["cmake", "--install", sys.argv[1], "--prefix", prefix], check=True,
+                           stdout=subprocess.DEVNULL)
+
+        version = subprocess.run([os.path.join(prefix, "bin", "kslm_2"), "--version"], capture_output=True,
+                                 text=True, env=dict(os.environ, DISPLAY=""))
+        check(version.returncode == 0 and version.stdout.startswith("kslm_2 2."), "kslm_2 --version: " + version.stdout)
+        wrong = subprocess.run([os.path.join(prefix, "bin", "kslm_2"), "--language", "fr"], capture_output=True,
+                               text=True, env=dict(os.environ, DISPLAY=""))
+        check(wrong.returncode == 2 and "en or de" in wrong.stderr, "kslm_2 --language fr: " + wrong.stderr)
+        usage = subprocess.run([os.path.join(prefix, "bin", "kslm"), "--help"], capture_output=True, text=True)
+        check(usage.returncode == 0 and "Usage:" in usage.stdout, "kslm --help: " + usage.stdout)
+
+        installed = files_under(prefix)
+        manuals = os.path.join(prefix, "share", "kslm_2", "Instruction Manual")
+        help_opens(prefix, work, "de", "Verbindung On", "Hilfsdatei", os.path.join(manuals, "4412 7306 de 01.pdf"),
+                   "Daten öffnen")
+        help_opens(prefix, work, "en", "On Connection", "Contents", os.path.join(manuals, "4412 7306 en 01.pdf"),
+                   "Load Data")
+        check(files_under(prefix) == installed, "the programs wrote nothing into the prefix")
+    print("ok: installed, started and found the manual")
+
+
+main()
