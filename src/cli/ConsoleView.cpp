@@ -6,7 +6,8 @@ ConsoleView::ConsoleView(QTextStream& messages) : m_messages(messages)
 
 void ConsoleView::showStatus(const QString& port, const QString& connection)
 {
-    const QString status = port + ": " + connection;
+    // A port that could not be opened has left the list: its reason is shown already.
+    const QString status = port.isEmpty() ? connection : port + ": " + connection;
     if (status != m_status)
         m_messages << status << Qt::endl;
     m_status = status;

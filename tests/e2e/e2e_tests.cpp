@@ -63,6 +63,8 @@ struct Program {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
+        // kslm writes the connection changes to stderr and the readings to stdout.
+        process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(path, args);
         process.waitForStarted(5000);
     }
