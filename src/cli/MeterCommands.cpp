@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -170,6 +171,8 @@ public:
         if (!m_bar || m_total <= 0)
             return;
         constexpr int kWidth = 40;
+        // The stream ends with a block past the used size.
+        received = std::min(received, m_total);
         const int filled = int(received * kWidth / m_total);
         err() << "\r[" << QString(filled, u'#') << QString(kWidth - filled, u'.') << "] "
               << QString::number(received * 100 / m_total).rightJustified(3) << "%  " << received << "/" << m_total

@@ -318,6 +318,17 @@ TEST(CommandLine, DownloadsTheMemoryThenListsRecallsAndExports)
     EXPECT_EQ(written.image->size(), std::min(w + 257, transferred));
     EXPECT_EQ(*written.image, memory.first(written.image->size()));
 
+    // On a terminal, a progress bar on stderr.
+    QProcess terminal;
+    terminal.start("script", {"-qec", QStringList{KSLM_PATH, "download", "--port", sim.device, "-o", dir.filePath("again.rec")}.join(' '), "/dev/null"});
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    const QByteArray shown = terminal.readAllStandardOutput();
+    EXPECT_EQ(terminal.exitCode(), 0) << shown.constData();
+    EXPECT_TRUE(shown.contains("\r[####")) << shown.constData();
+    EXPECT_TRUE(shown.contains("100%")) << shown.constData();
+    EXPECT_FALSE(shown.contains("101%")) << shown.constData();
+    EXPECT_EQ(readCollectionFile(dir.filePath("again.rec")).image, written.image);
+
     const Decoding decoded = DecodeDataSets(*written.image, w, 0);
     ASSERT_EQ(decoded.result, DownloadResult::Ok);
     ASSERT_EQ(decoded.store.sets.size(), 3u);
