@@ -154,7 +154,11 @@ public:
     bool unsavedDataSet() const override { return false; }
     void setUnsavedDataSet(bool) override {}
     bool saveDataSetWindow() override { return false; }
-    void showMessage(const QString& text) override { err() << "kslm download: " << text << Qt::endl; }
+    void showMessage(const QString& text) override
+    {
+        m_said = true;
+        err() << "kslm download: " << text << Qt::endl;
+    }
     void showError(const QString& text) override { showMessage(text); }
     Answer askDataError(const QString& text) override { return retryOrCancel(text); }
     Answer askRetry(const QString& text) override { return retryOrCancel(text); }
@@ -179,6 +183,8 @@ public:
               << " bytes" << Qt::flush;
     }
     void repaintTransferProgress() override {}
+    // A message was shown: why the download did not run or did not succeed.
+    bool said() const { return m_said; }
     void closeTransferProgress() override
     {
         if (m_bar && m_total > 0)
@@ -199,6 +205,7 @@ private:
 
     int m_retries;
     bool m_bar;
+    bool m_said = false;
     qsizetype m_total = 0;
 };
 
@@ -387,7 +394,9 @@ int runDownload(const QCommandLineParser& args)
     download.LoadData1Click();
     const std::optional<DownloadResult> result = download.lastResult();
     if (!result) {
-        err() << "kslm download: the meter did not answer; nothing was written" << Qt::endl;
+        // The download did not start (the meter records), or the port failed under it.
+        err() << "kslm download: " << (view.said() ? "" : "the meter stopped answering; ") << "nothing was written"
+              << Qt::endl;
         return kExitTransferFailed;
     }
     if (*result != DownloadResult::Ok) {
