@@ -17,12 +17,6 @@
 
 namespace {
 
-class NoProgress final : public ProgressSink {
-public:
-    void show(int) override {}
-    bool cancelled() const override { return false; }
-};
-
 constexpr qint64 kMaxJournalBytes = kJournalHeaderSize + qint64(kMaxChartPoints) * kJournalRecordSize;
 
 } // namespace

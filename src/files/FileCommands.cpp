@@ -89,12 +89,6 @@ std::optional<ItemRange> askRange(FileDialogs& dialogs, QWidget* parent, int ite
 }
 
 // A reading that shows nothing and cannot be cancelled: capture files are read in one go.
-class NoProgress final : public ProgressSink {
-public:
-    void show(int) override {}
-    bool cancelled() const override { return false; }
-};
-
 RowCells captureCells(const TfrmDataCapture& window)
 {
     return RowCells(TableStore::captureHeadings(), window.rows());

@@ -76,12 +76,6 @@ void expectNoQtNoise(const QByteArray& err)
         EXPECT_FALSE(err.contains(noise)) << err.constData();
 }
 
-class NoProgress final : public ProgressSink {
-public:
-    void show(int) override {}
-    bool cancelled() const override { return false; }
-};
-
 // A file kslm wrote, as the window program opens it: a graph file, or a table file turned
 // into a graph.
 std::optional<GraphSeries> openSeries(const QString& path)
