@@ -79,15 +79,17 @@ const std::vector<CliCommand>& cliCommands()
             "As the data sets grid lists them (number, date, time, interval, values, weighting), with each "
             "set's maximum, minimum and average.",
             {jsonOption(), isoOption()}, runSets},
-        {"export", "FILE.rec --set N -o OUT | FILE.ghf -o OUT | FILE.journal -o OUT",
-            "Convert a data set, a graph file or a run's journal to a table or graph file.",
-            "OUT's kind is its extension: .ghf, .txt or .csv.",
+        {"export", "FILE.rec --set N -o OUT | FILE -o OUT",
+            "Convert a data set, a graph file, a table file or a run's journal to a table or graph file.",
+            "FILE is a collection file (.rec, with --set), a graph file (.ghf), a table file (.txt, .csv) or "
+            "the journal a killed record left (FILE.journal). OUT's kind is its extension: .ghf, .txt or .csv.",
             {{"set", "N", "The data set of a collection file, from 1.", {}},
                 outputOption("The file to write (.ghf, .txt, .csv).")},
             runExport},
         {"stats", "FILE [--set N] [--from T] [--to T] [--json | --iso]",
             "The summary and acoustic figures of a series.",
-            "FILE is a graph file (.ghf), a collection file (.rec, with --set) or a run's journal. --from and "
+            "FILE is a graph file (.ghf), a collection file (.rec, with --set), a table file (.txt, .csv) or a "
+            "run's journal. --from and "
             "--to keep the readings from T to T, both included: ISO 8601 (2014-10-13T09:05:30) or the "
             "system's date and time.",
             {{"set", "N", "The data set of a collection file, from 1.", {}},

@@ -80,7 +80,7 @@ Input readInput(const QString& command, const QCommandLineParser& args)
     const std::optional<int> set = setNumber(args, &bad);
     if (bad)
         return {std::nullopt, usage(command, "--set needs a data set number from 1 on")};
-    SeriesRead read = readSeries(*file, set, now());
+    SeriesRead read = readSeries(*file, set, now(), SystemFormats::fromLocale(QLocale::system()));
     if (!read.chart) {
         if (read.usage)
             return {std::nullopt, usage(command, read.error)};

@@ -4,6 +4,8 @@
 #include "files/FileWriting.h"
 #include "files/GraphFile.h"
 #include "files/ProgressSink.h"
+#include "files/TableText.h"
+#include "files/TableValues.h"
 #include "files/TextExports.h"
 #include "graph/ChartPreparation.h"
 #include "logger/DataSetView.h"
@@ -16,6 +18,17 @@
 #include <QFileInfo>
 
 namespace {
+
+// A device or a pipe would block the read or never end it.
+std::optional<QString> openRegularFile(QFile& file)
+{
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile())
+        return cannotOpenText(file.fileName(), QStringLiteral("not a regular file"));
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotOpenText(file.fileName(), file.errorString());
+    return std::nullopt;
+}
 
 constexpr qint64 kMaxJournalBytes = kJournalHeaderSize + qint64(kMaxChartPoints) * kJournalRecordSize;
 
@@ -71,7 +84,7 @@ SetsRead readDataSets(const QString& path, DateTime now)
     return {std::move(decoding.store), {}};
 }
 
-SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now)
+SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats)
 {
     const QString extension = fileExtension(path);
     if (extension == u".rec") {
@@ -93,8 +106,8 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now)
         return {std::nullopt, QStringLiteral("%1: --set is for collection files (.rec)").arg(path), true};
     if (extension == u".journal") {
         QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-            return {std::nullopt, cannotOpenText(path, file.errorString())};
+        if (const std::optional<QString> error = openRegularFile(file))
+            return {std::nullopt, *error};
         const std::optional<JournalRun> run = readJournal(file.read(kMaxJournalBytes));
         if (!run)
             return {std::nullopt, QStringLiteral("%1: not the journal of an online run").arg(path)};
@@ -103,11 +116,31 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now)
         chart.series.y = run->y;
         return {std::move(chart), {}};
     }
+    if (extension == u".txt" || extension == u".csv") {
+        QFile file(path);
+        if (const std::optional<QString> error = openRegularFile(file))
+            return {std::nullopt, *error};
+        TableStore table = TableStore::listTable();
+        NoProgress progress;
+        const TableReadEnd end = readTableText(file, tableSeparator(path), table, progress);
+        if (const QString stop = tableReadStopText(end, path); !stop.isEmpty())
+            return {std::nullopt, stop};
+        const int rows = table.filledRows();
+        if (rows == 0 || table.cell(1, 1).isEmpty())
+            return {std::nullopt, path + ": " + GetText(u"IDS_83")};
+        const int year = toQDateTime(now).date().year();
+        const TableXRange span = tableXRange(table, rows, formats, year);
+        if (span.badText)
+            return {std::nullopt, path + ": " + invalidDateTimeText(*span.badText)};
+        ChartModel chart = preparedChart(rows, span.first, span.last);
+        tableToSeries([&table] { return &table; }, [&chart] { return &chart.series; }, rows, formats, year, progress);
+        return {std::move(chart), {}};
+    }
     if (isGraphFileName(path)) {
         GraphFileRead read = readGraphFile(path);
         if (!read.chart)
             return {std::nullopt, path + ": " + read.error};
         return {std::move(read.chart), {}};
     }
-    return {std::nullopt, QStringLiteral("%1: not a .ghf, .rec or .journal file").arg(path)};
+    return {std::nullopt, QStringLiteral("%1: not a .ghf, .rec, .txt, .csv or .journal file").arg(path)};
 }

@@ -36,6 +36,7 @@ struct SeriesRead {
     QString error;
     bool usage = false; // the arguments do not fit the file (a set number out of range, say)
 };
-// A graph file (.ghf), data set `set` (counted from 1) of a collection file (.rec), or the
-// journal of an online run (.journal).
-SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now);
+// A graph file (.ghf), data set `set` (counted from 1) of a collection file (.rec), a table
+// file (.txt with tabs, .csv with commas) read as the table window opens it and turned into
+// a graph as it does, or the journal of an online run (.journal).
+SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats);

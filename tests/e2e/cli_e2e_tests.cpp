@@ -197,10 +197,11 @@ TEST(CommandLine, RecordsTwentyReadingsAtHalfASecondIntoEachFileType)
         QString path;
         std::unique_ptr<Metersim> sim;
         std::unique_ptr<Program> program;
+        double leq = 0; // of the readings printed
     };
     std::vector<Recording> recordings;
     for (const char* name : {"run.ghf", "run.txt", "run.csv"}) {
-        Recording r{dir.filePath(name), std::make_unique<Metersim>(), nullptr};
+        Recording r{dir.filePath(name), std::make_unique<Metersim>(), nullptr, 0};
         ASSERT_TRUE(r.sim->device.startsWith("/dev/"));
         r.program = std::make_unique<Program>(KSLM_PATH,
             QStringList{"record", "--port", r.sim->device, "--rate", "0,5", "--count", "20", "-o", r.path, "--json"},
@@ -225,7 +226,29 @@ TEST(CommandLine, RecordsTwentyReadingsAtHalfASecondIntoEachFileType)
         const std::optional<GraphSeries> series = openSeries(r.path);
         ASSERT_TRUE(series);
         expectSamePoints(*series, *readings);
+        double energy = 0;
+        for (const QJsonObject& reading : *readings)
+            energy += std::pow(10.0, reading["level"].toDouble() / 10.0);
+        r.leq = 10.0 * std::log10(energy / double(readings->size()));
         EXPECT_FALSE(QFile::exists(r.path + ".journal")) << "gone once the file is written";
+    }
+    // The figures of what was printed, from each file.
+    for (const Recording& r : recordings) {
+        SCOPED_TRACE(r.path.toStdString());
+        const Finished stats = kslm({"stats", r.path, "--json"});
+        const std::optional<QList<QJsonObject>> figures = jsonLines(stats.out);
+        ASSERT_TRUE(figures && figures->size() == 1) << stats.err.constData();
+        EXPECT_EQ(figures->first()["points"].toInt(), 20);
+        EXPECT_EQ(figures->first()["readings"].toInt(), 20);
+        EXPECT_NEAR(figures->first()["leq"].toDouble(), r.leq, 0.06);
+        // The loudest reading alone, between two tenths of a second before and after it.
+        const QDateTime loudest = QDateTime::fromString(figures->first()["maxTime"].toString(), Qt::ISODateWithMs);
+        const Finished around = kslm({"stats", r.path, "--json", "--from", loudest.addMSecs(-100).toString(Qt::ISODateWithMs),
+            "--to", loudest.addMSecs(100).toString(Qt::ISODateWithMs)});
+        const std::optional<QList<QJsonObject>> one = jsonLines(around.out);
+        ASSERT_TRUE(one && one->size() == 1) << around.err.constData();
+        EXPECT_EQ(one->first()["points"].toInt(), 1);
+        EXPECT_EQ(one->first()["max"], figures->first()["max"]);
     }
     // A table under a decimal comma: the levels with a point in the .csv, a comma in the .txt.
     QFile csv(dir.filePath("run.csv"));
@@ -430,6 +453,10 @@ TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(100, '\xFF'));
     garbage.close();
+    QFile notATable(dir.filePath("words.txt"));
+    ASSERT_TRUE(notATable.open(QIODevice::WriteOnly));
+    notATable.write("no table here\r\n");
+    notATable.close();
     const QString ghf = dir.filePath("a.ghf");
     struct Case {
         QStringList args;
@@ -451,6 +478,7 @@ TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
         {{"stats", ghf, "--json", "--iso"}, 2},
         {{"stats", dir.filePath("missing.ghf")}, 3},
         {{"sets", dir.filePath("garbage.rec")}, 3},
+        {{"stats", dir.filePath("words.txt")}, 3},
         {{"export", dir.filePath("garbage.rec"), "--set", "1", "-o", dir.filePath("x.csv")}, 3},
         {{"download", "--port", "/dev/kslm-no-such-port", "-o", dir.filePath("a.rec")}, 4},
     };
@@ -462,7 +490,8 @@ TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
         EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
         expectNoQtNoise(run.err);
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"garbage.rec"}) << "no command wrote a file";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"garbage.rec", "words.txt"}))
+        << "no command wrote a file";
 }
 
 TEST(CommandLine, HelpManPageAndCompletionComeFromOneText)
