@@ -88,7 +88,6 @@ std::optional<ItemRange> askRange(FileDialogs& dialogs, QWidget* parent, int ite
     return std::nullopt;
 }
 
-// A reading that shows nothing and cannot be cancelled: capture files are read in one go.
 RowCells captureCells(const TfrmDataCapture& window)
 {
     return RowCells(TableStore::captureHeadings(), window.rows());
