@@ -321,6 +321,11 @@ int runRecord(const QCommandLineParser& args)
                     .arg(kMaxCount));
     }
     const QString journalPath = output + ".journal";
+    // Found out now, not after an hour of readings.
+    if (!QFileInfo(QFileInfo(output).absolutePath()).isDir()) {
+        err() << "kslm record: " << cannotCreateText(output, QStringLiteral("no such folder")) << Qt::endl;
+        return kExitFileNotWritten;
+    }
     if (QFileInfo::exists(journalPath)) {
         err() << "kslm record: " << journalPath
               << " holds the readings of an earlier run: export it (kslm export " << journalPath
@@ -361,7 +366,9 @@ int runRecord(const QCommandLineParser& args)
         run.StopOnlineRun();
 
     if (const std::optional<QString> error = writeSeries(host.chart(), output, formats)) {
-        err() << "kslm record: " << *error << "\nThe readings stay in " << journalPath << Qt::endl;
+        err() << "kslm record: " << *error << Qt::endl;
+        if (QFileInfo::exists(journalPath))
+            err() << "The readings stay in " << journalPath << Qt::endl;
         return kExitFileNotWritten;
     }
     journal.remove();

@@ -481,6 +481,7 @@ TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
         {{"stats", dir.filePath("words.txt")}, 3},
         {{"export", dir.filePath("garbage.rec"), "--set", "1", "-o", dir.filePath("x.csv")}, 3},
         {{"download", "--port", "/dev/kslm-no-such-port", "-o", dir.filePath("a.rec")}, 4},
+        {{"record", "--rate", "1", "--count", "5", "-o", dir.filePath("no/such/folder.ghf")}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
