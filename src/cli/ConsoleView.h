@@ -2,14 +2,16 @@
 
 #include "meter/LinkView.h"
 
-#include "core/SystemFormats.h"
-
+#include <QString>
 #include <QTextStream>
 
-// Shows the link on a terminal: connection changes and one line per reading.
+#include <functional>
+
+// The link on a terminal: connection changes and port problems as lines on the message
+// stream (stderr, so standard output keeps only readings); each reading to onReading.
 class ConsoleView final : public LinkView {
 public:
-    ConsoleView(QTextStream& out, SystemFormats formats);
+    explicit ConsoleView(QTextStream& messages);
 
     void showStatus(const QString& port, const QString& connection) override;
     void enableOnlineCommands(bool, bool) override {}
@@ -17,20 +19,22 @@ public:
     void enableLoggerCommands(bool) override {}
     void showNoConnection(bool) override {}
     void showPanelConnected() override {}
-    void showSplashStatus(const QString& text) override;
+    void showSplashStatus(const QString&) override {}
     void closeSplash() override {}
     void showPortProblem(const QString& text) override;
     void showFrameCounts(const QString& text) override { m_counts = text; }
     void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading& reading) override;
 
+    std::function<void(const LiveReading&)> onReading;
+    // Bad frames / all frames, as the link counts them.
+    const QString& frameCounts() const { return m_counts; }
+    // Why a port could not be opened; empty once none is shown.
+    const QString& portProblem() const { return m_problem; }
+
 private:
-    QTextStream& m_out;
-    SystemFormats m_formats;
+    QTextStream& m_messages;
     QString m_status;
     QString m_problem;
     QString m_counts;
 };
-
-// One line for a reading, e.g. "13.10.14 09:05:30  94,3 dBA FAST  meter 09:05:30 13-10-14".
-QString describeReading(const LiveReading& reading, const SystemFormats& formats);

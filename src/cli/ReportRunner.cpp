@@ -1,5 +1,9 @@
-// kslm report: the report is drawn by the window program's chart code, which kslm does not
-// link, so kslm runs kslm_2 --report with the same arguments and passes its exit code on.
+// kslm report: the report's charts are drawn by the window program's chart code, which kslm
+// does not link, so kslm runs kslm_2 --report with the same arguments and passes its exit
+// status on (kslm_2 uses kslm's codes for the same outcomes).
+#include "ExitCodes.h"
+#include "Subcommands.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,24 +23,29 @@ QString windowProgram()
 
 } // namespace
 
-// arguments: what follows "report": FILE [--set N] [--language de|en] -o REPORT.pdf
-int runReport(const QStringList& arguments)
+int runReport(const QCommandLineParser& args)
 {
+    QTextStream errors(stderr);
+    const QStringList files = args.positionalArguments();
+    if (files.size() != 1 || args.value("output").isEmpty()) {
+        errors << "kslm report: FILE and -o REPORT.pdf are needed\nTry 'kslm report --help'." << Qt::endl;
+        return kExitUsage;
+    }
     const QString program = windowProgram();
     if (!QFileInfo(program).isExecutable()) {
-        QTextStream(stderr) << "kslm report: kslm_2 was not found beside kslm or at " << program << Qt::endl;
-        return 3;
+        errors << "kslm report: kslm_2 was not found beside kslm or at " << program << Qt::endl;
+        return kExitFileNotWritten;
     }
-    if (arguments.isEmpty() || arguments.first().startsWith(u'-')) {
-        QTextStream(stderr) << "usage: kslm report FILE [--set N] [--language de|en] -o REPORT.pdf" << Qt::endl;
-        return 2;
-    }
+    QStringList arguments{QStringLiteral("--report"), files.first(), QStringLiteral("-o"), args.value("output")};
+    for (const char* option : {"set", "language"})
+        if (args.isSet(option))
+            arguments << QStringLiteral("--") + QLatin1String(option) << args.value(option);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, QStringList{QStringLiteral("--report"), arguments.first()} + arguments.mid(1));
+    process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
-        QTextStream(stderr) << "kslm report: " << program << " did not finish: " << process.errorString() << Qt::endl;
-        return 3;
+        errors << "kslm report: " << program << " did not finish: " << process.errorString() << Qt::endl;
+        return kExitFileNotWritten;
     }
     return process.exitCode();
 }

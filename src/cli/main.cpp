@@ -1,92 +1,75 @@
-// kslm: the command-line companion.
-//   kslm ports                     the serial ports the system lists
-//   kslm live [--port DEVICE]...   find the meter and print its live readings
-//   kslm stats FILE.ghf [--json]   the acoustic figures of a graph file's series
-//   kslm report FILE [--set N] [--language de|en] -o REPORT.pdf   the measurement report
-#include "ConsoleView.h"
+// kslm: the command line of the sound level meter. `kslm help` lists the commands.
+#include "Commands.h"
+#include "ExitCodes.h"
 
-#include "meter/Link.h"
-#include "meter/PortList.h"
-#include "meter/QtSerialPort.h"
-
-#include "files/GraphFile.h"
-#include "graph/AcousticFigures.h"
-
-#include "core/Clock.h"
-#include "core/QtTimer.h"
-
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
-// The figures of the whole series, as the graph window's acoustics panel shows them.
-int printStats(const QString& path, bool json, QTextStream& out)
+// Qt's own warnings (a pseudo-terminal without modem lines, say) are not for the user of a
+// command line; KSLM_DEBUG=1 shows them.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    const GraphFileRead read = readGraphFile(path);
-    if (!read.chart) {
-        QTextStream(stderr) << "kslm stats: " << read.error << Qt::endl;
-        return 3;
-    }
-    const ChartModel& chart = *read.chart;
-    const std::optional<AcousticFigures> figures
-        = acousticFigures(chart.series, 0, chart.series.points() - 1, chart.limitLevel);
-    if (json) {
-        QJsonObject object = figures ? acousticFiguresJson(*figures) : QJsonObject();
-        object.insert(QStringLiteral("file"), path);
-        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << Qt::endl;
-    } else {
-        out << acousticFigureLines(figures, QString(), SystemFormats::fromLocale(QLocale::system()));
-    }
-    return 0;
+    if (type == QtFatalMsg || qEnvironmentVariableIsSet("KSLM_DEBUG"))
+        QTextStream(stderr) << text << Qt::endl;
+}
+
+int usageError(const QString& text, const QString& command)
+{
+    QTextStream(stderr) << "kslm" << (command.isEmpty() ? QString() : u' ' + command) << ": " << text
+                        << "\nTry 'kslm " << (command.isEmpty() ? QString() : command + u' ') << "--help'."
+                        << Qt::endl;
+    return kExitUsage;
 }
 
 } // namespace
 
-int runReport(const QStringList& arguments); // ReportRunner.cpp
-
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietMessages);
     QCoreApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "report") == 0)
-        return runReport(app.arguments().mid(2));
     QCoreApplication::setApplicationName("kslm");
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString name = arguments.value(1);
+    if (name == u"--help" || name == u"-h") {
+        QTextStream(stdout) << programHelp() << Qt::flush;
+        return kExitOk;
+    }
+    if (name.isEmpty()) {
+        QTextStream(stderr) << programHelp() << Qt::flush;
+        return kExitUsage;
+    }
+    const CliCommand* command = findCommand(name);
+    if (!command)
+        return usageError("no command " + name, QString());
+
     QCommandLineParser parser;
-    parser.setApplicationDescription("Command-line companion of the sound level meter.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("command", "ports | live | stats FILE.ghf");
-    parser.addOption({"port", "Scan DEVICE first (repeatable).", "DEVICE"});
-    parser.addOption({"json", "stats: one JSON object instead of label:value lines."});
-    parser.process(app);
-
-    QTextStream out(stdout);
-    const QString command = parser.positionalArguments().value(0, "live");
-    if (command == "stats") {
-        if (parser.positionalArguments().size() != 2)
-            parser.showHelp(2);
-        return printStats(parser.positionalArguments()[1], parser.isSet("json"), out);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const CliOption& option : command->options) {
+        const QStringList names = option.alias + QStringList{option.name};
+        parser.addOption(option.valueName.isEmpty() ? QCommandLineOption(names, option.help)
+                                                    : QCommandLineOption(names, option.help, option.valueName));
     }
-    QtSerialPort port;
-    const QStringList ports = portListFor(parser.values("port"), port.listPorts());
-
-    if (command == "ports") {
-        for (const QString& name : ports)
-            out << name << Qt::endl;
-        return 0;
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+    QStringList rest = arguments;
+    rest.removeAt(1);
+    if (!parser.parse(rest))
+        return usageError(parser.errorText(), name);
+    if (parser.isSet("help")) {
+        QTextStream(stdout) << commandHelp(*command) << Qt::flush;
+        return kExitOk;
     }
-    if (command != "live") {
-        parser.showHelp(2);
-    }
-
-    SystemClock clock;
-    QtTimer mainTimer;
-    BusyFlags busy;
-    const SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
-    ConsoleView view(out, formats);
-    Link link(port, clock, mainTimer, view, busy, [] { QCoreApplication::processEvents(); }, formats);
-    link.setPortList(ports);
-    link.StartLink();
-    return app.exec();
+    const bool takesFiles = command->synopsis.startsWith(u"FILE") || command->name == u"help";
+    if (!takesFiles && !parser.positionalArguments().isEmpty())
+        return usageError("unexpected " + parser.positionalArguments().join(u' '), name);
+    const auto has = [command](const QString& option) {
+        return std::any_of(command->options.begin(), command->options.end(),
+            [&](const CliOption& o) { return o.name == option; });
+    };
+    if (has("json") && has("iso") && parser.isSet("json") && parser.isSet("iso"))
+        return usageError("--json and --iso do not go together", name);
+    return command->run(parser);
 }

@@ -88,13 +88,6 @@ std::optional<ItemRange> askRange(FileDialogs& dialogs, QWidget* parent, int ite
     return std::nullopt;
 }
 
-// A reading that shows nothing and cannot be cancelled: capture files are read in one go.
-class NoProgress final : public ProgressSink {
-public:
-    void show(int) override {}
-    bool cancelled() const override { return false; }
-};
-
 RowCells captureCells(const TfrmDataCapture& window)
 {
     return RowCells(TableStore::captureHeadings(), window.rows());
@@ -453,14 +446,12 @@ void FileCommands::OutputTableToGraph(QWidget* active)
     graph->show();
 
     const int year = toQDateTime(m_host.now()).date().year();
-    const auto dateTimeText = [&list](int row) { return list->table().cell(row, 1) + u' ' + list->table().cell(row, 2); };
-    const std::optional<DateTime> first = parseTableDateTime(dateTimeText(1), formats, year);
-    const std::optional<DateTime> last = parseTableDateTime(dateTimeText(n), formats, year);
-    if (!first || !last) {
-        showError(invalidDateTimeText(dateTimeText(first ? n : 1)));
+    const TableXRange span = tableXRange(list->table(), n, formats, year);
+    if (span.badText) {
+        showError(invalidDateTimeText(*span.badText));
         return;
     }
-    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f, *last, *first, n);
+    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f, span.last, span.first, n);
     graph->refreshChart();
     {
         ScopeProgress progress(m_host.dialogParent(), GetText(u"IDS_84"), GetText(u"IDS_85"), n);

@@ -10,3 +10,10 @@ public:
     virtual void show(int position) = 0;
     virtual bool cancelled() const = 0;
 };
+
+// For a loop no one watches: a file read at once, a command line's conversion.
+class NoProgress final : public ProgressSink {
+public:
+    void show(int) override {}
+    bool cancelled() const override { return false; }
+};

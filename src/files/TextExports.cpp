@@ -128,6 +128,16 @@ QString tableReadStopText(const TableReadEnd& end, const QString& path)
     return {};
 }
 
+TableXRange tableXRange(const TableCells& table, int rows, const SystemFormats& formats, int currentYear)
+{
+    const auto dateTimeText = [&table](int row) { return table.cell(row, 1) + u' ' + table.cell(row, 2); };
+    const std::optional<DateTime> first = parseTableDateTime(dateTimeText(1), formats, currentYear);
+    const std::optional<DateTime> last = parseTableDateTime(dateTimeText(rows), formats, currentYear);
+    if (!first || !last)
+        return {0, 0, dateTimeText(first ? rows : 1)};
+    return {*first, *last, std::nullopt};
+}
+
 LoopEnd tableToSeries(const TableSource& table, const ChartSource& chart, int rows, const SystemFormats& formats,
     int currentYear, ProgressSink& progress)
 {

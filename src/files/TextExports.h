@@ -51,6 +51,15 @@ TableReadEnd readTableText(QIODevice& device, char separator, TableStore& store,
 // was cancelled.
 QString tableReadStopText(const TableReadEnd& end, const QString& path);
 
+// The x range of a table's graph: the date-times of rows 1 and n (date and time in columns
+// 1 and 2). badText holds the text of the one that does not convert, the first one first.
+struct TableXRange {
+    DateTime first = 0;
+    DateTime last = 0;
+    std::optional<QString> badText;
+};
+TableXRange tableXRange(const TableCells& table, int rows, const SystemFormats& formats, int currentYear);
+
 // Turns rows 1 to n of a table (date, time, level in columns 1 to 3) into points 0 to
 // n - 1 of a prepared series; a row whose date-time or level does not convert leaves
 // that value as prepared.

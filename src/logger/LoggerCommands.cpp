@@ -68,6 +68,7 @@ void LoggerCommands::RECALL1Click()
         m_view.showMessage(GetText(u"IDS_100"));
         return;
     }
+    m_singleValuesHeader = header;
     m_view.showCaptureRows(singleValueRows(header, m_formats));
 }
 

@@ -53,6 +53,8 @@ public:
     // table is replaced only by a read that brought them all; otherwise it keeps what it
     // showed and the user is told.
     void RECALL1Click();
+    // The header of the last read that brought all 16 blocks; empty before one did.
+    const QByteArray& singleValuesHeader() const { return m_singleValuesHeader; }
     // "Speicher löschen": the erase key, after the question; an erase the meter did not
     // confirm is reported.
     void EraseMemory1Click();
@@ -74,4 +76,5 @@ private:
     EventPump m_pump;
     LoggerCommandView& m_view;
     SystemFormats m_formats;
+    QByteArray m_singleValuesHeader;
 };

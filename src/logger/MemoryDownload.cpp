@@ -48,6 +48,19 @@ QString dataErrorQuestion(const RepairPosition& repair)
         + kRepairExtent.arg(repair.totalSets - repair.goodSets).arg(repair.totalSets).arg(repair.goodSets + 1);
 }
 
+std::optional<QString> collectionDecodeError(DownloadResult result)
+{
+    switch (result) {
+    case DownloadResult::Ok:
+    case DownloadResult::NoData:
+        return std::nullopt;
+    case DownloadResult::MemoryError:
+        return kMemoryError;
+    default:
+        return GetText(u"Files.CollectionDamaged");
+    }
+}
+
 MemoryDownload::MemoryDownload(Link& link, LoggerRequest& request, Timer& mainTimer, BusyFlags& busy,
     EventPump pump, DownloadView& view, QString programFolder)
     : m_link(link), m_request(request), m_mainTimer(mainTimer), m_busy(busy), m_pump(std::move(pump)),
@@ -57,6 +70,7 @@ MemoryDownload::MemoryDownload(Link& link, LoggerRequest& request, Timer& mainTi
 
 void MemoryDownload::LoadData1Click()
 {
+    m_lastResult.reset();
     if (!m_link.connected()) {
         m_view.showMessage(GetText(u"IDS_96"));
         return;
@@ -88,6 +102,7 @@ void MemoryDownload::LoadData1Click()
         try {
             runDownloads();
         } catch (const PortError&) {
+            m_lastResult.reset();
         } catch (const TempFolderError& e) {
             m_view.showError(e.folder);
         }
@@ -98,7 +113,8 @@ void MemoryDownload::LoadData1Click()
 void MemoryDownload::runDownloads()
 {
     for (;;) {
-        switch (DownloadMemory()) {
+        m_lastResult = DownloadMemory();
+        switch (*m_lastResult) {
         case DownloadResult::Ok:
             m_view.setUnsavedDataSet(true);
             return;
@@ -153,16 +169,11 @@ std::optional<QString> MemoryDownload::OpenCollection(const QByteArray& image)
     const std::optional<int> w = memoryPointerLow16(image);
     if (!w)
         return GetText(u"Files.CollectionDamaged");
-    switch (decodeImage(image, *w)) {
-    case DownloadResult::Ok:
-        break;
-    case DownloadResult::NoData:
+    const DownloadResult result = decodeImage(image, *w);
+    if (result == DownloadResult::NoData)
         return std::nullopt;
-    case DownloadResult::MemoryError:
-        return kMemoryError;
-    default:
-        return GetText(u"Files.CollectionDamaged");
-    }
+    if (const std::optional<QString> error = collectionDecodeError(result))
+        return error;
     if (const std::optional<QString> folder = WriteTempImage(m_programFolder, image))
         return folder; // the temp folder cannot be made: its path is the message
     m_shownImage = workingFileBytes(image);

@@ -26,6 +26,9 @@ public:
         DownloadView& view, QString programFolder);
 
     void LoadData1Click();
+    // The result of the last attempt of the last LoadData1Click; empty when none was made
+    // or the port failed under it.
+    std::optional<DownloadResult> lastResult() const { return m_lastResult; }
     // One attempt; the temp folder's path is thrown as TempFolderError when it cannot be made.
     DownloadResult DownloadMemory();
     DownloadResult TransferMemory();
@@ -73,7 +76,12 @@ private:
     DataSetStore m_store;
     int m_lastAddress = 0;
     RepairPosition m_repair;
+    std::optional<DownloadResult> m_lastResult;
 };
+
+// The error text of a collection file whose image decoded with this result (its last
+// address is W); none for Ok and for NoData, since an image without data sets is no error.
+std::optional<QString> collectionDecodeError(DownloadResult result);
 
 // The DataError question, with how many data sets the repair would remove.
 QString dataErrorQuestion(const RepairPosition& repair);

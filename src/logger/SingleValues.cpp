@@ -50,9 +50,9 @@ QString singleValueText(float level, const SystemFormats& formats)
     return level > kHighestShownLevel ? QStringLiteral("----") : formatLevel(level, formats);
 }
 
-std::vector<CaptureRow> singleValueRows(QByteArrayView header, const SystemFormats& formats)
+std::vector<SingleValue> singleValues(QByteArrayView header)
 {
-    std::vector<CaptureRow> rows;
+    std::vector<SingleValue> values;
     const int count = singleValueCount(header);
     DateTime lastValid = 0.0;
     for (int i = 0; i < count; ++i) {
@@ -63,11 +63,20 @@ std::vector<CaptureRow> singleValueRows(QByteArrayView header, const SystemForma
         const std::uint8_t flags = std::uint8_t(record[0]);
         if (const std::optional<DateTime> when = recordTime(record))
             lastValid = *when;
-        const QDateTime shown = toQDateTime(lastValid);
-        rows.push_back({singleValueText(singleValueLevel(std::uint8_t(record[7]), std::uint8_t(record[8])), formats),
-            shown.date().toString(formats.shortDateFormat), shown.time().toString(formats.longTimeFormat),
-            GetText(flags & kWeightingAFlag ? u"IDS_19" : u"IDS_18"),
-            GetText(flags & kFastFlag ? u"IDS_15" : u"IDS_14")});
+        values.push_back({singleValueLevel(std::uint8_t(record[7]), std::uint8_t(record[8])), lastValid,
+            bool(flags & kWeightingAFlag), bool(flags & kFastFlag)});
+    }
+    return values;
+}
+
+std::vector<CaptureRow> singleValueRows(QByteArrayView header, const SystemFormats& formats)
+{
+    std::vector<CaptureRow> rows;
+    for (const SingleValue& value : singleValues(header)) {
+        const QDateTime shown = toQDateTime(value.time);
+        rows.push_back({singleValueText(value.level, formats), shown.date().toString(formats.shortDateFormat),
+            shown.time().toString(formats.longTimeFormat), GetText(value.weightingA ? u"IDS_19" : u"IDS_18"),
+            GetText(value.fast ? u"IDS_15" : u"IDS_14")});
     }
     return rows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DateTime.h"
 #include "core/SystemFormats.h"
 
 #include <QByteArrayView>
@@ -38,6 +39,15 @@ using CaptureRow = std::array<QString, 5>;
 // exist shows the date and time of the last record before it that had one, and before the
 // first such record 30.12.1899 0:00:00. Records past the header's end are left out.
 std::vector<CaptureRow> singleValueRows(QByteArrayView header, const SystemFormats& formats);
+
+// One stored value as the meter keeps it; time as the rows show it (see singleValueRows).
+struct SingleValue {
+    float level = 0.0f;
+    DateTime time = 0.0;
+    bool weightingA = false;
+    bool fast = false;
+};
+std::vector<SingleValue> singleValues(QByteArrayView header);
 
 // Column 0 of row r (1 to 100): "01" to "09", then "10" to "100".
 QString captureRowNumber(int r);

@@ -34,7 +34,8 @@ private:
 // The report of a file without a window (kslm_2 --report): a graph file, or data set
 // dataSet of a collection file, in the text table's language. The exit code of the
 // program.
-enum class ReportExit { Ok = 0, Usage = 2, Unreadable = 3, WriteFailed = 4 };
+// The codes kslm gives for the same outcomes.
+enum class ReportExit { Ok = 0, Usage = 2, Unreadable = 3, WriteFailed = 6 };
 struct ReportRequest {
     QString input;
     std::optional<int> dataSet; // needed for a collection file

@@ -1,4 +1,6 @@
 // The built programs against metersim on a pseudo-terminal, through the real serial port.
+#include "Processes.h"
+
 #include "files/GraphFile.h"
 #include "graph/ChartModel.h"
 
@@ -17,61 +19,6 @@
 #include <optional>
 
 namespace {
-
-struct Metersim {
-    QTemporaryDir dir;
-    QProcess process;
-    QString device;
-
-    explicit Metersim(const QStringList& options = {})
-    {
-        process.start(METERSIM_PATH, QStringList {"--log", logPath()} + options);
-        if (process.waitForStarted(5000) && process.waitForReadyRead(5000))
-            device = QString::fromUtf8(process.readLine()).trimmed();
-    }
-    ~Metersim()
-    {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-    QString logPath() const { return dir.filePath("metersim.log"); }
-    QStringList log() const
-    {
-        QFile file(logPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    // Waits until the meter has been identified, resumed and has had frames acknowledged.
-    bool waitForAcknowledgedFrames(int frames, int timeoutMs) const
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            const QStringList lines = log();
-            if (lines.contains("rx K") && lines.contains("rx a") && lines.count("rx X") >= frames)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-};
-
-struct Program {
-    QProcess process;
-    Program(const QString& path, const QStringList& args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(path, args);
-        process.waitForStarted(5000);
-    }
-    ~Program()
-    {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-};
 
 // A script that drives the built kslm_2 over the accessibility bus, inside Xvfb and a D-Bus
 // session of its own; its output when it did not end with "ok: ".

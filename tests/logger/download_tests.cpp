@@ -274,6 +274,7 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
     DownloadFixture f;
     f.download.LoadData1Click();
     ASSERT_EQ(f.download.store().sets.size(), 3u);
+    EXPECT_EQ(f.download.lastResult(), DownloadResult::Ok);
     const std::vector<DataSet> before = f.download.store().sets;
     const QByteArray file = f.workingFile();
 
@@ -282,6 +283,7 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
         std::function<MeterOptions()> options;
         bool streamed;
         bool fileRewritten;
+        DownloadResult result; // what the command line makes its exit status of
     };
     QByteArray damaged = demoMemory(5, 99);
     damageDataSet(damaged, 0);
@@ -289,20 +291,20 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
     tooMany[9] = char(0x0F);
     tooMany[10] = char(0xA1);
     const Case cases[] = {
-        {"bad size", [] { return withMemory(emptyMemoryTo(100)); }, false, false},
+        {"bad size", [] { return withMemory(emptyMemoryTo(100)); }, false, false, DownloadResult::BadSize},
         {"not confirmed", [] {
              MeterOptions o = withMemory(demoMemory(5, 99));
              o.loggerFaults.noStreamEcho = true;
              return o;
-         }, false, false},
+         }, false, false, DownloadResult::NotConfirmed},
         {"incomplete", [] {
              MeterOptions o = withMemory(demoMemory(5, 99));
              o.loggerFaults.stallAfterBlocks = 10;
              return o;
-         }, true, false},
-        {"data error", [&] { return withMemory(damaged); }, true, true},
-        {"memory error", [&] { return withMemory(tooMany); }, true, true},
-        {"no data", [] { return withMemory(emptyMemoryTo(2000)); }, true, true},
+         }, true, false, DownloadResult::Incomplete},
+        {"data error", [&] { return withMemory(damaged); }, true, true, DownloadResult::DataError},
+        {"memory error", [&] { return withMemory(tooMany); }, true, true, DownloadResult::MemoryError},
+        {"no data", [] { return withMemory(emptyMemoryTo(2000)); }, true, true, DownloadResult::NoData},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +318,7 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
         EXPECT_TRUE(f.shown.lines("show").isEmpty());
         EXPECT_EQ(f.download.store().sets, before);
         EXPECT_EQ(f.workingFile() != file, c.fileRewritten) << f.shown.log.join(" | ").toStdString();
+        EXPECT_EQ(f.download.lastResult(), c.result);
         f.tap.inner = &f.meter;
         f.clock.runFor(8000);
     }
@@ -341,6 +344,7 @@ TEST(MemoryDownload, MeterUnpluggedMidDownload)
 
     EXPECT_EQ(f.loggerLetters().count('y'), 10);
     EXPECT_TRUE(f.shown.lines("retry?").isEmpty()) << "a port error ends the download without a word";
+    EXPECT_FALSE(f.download.lastResult()) << "and with no result";
     EXPECT_FALSE(f.shown.progress);
     EXPECT_FALSE(f.shown.unsaved);
     EXPECT_EQ(f.download.store().sets, before);

@@ -92,7 +92,7 @@ TEST(ReportCommandLine, FailuresHaveTheirExitCodesAndWriteNothing)
         {"an unknown language", KSLM_2_PATH, {"--report", kFixture, "--language", "fr", "-o", out}, 2},
         {"a missing file", KSLM_2_PATH, {"--report", dir.filePath("missing.ghf"), "-o", out}, 3},
         {"a collection file too short", KSLM_2_PATH, {"--report", rec.fileName(), "-o", out}, 3},
-        {"an output folder that is not there", KSLM_2_PATH, {"--report", kFixture, "-o", dir.filePath("no/out.pdf")}, 4},
+        {"an output folder that is not there", KSLM_2_PATH, {"--report", kFixture, "-o", dir.filePath("no/out.pdf")}, 6},
         {"kslm without a file", KSLM_PATH, {"report", "-o", out}, 2},
         {"kslm passes the code on", KSLM_PATH, {"report", dir.filePath("missing.ghf"), "-o", out}, 3},
     };

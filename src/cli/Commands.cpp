@@ -1,0 +1,264 @@
+#include "Commands.h"
+
+#include "ExitCodes.h"
+#include "Subcommands.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+CliOption portOption()
+{
+    return {"port", "DEV", "The meter's serial port (repeatable: tried in turn). Without it, every port the "
+                           "system lists is tried.", {}};
+}
+CliOption jsonOption()
+{
+    return {"json", {}, "One JSON object per line, times in ISO 8601.", {}};
+}
+CliOption isoOption()
+{
+    return {"iso", {}, "Times in ISO 8601 in the text form.", {}};
+}
+CliOption outputOption(const QString& help)
+{
+    return {"output", "FILE", help, {"o"}};
+}
+
+const QString kTableKinds = QStringLiteral(
+    "The kind of FILE is its extension: .ghf a graph file, .txt a table with tabs, .csv a table with commas.");
+
+const QString kExitStatus = QStringLiteral(
+    "0 success; 1 no meter answered; 2 usage error; 3 an input file is missing, damaged or of no known kind; "
+    "4 the port could not be opened; 5 the meter stopped answering during a transfer; 6 the output file could "
+    "not be written; 10 + n a download that ended with result n: 11 data error, 12 memory error, "
+    "13 incomplete, 14 bad size, 15 not confirmed, 16 no data sets.");
+
+} // namespace
+
+const std::vector<CliCommand>& cliCommands()
+{
+    static const std::vector<CliCommand> commands{
+        {"ports", "[--json]", "List the serial ports and what the system says of each.",
+            "One port a line: its name, then \"ready\" or why it cannot be opened (missing, not a serial "
+            "device, no permission and the group to join, in use by which process).",
+            {jsonOption()}, runPorts},
+        {"identify", "[--port DEV] [--json]", "Ask for the meter's identification and print its model.",
+            "Exits with 1 when no meter answers, with 4 when the port cannot be opened.",
+            {portOption(), jsonOption()}, runIdentify},
+        {"live", "[--port DEV] [--count N] [--json | --iso]", "Print the live readings, one a line.",
+            "Each line holds the time, the level, the weighting, the time weighting and the indicators the "
+            "display shows. Connection changes go to stderr. When the meter goes away, kslm waits for it and "
+            "goes on by itself when it is back.",
+            {portOption(), {"count", "N", "Stop after N readings.", {}}, jsonOption(), isoOption()}, runLive},
+        {"record", "[--port DEV] --rate S (--count N | --duration T) -o FILE [--json | --iso]",
+            "Run an online measurement without a window and write it to FILE.",
+            "A reading is taken at most every S seconds (0.1 to 3600), as the window program's online run "
+            "takes them, N readings (1 to 99999) or as many as T takes (seconds, 15m, 2h, 1d or h:mm:ss). "
+            "Each reading taken is printed and written at once to FILE.journal; a run killed on the way "
+            "leaves that journal, which export and stats read. Ctrl+C (SIGINT) or SIGTERM ends the run "
+            "early and FILE is written with the readings taken; the journal is removed once FILE is written.\n\n"
+                + kTableKinds,
+            {portOption(), {"rate", "S", "Seconds between readings.", {}},
+                {"count", "N", "Number of readings.", {}}, {"duration", "T", "Length of the run.", {}},
+                outputOption("The file to write (.ghf, .txt, .csv)."), jsonOption(), isoOption()},
+            runRecord},
+        {"download", "[--port DEV] -o FILE.rec [--retries N]", "Download the logger memory into a data set "
+                                                               "collection file.",
+            "The same checks and retries as the window program's download. A progress bar goes to stderr "
+            "when it is a terminal. FILE is written only after a download without fault and is never "
+            "replaced by a failed one; the exit status is the result (see EXIT STATUS).",
+            {portOption(), outputOption("The collection file to write (.rec)."),
+                {"retries", "N", "Attempts after a failed one (default 2).", {}}},
+            runDownload},
+        {"recall", "[--port DEV] [-o FILE] [--json | --iso]", "Read the single values stored on the meter.",
+            "Prints them, and writes them to FILE as the single-values window saves its table: a capture "
+            "file (.cap, tabs), .txt with tabs or .csv with commas.",
+            {portOption(), outputOption("The table file to write."), jsonOption(), isoOption()}, runRecall},
+        {"sets", "FILE.rec [--json | --iso]", "List the data sets of a collection file.",
+            "As the data sets grid lists them (number, date, time, interval, values, weighting), with each "
+            "set's maximum, minimum and average.",
+            {jsonOption(), isoOption()}, runSets},
+        {"export", "FILE.rec --set N -o OUT | FILE -o OUT",
+            "Convert a data set, a graph file, a table file or a run's journal to a table or graph file.",
+            "FILE is a collection file (.rec, with --set), a graph file (.ghf), a table file (.txt, .csv) or "
+            "the journal a killed record left (FILE.journal). OUT's kind is its extension: .ghf, .txt or .csv.",
+            {{"set", "N", "The data set of a collection file, from 1.", {}},
+                outputOption("The file to write (.ghf, .txt, .csv).")},
+            runExport},
+        {"stats", "FILE [--set N] [--from T] [--to T] [--json | --iso]",
+            "The summary and acoustic figures of a series.",
+            "FILE is a graph file (.ghf), a collection file (.rec, with --set), a table file (.txt, .csv) or a "
+            "run's journal. --from and "
+            "--to keep the readings from T to T, both included: ISO 8601 (2014-10-13T09:05:30) or the "
+            "system's date and time.",
+            {{"set", "N", "The data set of a collection file, from 1.", {}},
+                {"from", "T", "The first time to count.", {}}, {"to", "T", "The last time to count.", {}},
+                jsonOption(), isoOption()},
+            runStats},
+        {"report", "FILE [--set N] [--language de|en] -o REPORT.pdf",
+            "Write the measurement report of a series as one PDF.",
+            "FILE is a graph file (.ghf) or a collection file (.rec, with --set, default 1). The report holds "
+            "what was measured, the graph, the summary and acoustic figures, the notes, the level "
+            "distribution and, for a series longer than a day, a graph a day. kslm_2 draws it, without a "
+            "window; SOURCE_DATE_EPOCH sets its creation time, so a report can be made again byte for byte.",
+            {{"set", "N", "The data set of a collection file, from 1.", {}},
+                {"language", "de|en", "The report's language (default German).", {}},
+                outputOption("The PDF to write.")},
+            runReport},
+        {"help", "[COMMAND] [--man | --bash-completion]", "Show the help of kslm or of one command.", {},
+            {{"man", {}, "Print the man page (roff).", {}},
+                {"bash-completion", {}, "Print the bash completion script.", {}}},
+            runHelp},
+    };
+    return commands;
+}
+
+const CliCommand* findCommand(const QString& name)
+{
+    for (const CliCommand& command : cliCommands())
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+namespace {
+
+QString optionNames(const CliOption& option)
+{
+    QStringList names;
+    for (const QString& alias : option.alias)
+        names << (alias.size() == 1 ? "-" : "--") + alias;
+    names << (option.name.size() == 1 ? "-" : "--") + option.name;
+    QString text = names.join(", ");
+    if (!option.valueName.isEmpty())
+        text += u' ' + option.valueName;
+    return text;
+}
+
+// Words filled to width columns, each line after the first indented.
+QString wrap(const QString& text, int indent, int width)
+{
+    QString out;
+    for (const QString& paragraph : text.split("\n\n")) {
+        if (!out.isEmpty())
+            out += u'\n';
+        QString line = QString(indent, u' ');
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            if (line.size() > indent && line.size() + 1 + word.size() > width) {
+                out += line + u'\n';
+                line = QString(indent, u' ');
+            }
+            if (line.size() > indent)
+                line += u' ';
+            line += word;
+        }
+        out += line + u'\n';
+    }
+    return out;
+}
+
+QString roff(QString text)
+{
+    text.replace(u'\\', "\\e");
+    text.replace(u'-', "\\-");
+    if (text.startsWith(u'.') || text.startsWith(u'\''))
+        text.prepend("\\&");
+    return text;
+}
+
+} // namespace
+
+QString commandHelp(const CliCommand& c)
+{
+    QString text = "Usage: kslm " + c.name + u' ' + c.synopsis + "\n\n" + wrap(c.summary, 0, 78);
+    if (!c.details.isEmpty())
+        text += u'\n' + wrap(c.details, 0, 78);
+    text += "\nOptions:\n";
+    for (const CliOption& option : c.options)
+        text += "  " + optionNames(option) + u'\n' + wrap(option.help, 6, 78);
+    text += "  -h, --help\n      This help.\n";
+    return text;
+}
+
+QString programHelp()
+{
+    QString text = "Usage: kslm COMMAND [OPTIONS]\n\nThe command line of the sound level meter: live readings, "
+                   "unattended runs, downloads and conversions.\n\nCommands:\n";
+    for (const CliCommand& c : cliCommands())
+        text += "  " + c.name.leftJustified(10) + c.summary + u'\n';
+    text += "\n'kslm COMMAND --help' shows the options of a command.\n\nExit status:\n" + wrap(kExitStatus, 2, 78);
+    return text;
+}
+
+QString manPage()
+{
+    QString page = ".TH KSLM 1 \"\" \"kslm\" \"User Commands\"\n.SH NAME\nkslm \\- command line of the sound "
+                   "level meter\n.SH SYNOPSIS\n.B kslm\n.I COMMAND\n[\\fIOPTIONS\\fR]\n.SH DESCRIPTION\n"
+                   "One program for live readings, unattended online runs, logger downloads and conversions. "
+                   "Plain text pipes well; \\fB\\-\\-json\\fR gives one JSON object per line.\n"
+                   ".SH COMMANDS\n";
+    for (const CliCommand& c : cliCommands()) {
+        page += ".SS \"kslm " + roff(c.name) + u' ' + roff(c.synopsis) + "\"\n" + roff(c.summary) + u'\n';
+        for (const QString& paragraph : c.details.split("\n\n", Qt::SkipEmptyParts))
+            page += ".PP\n" + roff(paragraph) + u'\n';
+        for (const CliOption& option : c.options)
+            page += ".TP\n.B " + roff(optionNames(option)) + u'\n' + roff(option.help) + u'\n';
+    }
+    page += ".SH EXIT STATUS\n" + roff(kExitStatus) + "\n.SH EXAMPLES\n.nf\n"
+            "kslm record \\-\\-port /dev/ttyUSB0 \\-\\-rate 1 \\-\\-duration 8h \\-o night.ghf\n"
+            "kslm download \\-\\-port /dev/ttyUSB0 \\-o logger.rec && kslm sets logger.rec\n"
+            "kslm export logger.rec \\-\\-set 2 \\-o set2.csv\n.fi\n";
+    return page;
+}
+
+QString bashCompletion()
+{
+    QString cases;
+    QStringList names;
+    for (const CliCommand& c : cliCommands()) {
+        names << c.name;
+        QStringList words{"--help"};
+        QStringList withValue;
+        for (const CliOption& option : c.options) {
+            words << "--" + option.name;
+            if (!option.valueName.isEmpty())
+                withValue << "--" + option.name;
+            for (const QString& alias : option.alias) {
+                words << (alias.size() == 1 ? "-" : "--") + alias;
+                if (!option.valueName.isEmpty())
+                    withValue << (alias.size() == 1 ? "-" : "--") + alias;
+            }
+        }
+        cases += "        " + c.name + ") opts=\"" + words.join(u' ') + "\"; valued=\"" + withValue.join(u' ')
+            + "\" ;;\n";
+    }
+    return "# bash completion for kslm\n_kslm()\n{\n"
+           "    local cur prev cmd opts valued\n"
+           "    cur=\"${COMP_WORDS[COMP_CWORD]}\"\n"
+           "    prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+           "    if [[ $COMP_CWORD -eq 1 ]]; then\n"
+           "        COMPREPLY=($(compgen -W \"" + names.join(u' ') + " --help\" -- \"$cur\"))\n"
+           "        return\n"
+           "    fi\n"
+           "    cmd=\"${COMP_WORDS[1]}\"\n"
+           "    case \"$cmd\" in\n" + cases +
+           "        *) return ;;\n"
+           "    esac\n"
+           "    if [[ \" $valued \" == *\" $prev \"* ]]; then\n"
+           "        case \"$prev\" in\n"
+           "            --port) COMPREPLY=($(compgen -f -- \"${cur:-/dev/tty}\")) ;;\n"
+           "            -o|--output) COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n"
+           "            *) COMPREPLY=() ;;\n"
+           "        esac\n"
+           "        return\n"
+           "    fi\n"
+           "    if [[ \"$cur\" == -* ]]; then\n"
+           "        COMPREPLY=($(compgen -W \"$opts\" -- \"$cur\"))\n"
+           "    elif [[ \"$cmd\" == help ]]; then\n"
+           "        COMPREPLY=($(compgen -W \"" + names.join(u' ') + "\" -- \"$cur\"))\n"
+           "    else\n"
+           "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+           "    fi\n"
+           "}\ncomplete -F _kslm kslm\n";
+}

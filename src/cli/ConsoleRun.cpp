@@ -1,0 +1,45 @@
+#include "ConsoleRun.h"
+
+#include "SeriesFiles.h"
+
+#include "graph/GraphStatistics.h"
+#include "online/RunSetup.h"
+
+ConsoleRun::ConsoleRun(Link& link, RunSetupEntry setup, QTextStream& messages)
+    : m_link(link), m_setup(std::move(setup)), m_messages(messages)
+{
+}
+
+void ConsoleRun::CreateLiveGraph()
+{
+    // As the live graph window is made; the run readies the series itself.
+    m_chart = preparedChart(kDefaultCount, 0, 0);
+    m_chart.look.allowBar = false;
+    m_created = true;
+    if (m_run)
+        m_run->liveGraphCreated();
+}
+
+void ConsoleRun::showMessage(const QString& text)
+{
+    // Only a refused set-up reaches a message here: the run has no other.
+    m_refused = true;
+    m_messages << "kslm record: " << text << Qt::endl;
+}
+
+QString ConsoleRun::rateText() const
+{
+    return m_setup.rateText;
+}
+
+int ConsoleRun::selectedRateEntry() const
+{
+    return rateEntryIndex(m_rate).value_or(-1);
+}
+
+void ConsoleRun::readingTaken(float level)
+{
+    const int n = m_run ? m_run->readingCount() : 0;
+    if (onTaken && n > 0)
+        onTaken(n, m_chart.series.x[std::size_t(n - 1)], level);
+}

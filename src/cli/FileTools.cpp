@@ -1,0 +1,239 @@
+// The subcommands on files: the data sets of a collection, conversions and figures.
+#include "CliFormat.h"
+#include "Commands.h"
+#include "ExitCodes.h"
+#include "SeriesFiles.h"
+#include "Subcommands.h"
+
+#include "graph/AcousticFigures.h"
+#include "graph/GraphStatistics.h"
+#include "logger/DataSetView.h"
+
+#include "core/TextTable.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+DateTime now()
+{
+    return toDateTime(QDateTime::currentDateTime());
+}
+
+int usage(const QString& command, const QString& text)
+{
+    err() << "kslm " << command << ": " << text << "\nTry 'kslm " << command << " --help'." << Qt::endl;
+    return kExitUsage;
+}
+
+QJsonValue level(std::optional<double> value)
+{
+    return value ? QJsonValue(std::round(*value * 10.0) / 10.0) : QJsonValue();
+}
+
+// The one positional argument, the input file.
+std::optional<QString> inputFile(const QCommandLineParser& args)
+{
+    const QStringList files = args.positionalArguments();
+    return files.size() == 1 ? std::optional(files[0]) : std::nullopt;
+}
+
+std::optional<int> setNumber(const QCommandLineParser& args, bool* bad)
+{
+    *bad = false;
+    if (!args.isSet("set"))
+        return std::nullopt;
+    bool ok = false;
+    const int n = args.value("set").trimmed().toInt(&ok);
+    *bad = !ok;
+    return n;
+}
+
+// What the stats and export commands read, or the exit status of a failure.
+struct Input {
+    std::optional<ChartModel> chart;
+    int exit = kExitOk;
+};
+
+Input readInput(const QString& command, const QCommandLineParser& args)
+{
+    const std::optional<QString> file = inputFile(args);
+    if (!file)
+        return {std::nullopt, usage(command, "one FILE is needed")};
+    bool bad = false;
+    const std::optional<int> set = setNumber(args, &bad);
+    if (bad)
+        return {std::nullopt, usage(command, "--set needs a data set number from 1 on")};
+    SeriesRead read = readSeries(*file, set, now(), SystemFormats::fromLocale(QLocale::system()));
+    if (!read.chart) {
+        if (read.usage)
+            return {std::nullopt, usage(command, read.error)};
+        err() << "kslm " << command << ": " << read.error << Qt::endl;
+        return {std::nullopt, kExitFileUnreadable};
+    }
+    return {std::move(read.chart), kExitOk};
+}
+
+QString label(const char16_t* key)
+{
+    return GetText(key).trimmed() + u':';
+}
+
+} // namespace
+
+int runSets(const QCommandLineParser& args)
+{
+    const std::optional<QString> file = inputFile(args);
+    if (!file)
+        return usage("sets", "one FILE.rec is needed");
+    const SetsRead read = readDataSets(*file, now());
+    if (!read.store) {
+        err() << "kslm sets: " << read.error << Qt::endl;
+        return kExitFileUnreadable;
+    }
+    const DataSetStore& store = *read.store;
+    const SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+    for (int p = 0; p < int(store.sets.size()); ++p) {
+        const DataSet& set = store.sets[std::size_t(p)];
+        const DataSetRow row = dataSetRow(store, p, formats);
+        const DataSetSummary summary = dataSetSummary(store, p, formats);
+        const std::size_t max = std::size_t(set.firstValue + set.maxIndex);
+        const std::size_t min = std::size_t(set.firstValue + set.minIndex);
+        const bool values = set.count > 0;
+        if (args.isSet("json")) {
+            out() << jsonLine({{"set", p + 1}, {"start", isoDateTime(set.start)}, {"startInvented", set.startInvented},
+                                  {"interval", set.interval}, {"values", set.count},
+                                  {"weighting", set.weightingA() ? "A" : "C"},
+                                  {"max", level(values ? std::optional<double>(store.values[max]) : std::nullopt)},
+                                  {"maxTime", values ? isoDateTime(store.times[max]) : QJsonValue()},
+                                  {"min", level(values ? std::optional<double>(store.values[min]) : std::nullopt)},
+                                  {"minTime", values ? isoDateTime(store.times[min]) : QJsonValue()},
+                                  {"average", level(set.average)}})
+                  << Qt::endl;
+            continue;
+        }
+        QStringList cells(row.cells.begin(), row.cells.end());
+        if (args.isSet("iso")) {
+            cells.replace(1, isoDateTime(set.start) + (set.startInvented ? kInventedStartMark.toString() : QString()));
+            cells.removeAt(2);
+        }
+        cells << summary.max << summary.min << summary.average;
+        out() << cells.join(u'\t') << Qt::endl;
+    }
+    return kExitOk;
+}
+
+int runExport(const QCommandLineParser& args)
+{
+    const QString output = args.value("output");
+    if (output.isEmpty())
+        return usage("export", "-o OUT is needed");
+    if (seriesBranch(output) == FileBranch::None)
+        return usage("export", output + ": the file's extension must be .ghf, .txt or .csv");
+    const Input input = readInput("export", args);
+    if (!input.chart)
+        return input.exit;
+    if (const std::optional<QString> error
+        = writeSeries(*input.chart, output, SystemFormats::fromLocale(QLocale::system()))) {
+        err() << "kslm export: " << *error << Qt::endl;
+        return kExitFileNotWritten;
+    }
+    return kExitOk;
+}
+
+int runStats(const QCommandLineParser& args)
+{
+    const SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+    const int year = QDate::currentDate().year();
+    std::optional<DateTime> from, to;
+    if (args.isSet("from") && !(from = parseTimeArgument(args.value("from"), formats, year)))
+        return usage("stats", "--from needs a date and time");
+    if (args.isSet("to") && !(to = parseTimeArgument(args.value("to"), formats, year)))
+        return usage("stats", "--to needs a date and time");
+    const Input input = readInput("stats", args);
+    if (!input.chart)
+        return input.exit;
+    const ChartModel& chart = *input.chart;
+
+    // The readings from --from to --to, both included.
+    GraphSeries series;
+    series.noDataValue = chart.series.noDataValue;
+    for (int i = 0; i < chart.series.points(); ++i) {
+        const DateTime x = chart.series.x[std::size_t(i)];
+        if ((from && x < *from) || (to && x > *to))
+            continue;
+        series.x.push_back(x);
+        series.y.push_back(chart.series.y[std::size_t(i)]);
+    }
+    const std::optional<GraphSummary> summary = summarizeGraph(series);
+    const std::optional<AcousticFigures> figures
+        = acousticFigures(series, 0, series.points() - 1, chart.limitLevel);
+    const LevelStatistics levels = summary ? summary->levels : LevelStatistics{};
+
+    if (args.isSet("json")) {
+        QJsonObject object = figures ? acousticFiguresJson(*figures) : QJsonObject{{"readings", 0}};
+        object.insert("file", args.positionalArguments().value(0));
+        object.insert("start", summary && summary->points > 0 ? QJsonValue(isoDateTime(summary->startTime)) : QJsonValue());
+        object.insert("samplingRate", summary ? QJsonValue(summary->samplingRate) : QJsonValue());
+        object.insert("points", series.points());
+        object.insert("max", level(levels.maximum ? std::optional<double>(levels.maximum->level) : std::nullopt));
+        object.insert("maxTime", levels.maximum ? QJsonValue(isoDateTime(levels.maximum->time)) : QJsonValue());
+        object.insert("min", level(levels.minimum ? std::optional<double>(levels.minimum->level) : std::nullopt));
+        object.insert("minTime", levels.minimum ? QJsonValue(isoDateTime(levels.minimum->time)) : QJsonValue());
+        object.insert("average", level(levels.average));
+        out() << jsonLine(object) << Qt::endl;
+        return kExitOk;
+    }
+    const TimeStyle style{formats, args.isSet("iso")};
+    const auto point = [&](const std::optional<LevelPoint>& p) {
+        return p ? formatLevel(p->level, formats) + u' ' + formatTime(p->time, style) : QString();
+    };
+    out() << label(u"TfrmGraph.lblStartTime") << (summary ? formatTime(summary->startTime, style) : QString()) << '\n'
+          << label(u"TfrmGraph.lblSamplingRate")
+          << (summary ? formatRate(summary->samplingRate, formats) + u' ' + GetText(u"TfrmGraph.lblSamplingRateUnit") : QString()) << '\n'
+          << label(u"TfrmGraph.lblDataNo") << series.points() << '\n'
+          << label(u"TfrmGraph.lblMax") << point(levels.maximum) << '\n'
+          << label(u"TfrmGraph.lblMin") << point(levels.minimum) << '\n'
+          << label(u"TfrmGraph.lblAvgAll") << (levels.average ? formatLevel(*levels.average, formats) : QString())
+          << '\n'
+          << acousticFigureLines(figures, QString(), formats) << Qt::flush;
+    return kExitOk;
+}
+
+int runHelp(const QCommandLineParser& args)
+{
+    if (args.isSet("man")) {
+        out() << manPage() << Qt::flush;
+        return kExitOk;
+    }
+    if (args.isSet("bash-completion")) {
+        out() << bashCompletion() << Qt::flush;
+        return kExitOk;
+    }
+    const QString name = args.positionalArguments().value(0);
+    if (name.isEmpty()) {
+        out() << programHelp() << Qt::flush;
+        return kExitOk;
+    }
+    const CliCommand* command = findCommand(name);
+    if (!command)
+        return usage("help", "no command " + name);
+    out() << commandHelp(*command) << Qt::flush;
+    return kExitOk;
+}

@@ -1,0 +1,471 @@
+// The subcommands that talk to the meter: one link on the port, as the window program
+// runs it, with terminal views in place of the windows.
+#include "CliFormat.h"
+#include "ConsoleRun.h"
+#include "ConsoleView.h"
+#include "ExitCodes.h"
+#include "SeriesFiles.h"
+#include "Subcommands.h"
+
+#include "files/CollectionFile.h"
+#include "files/FileWriting.h"
+#include "files/TableText.h"
+#include "files/TextExports.h"
+#include "logger/DownloadView.h"
+#include "logger/LoggerCommands.h"
+#include "logger/MemoryDownload.h"
+#include "meter/Link.h"
+#include "meter/QtSerialPort.h"
+#include "online/OnlineRun.h"
+#include "online/RunSetup.h"
+
+#include "core/Clock.h"
+#include "core/QtTimer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A port that is there answers the scan within this; a meter already streaming is
+// connected by the handshake on its first frame, a second or so later.
+constexpr int kConnectWaitMs = 5000;
+
+std::atomic<bool> g_stopRequested = false;
+
+extern "C" void requestStop(int)
+{
+    g_stopRequested = true;
+}
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_UNIX
+    return isatty(STDERR_FILENO);
+#else
+    return false;
+#endif
+}
+
+TimeStyle timeStyle(const QCommandLineParser& args)
+{
+    return {SystemFormats::fromLocale(QLocale::system()), args.isSet("iso")};
+}
+
+int usage(const QString& command, const QString& text)
+{
+    err() << "kslm " << command << ": " << text << "\nTry 'kslm " << command << " --help'." << Qt::endl;
+    return kExitUsage;
+}
+
+// Lets the event loop run until done() holds, looking every 50 ms.
+void runUntil(const std::function<bool()>& done)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+}
+
+// The link on the ports of --port (or the system's), with the watchdog running.
+struct MeterSession {
+    QtSerialPort port;
+    SystemClock clock;
+    QtTimer mainTimer;
+    BusyFlags busy;
+    SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+    ConsoleView view{err()};
+    Link link{port, clock, mainTimer, view, busy, [] { QCoreApplication::processEvents(); }, formats};
+    QStringList ports;
+
+    explicit MeterSession(const QCommandLineParser& args)
+    {
+        ports = args.values("port");
+        if (ports.isEmpty())
+            ports = port.listPorts();
+    }
+
+    void start()
+    {
+        link.setPortList(ports);
+        link.StartLink();
+    }
+
+    bool waitForMeter(int ms)
+    {
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(ms);
+        runUntil([&] { return link.connected() || !limit.isActive() || g_stopRequested; });
+        return link.connected();
+    }
+
+    // Why no meter was found: a port refused (its reason is on stderr already) or silence.
+    int noMeter(const QString& command)
+    {
+        if (!view.portProblem().isEmpty())
+            return kExitPortRefused;
+        err() << "kslm " << command << ": no meter answered on "
+              << (ports.isEmpty() ? QStringLiteral("any port") : ports.join(", ")) << Qt::endl;
+        return kExitNoMeter;
+    }
+};
+
+// The download's windows on a terminal: messages on stderr, a progress bar when stderr is
+// one, and a fixed number of retries in place of the retry question.
+class ConsoleDownload final : public DownloadView {
+public:
+    explicit ConsoleDownload(int retries) : m_retries(retries), m_bar(stderrIsTerminal()) {}
+
+    bool OpenDataSetWindow(const QString&) override { return false; }
+    void showDataSets(const DataSetStore&) override {}
+    void ShowDataSet(const DataSetStore&, int) override {}
+    bool unsavedDataSet() const override { return false; }
+    void setUnsavedDataSet(bool) override {}
+    bool saveDataSetWindow() override { return false; }
+    void showMessage(const QString& text) override
+    {
+        m_said = true;
+        err() << "kslm download: " << text << Qt::endl;
+    }
+    void showError(const QString& text) override { showMessage(text); }
+    Answer askDataError(const QString& text) override { return retryOrCancel(text); }
+    Answer askRetry(const QString& text) override { return retryOrCancel(text); }
+    Answer askSave(const QString&) override { return Answer::Cancel; }
+    void showPreparing() override {}
+    void closePreparing() override {}
+    void showTransferProgress(qsizetype total) override
+    {
+        m_total = total;
+        showTransferReceived(0);
+    }
+    void showTransferReceived(qsizetype received) override
+    {
+        if (!m_bar || m_total <= 0)
+            return;
+        constexpr int kWidth = 40;
+        // The stream ends with a block past the used size.
+        received = std::min(received, m_total);
+        const int filled = int(received * kWidth / m_total);
+        err() << "\r[" << QString(filled, u'#') << QString(kWidth - filled, u'.') << "] "
+              << QString::number(received * 100 / m_total).rightJustified(3) << "%  " << received << "/" << m_total
+              << " bytes" << Qt::flush;
+    }
+    void repaintTransferProgress() override {}
+    // A message was shown: why the download did not run or did not succeed.
+    bool said() const { return m_said; }
+    void closeTransferProgress() override
+    {
+        if (m_bar && m_total > 0)
+            err() << Qt::endl;
+        m_total = 0;
+    }
+
+private:
+    Answer retryOrCancel(const QString& text)
+    {
+        showMessage(text);
+        if (m_retries <= 0)
+            return Answer::Cancel;
+        --m_retries;
+        err() << "kslm download: trying again" << Qt::endl;
+        return Answer::Retry;
+    }
+
+    int m_retries;
+    bool m_bar;
+    bool m_said = false;
+    qsizetype m_total = 0;
+};
+
+// The single-values window on a terminal: the rows are kept for the output.
+class ConsoleRecall final : public LoggerCommandView {
+public:
+    void showMessage(const QString& text) override { err() << "kslm recall: " << text << Qt::endl; }
+    bool askYesNo(const QString&) override { return false; }
+    void openCaptureWindow() override {}
+    void showCaptureRows(const std::vector<CaptureRow>& rows) override { m_rows = rows; }
+    void setBusyCursor(bool) override {}
+    void runCalibrationDialog() override {}
+
+    const std::vector<CaptureRow>& rows() const { return m_rows; }
+
+private:
+    std::vector<CaptureRow> m_rows;
+};
+
+std::optional<int> positiveNumber(const QCommandLineParser& args, const QString& name, int largest)
+{
+    bool ok = false;
+    const int value = args.value(name).trimmed().toInt(&ok);
+    return ok && value >= 1 && value <= largest ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+int runPorts(const QCommandLineParser& args)
+{
+    QtSerialPort probe(QtSerialPort::ModemLines::DriverDefaults);
+    for (const QString& name : probe.listPorts()) {
+        QString problem;
+        probe.setDevice(name);
+        try {
+            probe.open();
+            probe.close();
+        } catch (const PortError& e) {
+            problem = QString::fromStdString(e.what());
+        }
+        if (args.isSet("json"))
+            out() << jsonLine({{"port", name}, {"ready", problem.isEmpty()},
+                         {"problem", problem.isEmpty() ? QJsonValue() : QJsonValue(problem)}})
+                  << Qt::endl;
+        else
+            out() << name << '\t' << (problem.isEmpty() ? QStringLiteral("ready") : problem) << Qt::endl;
+    }
+    return kExitOk;
+}
+
+int runIdentify(const QCommandLineParser& args)
+{
+    MeterSession session(args);
+    session.start();
+    if (!session.link.connected())
+        return session.noMeter("identify");
+    if (args.isSet("json"))
+        out() << jsonLine({{"port", session.link.portName()}, {"model", session.link.meterModel()}}) << Qt::endl;
+    else
+        out() << session.link.portName() << '\t' << session.link.meterModel() << Qt::endl;
+    return kExitOk;
+}
+
+int runLive(const QCommandLineParser& args)
+{
+    std::optional<int> count;
+    if (args.isSet("count") && !(count = positiveNumber(args, "count", INT32_MAX)))
+        return usage("live", "--count needs a whole number from 1 on");
+    MeterSession session(args);
+    const TimeStyle style = timeStyle(args);
+    const bool json = args.isSet("json");
+    int shown = 0;
+    session.view.onReading = [&](const LiveReading& reading) {
+        if (json)
+            out() << jsonLine(readingJson(reading)) << Qt::endl;
+        else
+            out() << readingLine(reading, style) << "  [" << session.view.frameCounts() << "]" << Qt::endl;
+        ++shown;
+    };
+    session.start();
+    runUntil([&] { return count && shown >= *count; });
+    return kExitOk;
+}
+
+int runRecord(const QCommandLineParser& args)
+{
+    const SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+    const QString output = args.value("output");
+    if (output.isEmpty())
+        return usage("record", "-o FILE is needed");
+    if (seriesBranch(output) == FileBranch::None)
+        return usage("record", output + ": the file's extension must be .ghf, .txt or .csv");
+    const std::optional<double> rate = parseSeconds(args.value("rate"), formats);
+    if (!args.isSet("rate") || !rate || !isValidRate(*rate))
+        return usage("record", QStringLiteral("--rate needs seconds from %1 to %2").arg(kMinRate).arg(kMaxRate));
+    if (args.isSet("count") == args.isSet("duration"))
+        return usage("record", "either --count N or --duration T is needed");
+    int count = 0;
+    if (args.isSet("count")) {
+        const std::optional<int> n = positiveNumber(args, "count", kMaxCount);
+        if (!n)
+            return usage("record", QStringLiteral("--count needs a whole number from 1 to %1").arg(kMaxCount));
+        count = *n;
+    } else {
+        const std::optional<double> seconds = parseDuration(args.value("duration"));
+        if (!seconds)
+            return usage("record", "--duration needs seconds, a number with s, m, h or d, or h:mm:ss");
+        count = countForDuration(*seconds, *rate);
+        if (count > kMaxCount)
+            return usage("record",
+                QStringLiteral("%1 readings would be more than a run takes (%2): a longer --rate fits")
+                    .arg(count)
+                    .arg(kMaxCount));
+    }
+    const QString journalPath = output + ".journal";
+    // Found out now, not after an hour of readings.
+    if (!QFileInfo(QFileInfo(output).absolutePath()).isDir()) {
+        err() << "kslm record: " << cannotCreateText(output, QStringLiteral("no such folder")) << Qt::endl;
+        return kExitFileNotWritten;
+    }
+    if (QFileInfo::exists(journalPath)) {
+        err() << "kslm record: " << journalPath
+              << " holds the readings of an earlier run: export it (kslm export " << journalPath
+              << " -o FILE) or remove it first" << Qt::endl;
+        return kExitFileNotWritten;
+    }
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    MeterSession session(args);
+    session.start();
+    session.waitForMeter(INT32_MAX);
+    if (!session.link.connected())
+        return session.noMeter("record");
+
+    // The run's own rule decides which readings are taken, from the same texts the set-up
+    // dialog would hand it.
+    const RunSetupEntry entry{formatRate(*rate, formats), QString::number(count)};
+    ConsoleRun host(session.link, entry, err());
+    RunJournal journal(journalPath);
+    OnlineRun run(host, session.clock, formats, journal);
+    host.setRun(run);
+    const TimeStyle style = timeStyle(args);
+    const bool json = args.isSet("json");
+    host.onTaken = [&](int number, DateTime x, float y) {
+        if (json)
+            out() << jsonLine({{"n", number}, {"time", isoDateTime(x)}, {"level", std::round(y * 10.0) / 10.0}})
+                  << Qt::endl;
+        else
+            out() << number << '\t' << formatTime(x, style) << '\t' << formatLevel(y, formats) << Qt::endl;
+    };
+    session.view.onReading = [&](const LiveReading& reading) { run.TakeOnlineReading(reading); };
+    run.StartOnlineRun();
+    if (host.refused())
+        return kExitUsage;
+    runUntil([&] { return host.ended() || g_stopRequested; });
+    if (!host.ended())
+        run.StopOnlineRun();
+
+    if (const std::optional<QString> error = writeSeries(host.chart(), output, formats)) {
+        err() << "kslm record: " << *error << Qt::endl;
+        if (QFileInfo::exists(journalPath))
+            err() << "The readings stay in " << journalPath << Qt::endl;
+        return kExitFileNotWritten;
+    }
+    journal.remove();
+    err() << output << ": " << run.readingCount() << " readings" << Qt::endl;
+    return kExitOk;
+}
+
+int runDownload(const QCommandLineParser& args)
+{
+    const QString output = args.value("output");
+    if (output.isEmpty() || fileExtension(output) != u".rec")
+        return usage("download", "-o FILE.rec is needed");
+    int retries = 2;
+    if (args.isSet("retries")) {
+        bool ok = false;
+        retries = args.value("retries").toInt(&ok);
+        if (!ok || retries < 0 || retries > 100)
+            return usage("download", "--retries needs a whole number from 0 to 100");
+    }
+    MeterSession session(args);
+    session.start();
+    if (!session.waitForMeter(kConnectWaitMs))
+        return session.noMeter("download");
+
+    QTemporaryDir programFolder;
+    LoggerRequest request(session.port, session.clock);
+    ConsoleDownload view(retries);
+    MemoryDownload download(session.link, request, session.mainTimer, session.busy,
+        [] { QCoreApplication::processEvents(); }, view, programFolder.path());
+    download.LoadData1Click();
+    const std::optional<DownloadResult> result = download.lastResult();
+    if (!result) {
+        // The download did not start (the meter records), or the port failed under it.
+        err() << "kslm download: " << (view.said() ? "" : "the meter stopped answering; ") << "nothing was written"
+              << Qt::endl;
+        return kExitTransferFailed;
+    }
+    if (*result != DownloadResult::Ok) {
+        err() << "kslm download: nothing was written" << Qt::endl;
+        return kExitDownloadBase + int(*result);
+    }
+    if (const std::optional<QString> error = WriteCollectionFile(download.shownImage(), output)) {
+        err() << "kslm download: " << *error << Qt::endl;
+        return kExitFileNotWritten;
+    }
+    err() << output << ": " << download.store().sets.size() << " data sets, " << download.shownImage().size()
+          << " bytes" << Qt::endl;
+    return kExitOk;
+}
+
+int runRecall(const QCommandLineParser& args)
+{
+    const QString output = args.value("output");
+    MeterSession session(args);
+    session.start();
+    if (!session.waitForMeter(kConnectWaitMs))
+        return session.noMeter("recall");
+    LoggerRequest request(session.port, session.clock);
+    ConsoleRecall view;
+    LoggerCommands commands(session.link, request, session.mainTimer, session.busy,
+        [] { QCoreApplication::processEvents(); }, view, session.formats);
+    commands.RECALL1Click();
+    if (commands.singleValuesHeader().isEmpty())
+        return kExitTransferFailed;
+
+    const TimeStyle style = timeStyle(args);
+    const std::vector<SingleValue> values = singleValues(commands.singleValuesHeader());
+    const std::vector<CaptureRow>& rows = view.rows();
+    for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
+        const SingleValue& v = values[i];
+        const QString number = captureRowNumber(int(i) + 1);
+        if (args.isSet("json"))
+            out() << jsonLine({{"n", int(i) + 1},
+                         {"level", rows[i][0] == u"----" ? QJsonValue() : QJsonValue(std::round(v.level * 10.0) / 10.0)},
+                         {"time", isoDateTime(v.time)}, {"weighting", v.weightingA ? "A" : "C"},
+                         {"timeWeighting", v.fast ? "FAST" : "SLOW"}})
+                  << Qt::endl;
+        else if (style.iso)
+            out() << number << '\t' << rows[i][0] << '\t' << isoDateTime(v.time) << '\t' << rows[i][3] << '\t'
+                  << rows[i][4] << Qt::endl;
+        else
+            out() << number << '\t' << QStringList(rows[i].begin(), rows[i].end()).join(u'\t') << Qt::endl;
+    }
+    if (output.isEmpty())
+        return kExitOk;
+    QList<QStringList> cells;
+    for (int r = 1; r <= kCaptureRows; ++r) {
+        QStringList row{captureRowNumber(r)};
+        if (std::size_t(r - 1) < rows.size())
+            row << QStringList(rows[std::size_t(r - 1)].begin(), rows[std::size_t(r - 1)].end());
+        cells << row;
+    }
+    const QByteArray text
+        = captureFileText(RowCells(TableStore::captureHeadings(), cells), tableSeparator(output), session.formats);
+    if (const std::optional<QString> error = writeWholeFile(output, text)) {
+        err() << "kslm recall: " << *error << Qt::endl;
+        return kExitFileNotWritten;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,146 @@
+#include "SeriesFiles.h"
+
+#include "files/CollectionFile.h"
+#include "files/FileWriting.h"
+#include "files/GraphFile.h"
+#include "files/ProgressSink.h"
+#include "files/TableText.h"
+#include "files/TableValues.h"
+#include "files/TextExports.h"
+#include "graph/ChartPreparation.h"
+#include "logger/DataSetView.h"
+#include "logger/MemoryDownload.h"
+#include "online/RunJournal.h"
+
+#include "core/TextTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A device or a pipe would block the read or never end it.
+std::optional<QString> openRegularFile(QFile& file)
+{
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile())
+        return cannotOpenText(file.fileName(), QStringLiteral("not a regular file"));
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotOpenText(file.fileName(), file.errorString());
+    return std::nullopt;
+}
+
+constexpr qint64 kMaxJournalBytes = kJournalHeaderSize + qint64(kMaxChartPoints) * kJournalRecordSize;
+
+} // namespace
+
+FileBranch seriesBranch(const QString& path)
+{
+    const QString extension = fileExtension(path);
+    if (extension == u".ghf")
+        return FileBranch::GraphFile;
+    if (extension == u".txt")
+        return FileBranch::TabText;
+    if (extension == u".csv")
+        return FileBranch::CommaText;
+    return FileBranch::None;
+}
+
+std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats)
+{
+    const FileBranch branch = seriesBranch(path);
+    if (branch == FileBranch::GraphFile)
+        return WriteGraphFile(chart, path);
+    if (branch == FileBranch::None)
+        return QStringLiteral("%1: not a .ghf, .txt or .csv name").arg(path);
+    AtomicFile file(path);
+    if (!file.open())
+        return file.error();
+    NoProgress progress;
+    exportGraphText([&chart] { return &chart.series; }, ItemRange{1, chart.series.points()},
+        branch == FileBranch::CommaText ? ',' : '\t', formats, progress, file);
+    return file.commit();
+}
+
+ChartModel preparedChart(int points, DateTime start, DateTime end)
+{
+    ChartModel chart;
+    PrepareChart(chart, std::nullopt, 130.0f, 30.0f, end, start, points);
+    chart.look.yAxisLabel = QStringLiteral("dB");
+    return chart;
+}
+
+SetsRead readDataSets(const QString& path, DateTime now)
+{
+    const CollectionRead read = readCollectionFile(path);
+    if (!read.image)
+        return {std::nullopt, read.error};
+    const std::optional<int> w = memoryPointerLow16(*read.image);
+    if (!w)
+        return {std::nullopt, path + ": " + GetText(u"Files.CollectionDamaged")};
+    Decoding decoding = DecodeDataSets(*read.image, *w, now);
+    if (const std::optional<QString> error = collectionDecodeError(decoding.result))
+        return {std::nullopt, path + ": " + *error};
+    return {std::move(decoding.store), {}};
+}
+
+SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats)
+{
+    const QString extension = fileExtension(path);
+    if (extension == u".rec") {
+        if (!set)
+            return {std::nullopt, QStringLiteral("%1: a collection file needs --set N").arg(path), true};
+        SetsRead sets = readDataSets(path, now);
+        if (!sets.store)
+            return {std::nullopt, sets.error};
+        const int count = int(sets.store->sets.size());
+        if (*set < 1 || *set > count)
+            return {std::nullopt, QStringLiteral("%1 holds %2 data sets: no set %3").arg(path).arg(count).arg(*set), true};
+        const DataSet& chosen = sets.store->sets[std::size_t(*set - 1)];
+        const XRange range = dataSetXRange(chosen);
+        ChartModel chart = preparedChart(chosen.count, range.start, range.end);
+        putDataSetIntoChart(chart, *sets.store, *set - 1);
+        return {std::move(chart), {}};
+    }
+    if (set)
+        return {std::nullopt, QStringLiteral("%1: --set is for collection files (.rec)").arg(path), true};
+    if (extension == u".journal") {
+        QFile file(path);
+        if (const std::optional<QString> error = openRegularFile(file))
+            return {std::nullopt, *error};
+        const std::optional<JournalRun> run = readJournal(file.read(kMaxJournalBytes));
+        if (!run)
+            return {std::nullopt, QStringLiteral("%1: not the journal of an online run").arg(path)};
+        ChartModel chart = preparedChart(0, run->start, run->x.empty() ? run->start : run->x.back());
+        chart.series.x = run->x;
+        chart.series.y = run->y;
+        return {std::move(chart), {}};
+    }
+    if (extension == u".txt" || extension == u".csv") {
+        QFile file(path);
+        if (const std::optional<QString> error = openRegularFile(file))
+            return {std::nullopt, *error};
+        TableStore table = TableStore::listTable();
+        NoProgress progress;
+        const TableReadEnd end = readTableText(file, tableSeparator(path), table, progress);
+        if (const QString stop = tableReadStopText(end, path); !stop.isEmpty())
+            return {std::nullopt, stop};
+        const int rows = table.filledRows();
+        if (rows == 0 || table.cell(1, 1).isEmpty())
+            return {std::nullopt, path + ": " + GetText(u"IDS_83")};
+        const int year = toQDateTime(now).date().year();
+        const TableXRange span = tableXRange(table, rows, formats, year);
+        if (span.badText)
+            return {std::nullopt, path + ": " + invalidDateTimeText(*span.badText)};
+        ChartModel chart = preparedChart(rows, span.first, span.last);
+        tableToSeries([&table] { return &table; }, [&chart] { return &chart.series; }, rows, formats, year, progress);
+        return {std::move(chart), {}};
+    }
+    if (isGraphFileName(path)) {
+        GraphFileRead read = readGraphFile(path);
+        if (!read.chart)
+            return {std::nullopt, path + ": " + read.error};
+        return {std::move(read.chart), {}};
+    }
+    return {std::nullopt, QStringLiteral("%1: not a .ghf, .rec, .txt, .csv or .journal file").arg(path)};
+}

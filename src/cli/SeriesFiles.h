@@ -1,0 +1,42 @@
+#pragma once
+
+#include "files/FileFilters.h"
+#include "graph/ChartModel.h"
+#include "logger/DataSets.h"
+
+#include "core/SystemFormats.h"
+
+#include <QString>
+
+#include <optional>
+
+// The files the command line reads series from and writes them to, through the readers
+// and writers the window program uses.
+
+// The kind a name's extension selects for writing a series: GraphFile, TabText or
+// CommaText; None for any other.
+FileBranch seriesBranch(const QString& path);
+
+// Writes the chart's series: a graph file, or one table line per point. The error text,
+// or nothing.
+std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats);
+
+// A chart as the window program prepares one for data, with the built-in look.
+ChartModel preparedChart(int points, DateTime start, DateTime end);
+
+struct SetsRead {
+    std::optional<DataSetStore> store; // empty when error holds why
+    QString error;
+};
+// The data sets of a collection file, decoded as the window program opens one.
+SetsRead readDataSets(const QString& path, DateTime now);
+
+struct SeriesRead {
+    std::optional<ChartModel> chart; // empty when error holds why
+    QString error;
+    bool usage = false; // the arguments do not fit the file (a set number out of range, say)
+};
+// A graph file (.ghf), data set `set` (counted from 1) of a collection file (.rec), a table
+// file (.txt with tabs, .csv with commas) read as the table window opens it and turned into
+// a graph as it does, or the journal of an online run (.journal).
+SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats);

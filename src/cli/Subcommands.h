@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCommandLineParser>
+
+// The subcommands that talk to the meter.
+int runPorts(const QCommandLineParser& args);
+int runIdentify(const QCommandLineParser& args);
+int runLive(const QCommandLineParser& args);
+int runRecord(const QCommandLineParser& args);
+int runDownload(const QCommandLineParser& args);
+int runRecall(const QCommandLineParser& args);
+
+// The subcommands on files.
+int runSets(const QCommandLineParser& args);
+int runExport(const QCommandLineParser& args);
+int runStats(const QCommandLineParser& args);
+// Runs the window program's report writer.
+int runReport(const QCommandLineParser& args);
+
+// Prints a help page or the generated man page and completion.
+int runHelp(const QCommandLineParser& args);

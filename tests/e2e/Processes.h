@@ -1,0 +1,69 @@
+#pragma once
+
+// metersim and the programs under test as child processes.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+struct Metersim {
+    QTemporaryDir dir;
+    QProcess process;
+    QString device;
+
+    explicit Metersim(const QStringList& options = {})
+    {
+        process.start(METERSIM_PATH, QStringList {"--log", logPath()} + options);
+        if (process.waitForStarted(5000) && process.waitForReadyRead(5000))
+            device = QString::fromUtf8(process.readLine()).trimmed();
+    }
+    ~Metersim()
+    {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    QString logPath() const { return dir.filePath("metersim.log"); }
+    QStringList log() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Waits until the meter has been identified, resumed and has had frames acknowledged.
+    bool waitForAcknowledgedFrames(int frames, int timeoutMs) const
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            const QStringList lines = log();
+            if (lines.contains("rx K") && lines.contains("rx a") && lines.count("rx X") >= frames)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+};
+
+struct Program {
+    QProcess process;
+    // kslm writes the connection changes to stderr and the readings to stdout: merged by
+    // default, apart for a test that reads them apart.
+    Program(const QString& path, const QStringList& args, const QStringList& environment = {},
+        QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const QString& setting : environment)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(channels);
+        process.start(path, args);
+        process.waitForStarted(5000);
+    }
+    ~Program()
+    {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+};

@@ -1,0 +1,534 @@
+// kslm against metersim on a pseudo-terminal: what it prints, its exit status, and the files
+// it writes as the window program's readers open them.
+#include "Processes.h"
+
+#include "files/CollectionFile.h"
+#include "files/FileFilters.h"
+#include "files/GraphFile.h"
+#include "files/ProgressSink.h"
+#include "files/TableText.h"
+#include "files/TextExports.h"
+#include "graph/ChartPreparation.h"
+#include "logger/DataSets.h"
+
+#include "core/SystemFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+#include <cmath>
+
+namespace {
+
+// The locale kslm runs under here: a decimal comma, a day-first date.
+const QStringList kGermanLocale{"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"};
+const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+
+struct Finished {
+    int exit = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Finished kslm(const QStringList& args, int timeoutMs = 30000)
+{
+    Program program(KSLM_PATH, args, kGermanLocale, QProcess::SeparateChannels);
+    Finished run;
+    if (program.process.waitForFinished(timeoutMs) && program.process.exitStatus() == QProcess::NormalExit)
+        run.exit = program.process.exitCode();
+    run.out = program.process.readAllStandardOutput();
+    run.err = program.process.readAllStandardError();
+    return run;
+}
+
+// Every line a JSON object; empty when one is not.
+std::optional<QList<QJsonObject>> jsonLines(const QByteArray& text)
+{
+    QList<QJsonObject> objects;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return std::nullopt;
+        objects << document.object();
+    }
+    return objects;
+}
+
+DateTime isoTime(const QJsonValue& value)
+{
+    const QDateTime at = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    return at.isValid() ? toDateTime(at.toLocalTime()) : -1e9;
+}
+
+// Nothing of Qt's own on stderr: the program's lines only.
+void expectNoQtNoise(const QByteArray& err)
+{
+    for (const char* noise : {"QSerialPort", "QObject", "qt.", "QSocketNotifier", "QCommandLineParser"})
+        EXPECT_FALSE(err.contains(noise)) << err.constData();
+}
+
+// A file kslm wrote, as the window program opens it: a graph file, or a table file turned
+// into a graph.
+std::optional<GraphSeries> openSeries(const QString& path)
+{
+    if (isGraphFileName(path)) {
+        const GraphFileRead read = readGraphFile(path);
+        return read.chart ? std::optional(read.chart->series) : std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    TableStore table = TableStore::listTable();
+    NoProgress progress;
+    const TableReadEnd end = readTableText(file, tableSeparator(path), table, progress);
+    if (end.stop != TableReadStop::None)
+        return std::nullopt;
+    ChartModel chart;
+    PrepareChartData(chart, 130.0f, 30.0f, 0, 0, table.filledRows());
+    tableToSeries([&table] { return &table; }, [&chart] { return &chart.series; }, table.filledRows(), kGerman,
+        QDate::currentDate().year(), progress);
+    return chart.series;
+}
+
+// The points match the readings kslm printed: the time to the millisecond a table keeps, the
+// level to its one decimal.
+void expectSamePoints(const GraphSeries& series, const QList<QJsonObject>& readings)
+{
+    ASSERT_EQ(series.points(), readings.size());
+    for (int i = 0; i < series.points(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(series.x[std::size_t(i)], isoTime(readings[i]["time"]), 1.5 / kMsPerDay);
+        EXPECT_NEAR(series.y[std::size_t(i)], readings[i]["level"].toDouble(), 0.051);
+    }
+}
+
+// Reads the standard output of a running program until it holds n lines.
+QList<QByteArray> waitForLines(Program& program, QByteArray& out, int n, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (out.count('\n') < n && !deadline.hasExpired()) {
+        program.process.waitForReadyRead(100);
+        out += program.process.readAllStandardOutput();
+    }
+    return out.split('\n');
+}
+
+} // namespace
+
+TEST(CommandLine, IdentifiesTheMeterOrSaysWhyNot)
+{
+    struct Case {
+        const char* name;
+        QStringList simOptions;
+        QString port; // empty: the simulated meter's
+        int exit;
+        QString said; // on stderr
+    };
+    const Case cases[] = {
+        {"a meter", {}, {}, 0, {}},
+        {"a device that is no meter", {"--wrong-id"}, {}, 1, "no meter answered"},
+        {"a port that is not there", {}, "/dev/kslm-no-such-port", 4, "nicht vorhanden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Metersim sim(c.simOptions);
+        ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+        const QString port = c.port.isEmpty() ? sim.device : c.port;
+        const Finished text = kslm({"identify", "--port", port});
+        EXPECT_EQ(text.exit, c.exit) << text.err.constData();
+        EXPECT_TRUE(QString::fromUtf8(text.err).contains(c.said)) << text.err.constData();
+        expectNoQtNoise(text.err);
+        if (c.exit != 0)
+            continue;
+        EXPECT_EQ(text.out, (port + "\t390\n").toUtf8());
+        const Finished json = kslm({"identify", "--port", port, "--json"});
+        const std::optional<QList<QJsonObject>> objects = jsonLines(json.out);
+        ASSERT_TRUE(objects && objects->size() == 1) << json.out.constData();
+        EXPECT_EQ(objects->first()["port"].toString(), port);
+        EXPECT_EQ(objects->first()["model"].toInt(), 390);
+    }
+}
+
+TEST(CommandLine, LiveReadingsGoOnAfterTheCableWasOutAndBackIn)
+{
+    QTemporaryDir links;
+    const QString link = links.filePath("usb-Kelvra_SLM-if00-port0");
+    Metersim sim({"--link", link, "--replug-every", "4", "--unplugged-for", "1"});
+    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+    const Finished run = kslm({"live", "--port", link, "--count", "36", "--json"}, 40000);
+    EXPECT_EQ(run.exit, 0) << run.err.constData();
+    const std::optional<QList<QJsonObject>> readings = jsonLines(run.out);
+    ASSERT_TRUE(readings) << run.out.constData();
+    ASSERT_EQ(readings->size(), 36);
+    int gaps = 0;
+    int afterGap = 0;
+    for (qsizetype i = 0; i < readings->size(); ++i) {
+        const QJsonObject& r = (*readings)[i];
+        EXPECT_GE(r["level"].toDouble(), 20.0);
+        EXPECT_LE(r["level"].toDouble(), 140.0);
+        EXPECT_EQ(r["weighting"].toString(), "A");
+        if (i > 0 && isoTime(r["time"]) - isoTime((*readings)[i - 1]["time"]) > 1.0 / 86400)
+            ++gaps;
+        if (gaps > 0)
+            ++afterGap;
+    }
+    EXPECT_GE(gaps, 1) << "the cable was out for a second";
+    EXPECT_GE(afterGap, 3) << "readings after it came back";
+    const QString said = QString::fromUtf8(run.err);
+    const qsizetype lost = said.indexOf(link + ": Keine Verbindung");
+    EXPECT_GE(lost, 0) << said.toStdString();
+    EXPECT_GT(said.indexOf(link + ": On Connection", lost), lost) << said.toStdString();
+    expectNoQtNoise(run.err);
+}
+
+TEST(CommandLine, RecordsTwentyReadingsAtHalfASecondIntoEachFileType)
+{
+    QTemporaryDir dir;
+    struct Recording {
+        QString path;
+        std::unique_ptr<Metersim> sim;
+        std::unique_ptr<Program> program;
+        double leq = 0; // of the readings printed
+    };
+    std::vector<Recording> recordings;
+    for (const char* name : {"run.ghf", "run.txt", "run.csv"}) {
+        Recording r{dir.filePath(name), std::make_unique<Metersim>(), nullptr, 0};
+        ASSERT_TRUE(r.sim->device.startsWith("/dev/"));
+        r.program = std::make_unique<Program>(KSLM_PATH,
+            QStringList{"record", "--port", r.sim->device, "--rate", "0,5", "--count", "20", "-o", r.path, "--json"},
+            kGermanLocale, QProcess::SeparateChannels);
+        recordings.push_back(std::move(r));
+    }
+    for (Recording& r : recordings) {
+        SCOPED_TRACE(r.path.toStdString());
+        QProcess& p = r.program->process;
+        ASSERT_TRUE(p.waitForFinished(40000));
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << err.constData();
+        expectNoQtNoise(err);
+        const std::optional<QList<QJsonObject>> readings = jsonLines(p.readAllStandardOutput());
+        ASSERT_TRUE(readings);
+        ASSERT_EQ(readings->size(), 20);
+        for (qsizetype i = 1; i < readings->size(); ++i) {
+            EXPECT_EQ((*readings)[i]["n"].toInt(), i + 1);
+            EXPECT_GE(isoTime((*readings)[i]["time"]) - isoTime((*readings)[i - 1]["time"]), 0.49 / 86400)
+                << "no faster than the rate";
+        }
+        const std::optional<GraphSeries> series = openSeries(r.path);
+        ASSERT_TRUE(series);
+        expectSamePoints(*series, *readings);
+        double energy = 0;
+        for (const QJsonObject& reading : *readings)
+            energy += std::pow(10.0, reading["level"].toDouble() / 10.0);
+        r.leq = 10.0 * std::log10(energy / double(readings->size()));
+        EXPECT_FALSE(QFile::exists(r.path + ".journal")) << "gone once the file is written";
+    }
+    // The figures of what was printed, from each file.
+    for (const Recording& r : recordings) {
+        SCOPED_TRACE(r.path.toStdString());
+        const Finished stats = kslm({"stats", r.path, "--json"});
+        const std::optional<QList<QJsonObject>> figures = jsonLines(stats.out);
+        ASSERT_TRUE(figures && figures->size() == 1) << stats.err.constData();
+        EXPECT_EQ(figures->first()["points"].toInt(), 20);
+        EXPECT_EQ(figures->first()["readings"].toInt(), 20);
+        EXPECT_NEAR(figures->first()["leq"].toDouble(), r.leq, 0.06);
+        // The loudest reading alone, between two tenths of a second before and after it.
+        const QDateTime loudest = QDateTime::fromString(figures->first()["maxTime"].toString(), Qt::ISODateWithMs);
+        const Finished around = kslm({"stats", r.path, "--json", "--from", loudest.addMSecs(-100).toString(Qt::ISODateWithMs),
+            "--to", loudest.addMSecs(100).toString(Qt::ISODateWithMs)});
+        const std::optional<QList<QJsonObject>> one = jsonLines(around.out);
+        ASSERT_TRUE(one && one->size() == 1) << around.err.constData();
+        EXPECT_EQ(one->first()["points"].toInt(), 1);
+        EXPECT_EQ(one->first()["max"], figures->first()["max"]);
+    }
+    // A table under a decimal comma: the levels with a point in the .csv, a comma in the .txt.
+    QFile csv(dir.filePath("run.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readLine().count(','), 2);
+}
+
+TEST(CommandLine, RecordEndsCleanlyOnSigintAndAKilledRunLeavesItsJournal)
+{
+    QTemporaryDir dir;
+    Metersim interrupted, killed;
+    ASSERT_TRUE(interrupted.device.startsWith("/dev/") && killed.device.startsWith("/dev/"));
+    const QString stopped = dir.filePath("stopped.ghf");
+    const QString lost = dir.filePath("lost.ghf");
+    Program a(KSLM_PATH, {"record", "--port", interrupted.device, "--rate", "0.2", "--duration", "1h", "-o", stopped, "--json"},
+        kGermanLocale, QProcess::SeparateChannels);
+    Program b(KSLM_PATH, {"record", "--port", killed.device, "--rate", "0.2", "--count", "5000", "-o", lost, "--json"},
+        kGermanLocale, QProcess::SeparateChannels);
+    QByteArray outA, outB;
+    waitForLines(a, outA, 6, 20000);
+    waitForLines(b, outB, 6, 20000);
+
+    ::kill(pid_t(a.process.processId()), SIGINT);
+    ASSERT_TRUE(a.process.waitForFinished(10000));
+    EXPECT_EQ(a.process.exitCode(), 0) << a.process.readAllStandardError().constData();
+    outA += a.process.readAllStandardOutput();
+    const std::optional<QList<QJsonObject>> taken = jsonLines(outA);
+    ASSERT_TRUE(taken && taken->size() >= 6);
+    const std::optional<GraphSeries> written = openSeries(stopped);
+    ASSERT_TRUE(written);
+    expectSamePoints(*written, *taken);
+    EXPECT_FALSE(QFile::exists(stopped + ".journal"));
+
+    b.process.kill();
+    ASSERT_TRUE(b.process.waitForFinished(10000));
+    outB += b.process.readAllStandardOutput();
+    const std::optional<QList<QJsonObject>> printed = jsonLines(outB);
+    ASSERT_TRUE(printed && printed->size() >= 6);
+    EXPECT_FALSE(QFile::exists(lost));
+    ASSERT_TRUE(QFile::exists(lost + ".journal"));
+    // A new run to the same file would replace the journal: it is refused.
+    const Finished again = kslm({"record", "--port", killed.device, "--rate", "1", "--count", "2", "-o", lost});
+    EXPECT_EQ(again.exit, 6);
+    EXPECT_TRUE(again.err.contains(".journal")) << again.err.constData();
+
+    const QString rescued = dir.filePath("rescued.txt");
+    const Finished exported = kslm({"export", lost + ".journal", "-o", rescued});
+    ASSERT_EQ(exported.exit, 0) << exported.err.constData();
+    const std::optional<GraphSeries> journal = openSeries(rescued);
+    ASSERT_TRUE(journal);
+    // Each reading is in the journal before it is printed: none printed is missing.
+    ASSERT_GE(journal->points(), printed->size());
+    GraphSeries first = *journal;
+    first.x.resize(std::size_t(printed->size()));
+    first.y.resize(std::size_t(printed->size()));
+    expectSamePoints(first, *printed);
+    const Finished stats = kslm({"stats", lost + ".journal", "--json"});
+    const std::optional<QList<QJsonObject>> figures = jsonLines(stats.out);
+    ASSERT_TRUE(figures && figures->size() == 1) << stats.out.constData();
+    EXPECT_EQ(figures->first()["readings"].toInt(), journal->points());
+}
+
+TEST(CommandLine, DownloadsTheMemoryThenListsRecallsAndExports)
+{
+    QTemporaryDir dir;
+    const QString memoryPath = dir.filePath("memory.bin");
+    Metersim sim({"--data-sets", "3", "--single-values", "4", "--save-memory", memoryPath});
+    ASSERT_TRUE(sim.device.startsWith("/dev/"));
+    const QString rec = dir.filePath("logger.rec");
+    const Finished download = kslm({"download", "--port", sim.device, "-o", rec}, 60000);
+    ASSERT_EQ(download.exit, 0) << download.err.constData();
+    expectNoQtNoise(download.err);
+    EXPECT_FALSE(download.err.contains('\r')) << "no progress bar when stderr is no terminal";
+
+    QFile memoryFile(memoryPath);
+    ASSERT_TRUE(memoryFile.open(QIODevice::ReadOnly));
+    const QByteArray memory = memoryFile.readAll();
+    const CollectionRead written = readCollectionFile(rec);
+    ASSERT_TRUE(written.image) << written.error.toStdString();
+    // The first W + 257 bytes, or all that the download brought when that is less: the
+    // rounded used size and one block more.
+    const int w = std::uint8_t(memory[12]) * 256 + std::uint8_t(memory[13]);
+    const int transferred = (w + 1 + 63) / 64 * 64 + 64;
+    EXPECT_EQ(written.image->size(), std::min(w + 257, transferred));
+    EXPECT_EQ(*written.image, memory.first(written.image->size()));
+
+    // On a terminal, a progress bar on stderr.
+    QProcess terminal;
+    terminal.start("script", {"-qec", QStringList{KSLM_PATH, "download", "--port", sim.device, "-o", dir.filePath("again.rec")}.join(' '), "/dev/null"});
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    const QByteArray shown = terminal.readAllStandardOutput();
+    EXPECT_EQ(terminal.exitCode(), 0) << shown.constData();
+    EXPECT_TRUE(shown.contains("\r[####")) << shown.constData();
+    EXPECT_TRUE(shown.contains("100%")) << shown.constData();
+    EXPECT_FALSE(shown.contains("101%")) << shown.constData();
+    EXPECT_EQ(readCollectionFile(dir.filePath("again.rec")).image, written.image);
+
+    const Decoding decoded = DecodeDataSets(*written.image, w, 0);
+    ASSERT_EQ(decoded.result, DownloadResult::Ok);
+    ASSERT_EQ(decoded.store.sets.size(), 3u);
+
+    // The data sets as the grid lists them, with their extremes and average.
+    const Finished sets = kslm({"sets", rec, "--json"});
+    ASSERT_EQ(sets.exit, 0) << sets.err.constData();
+    const std::optional<QList<QJsonObject>> listed = jsonLines(sets.out);
+    ASSERT_TRUE(listed && listed->size() == 3) << sets.out.constData();
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const DataSet& set = decoded.store.sets[std::size_t(p)];
+        const QJsonObject& row = (*listed)[p];
+        EXPECT_EQ(row["set"].toInt(), p + 1);
+        EXPECT_EQ(row["values"].toInt(), set.count);
+        EXPECT_EQ(row["interval"].toInt(), set.interval);
+        EXPECT_NEAR(isoTime(row["start"]), set.start, 1.0 / kMsPerDay);
+        EXPECT_NEAR(row["max"].toDouble(), decoded.store.values[std::size_t(set.firstValue + set.maxIndex)], 0.051);
+        EXPECT_NEAR(row["min"].toDouble(), decoded.store.values[std::size_t(set.firstValue + set.minIndex)], 0.051);
+        EXPECT_NEAR(row["average"].toDouble(), set.average, 0.051);
+    }
+    const Finished table = kslm({"sets", rec});
+    const QList<QByteArray> lines = table.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].split('\t').size(), 9) << lines[0].constData();
+    EXPECT_TRUE(lines[0].startsWith("1\t" + toQDateTime(decoded.store.sets[0].start).toString(kGerman.shortDateFormat).toUtf8()))
+        << lines[0].constData();
+
+    // Data set 2 into each file type, as the window program reads them back.
+    const DataSet& second = decoded.store.sets[1];
+    QList<QJsonObject> expected;
+    for (int i = 0; i < second.count; ++i) {
+        const std::size_t at = std::size_t(second.firstValue + i);
+        expected << QJsonObject{{"time", QJsonValue(toQDateTime(decoded.store.times[at]).toString(Qt::ISODateWithMs))},
+            {"level", decoded.store.values[at]}};
+    }
+    for (const char* name : {"set2.ghf", "set2.txt", "set2.csv"}) {
+        SCOPED_TRACE(name);
+        const QString out = dir.filePath(name);
+        const Finished exported = kslm({"export", rec, "--set", "2", "-o", out});
+        ASSERT_EQ(exported.exit, 0) << exported.err.constData();
+        const std::optional<GraphSeries> series = openSeries(out);
+        ASSERT_TRUE(series);
+        expectSamePoints(*series, expected);
+    }
+    const Finished noSet = kslm({"export", rec, "--set", "4", "-o", dir.filePath("x.ghf")});
+    EXPECT_EQ(noSet.exit, 2) << noSet.err.constData();
+
+    // The single values, printed and in the capture table.
+    const QString cap = dir.filePath("values.cap");
+    const Finished recall = kslm({"recall", "--port", sim.device, "-o", cap, "--json"});
+    ASSERT_EQ(recall.exit, 0) << recall.err.constData();
+    const std::optional<QList<QJsonObject>> values = jsonLines(recall.out);
+    ASSERT_TRUE(values && values->size() == 4) << recall.out.constData();
+    QFile capFile(cap);
+    ASSERT_TRUE(capFile.open(QIODevice::ReadOnly));
+    TableStore captured = TableStore::captureTable();
+    NoProgress progress;
+    readTableText(capFile, '\t', captured, progress);
+    EXPECT_EQ(captured.filledRows(), kCaptureFileLines);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject& v = (*values)[i];
+        EXPECT_EQ(v["n"].toInt(), i + 1);
+        EXPECT_EQ(captured.cell(i + 1, 1), formatLevel(v["level"].toDouble(), kGerman));
+        EXPECT_EQ(captured.cell(i + 1, 3), toQDateTime(isoTime(v["time"])).toString(kGerman.longTimeFormat));
+        EXPECT_EQ(captured.cell(i + 1, 4), v["weighting"].toString() == "A" ? "dBA" : "dBC");
+    }
+    EXPECT_EQ(captured.cell(5, 1), QString());
+}
+
+TEST(CommandLine, ADownloadThatStallsEndsWithItsResultAndWritesNothing)
+{
+    QTemporaryDir dir;
+    Metersim fresh({"--data-sets", "3", "--stall-after", "5"});
+    Metersim over({"--data-sets", "3", "--stall-after", "5"});
+    ASSERT_TRUE(fresh.device.startsWith("/dev/") && over.device.startsWith("/dev/"));
+    const QString none = dir.filePath("none.rec");
+    const QString kept = dir.filePath("kept.rec");
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier download");
+    old.close();
+
+    Program a(KSLM_PATH, {"download", "--port", fresh.device, "-o", none, "--retries", "0"}, kGermanLocale,
+        QProcess::SeparateChannels);
+    Program b(KSLM_PATH, {"download", "--port", over.device, "-o", kept, "--retries", "0"}, kGermanLocale,
+        QProcess::SeparateChannels);
+    for (Program* p : {&a, &b}) {
+        ASSERT_TRUE(p->process.waitForFinished(60000));
+        const QByteArray err = p->process.readAllStandardError();
+        EXPECT_EQ(p->process.exitCode(), 10 + int(DownloadResult::Incomplete)) << err.constData();
+        expectNoQtNoise(err);
+    }
+    EXPECT_FALSE(QFile::exists(none));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "an earlier download");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files) == QStringList{"kept.rec"}) << "no piece left beside it";
+}
+
+TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
+{
+    QTemporaryDir dir;
+    QFile garbage(dir.filePath("garbage.rec"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(100, '\xFF'));
+    garbage.close();
+    QFile notATable(dir.filePath("words.txt"));
+    ASSERT_TRUE(notATable.open(QIODevice::WriteOnly));
+    notATable.write("no table here\r\n");
+    notATable.close();
+    const QString ghf = dir.filePath("a.ghf");
+    struct Case {
+        QStringList args;
+        int exit;
+    };
+    const Case cases[] = {
+        {{"nosuch"}, 2},
+        {{}, 2},
+        {{"live", "--count", "0"}, 2},
+        {{"live", "--bogus"}, 2},
+        {{"record", "-o", ghf, "--count", "5"}, 2},
+        {{"record", "--rate", "0.01", "--count", "5", "-o", ghf}, 2},
+        {{"record", "--rate", "1", "--count", "5", "--duration", "5", "-o", ghf}, 2},
+        {{"record", "--rate", "0.1", "--duration", "3h", "-o", ghf}, 2},
+        {{"record", "--rate", "1", "--count", "5", "-o", dir.filePath("a.pdf")}, 2},
+        {{"download", "-o", dir.filePath("a.txt")}, 2},
+        {{"export", ghf, "-o", dir.filePath("x.pdf")}, 2},
+        {{"stats", dir.filePath("garbage.rec")}, 2},
+        {{"stats", ghf, "--json", "--iso"}, 2},
+        {{"stats", dir.filePath("missing.ghf")}, 3},
+        {{"sets", dir.filePath("garbage.rec")}, 3},
+        {{"stats", dir.filePath("words.txt")}, 3},
+        {{"export", dir.filePath("garbage.rec"), "--set", "1", "-o", dir.filePath("x.csv")}, 3},
+        {{"download", "--port", "/dev/kslm-no-such-port", "-o", dir.filePath("a.rec")}, 4},
+        {{"record", "--rate", "1", "--count", "5", "-o", dir.filePath("no/such/folder.ghf")}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Finished run = kslm(c.args);
+        EXPECT_EQ(run.exit, c.exit) << run.err.constData();
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+        expectNoQtNoise(run.err);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"garbage.rec", "words.txt"}))
+        << "no command wrote a file";
+}
+
+TEST(CommandLine, HelpManPageAndCompletionComeFromOneText)
+{
+    QFile manFile(KSLM_MAN_PATH);
+    ASSERT_TRUE(manFile.open(QIODevice::ReadOnly));
+    const QString man = QString::fromUtf8(manFile.readAll()).replace("\\-", "-");
+    QFile completionFile(KSLM_COMPLETION_PATH);
+    ASSERT_TRUE(completionFile.open(QIODevice::ReadOnly));
+    const QString completion = QString::fromUtf8(completionFile.readAll());
+
+    const Finished help = kslm({"--help"});
+    ASSERT_EQ(help.exit, 0);
+    const QStringList commands{"ports", "identify", "live", "record", "download", "recall", "sets", "export", "stats"};
+    for (const QString& command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_TRUE(help.out.contains("  " + command.toUtf8() + " "));
+        const Finished own = kslm({command, "--help"});
+        ASSERT_EQ(own.exit, 0);
+        EXPECT_TRUE(own.out.startsWith("Usage: kslm " + command.toUtf8()));
+        EXPECT_TRUE(man.contains(".SS \"kslm " + command + " "));
+        EXPECT_TRUE(completion.contains("        " + command + ") opts="));
+        // Every option the help names is in the man page and is completed.
+        static const QRegularExpression option("^  (?:-\\w, )?(--[a-z-]+)", QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch& m : option.globalMatch(QString::fromUtf8(own.out))) {
+            if (m.captured(1) == "--help")
+                continue;
+            EXPECT_TRUE(man.contains(".B " + m.captured(1)) || man.contains(", " + m.captured(1)))
+                << m.captured(1).toStdString();
+            EXPECT_TRUE(completion.contains(m.captured(1))) << m.captured(1).toStdString();
+        }
+    }
+    EXPECT_TRUE(man.contains(".SH EXIT STATUS"));
+    // The script parses in bash.
+    QProcess bash;
+    bash.start("bash", {"-n", KSLM_COMPLETION_PATH});
+    ASSERT_TRUE(bash.waitForFinished(10000));
+    EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().constData();
+}
