@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -29,8 +31,14 @@ const QString kTransferCaption = QStringLiteral("Datenabfrageprozess");
 bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QString& caption, QSize clientSize,
     DateTime now)
 {
+    // The window the user asked for is the one the next Save or Print acts on.
+    const auto activate = [&host, &window] {
+        if (QMdiArea* area = host.mdiArea())
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->outerWindow()));
+    };
     if (window) {
         window->outerWindow()->showNormal();
+        activate();
         return false;
     }
     window = new TfrmGraph(GraphRole::DataSet, host);
@@ -45,6 +53,7 @@ bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QStri
     window->show();
     window->refreshChart();
     outer->repaint();
+    activate();
     return true;
 }
 
