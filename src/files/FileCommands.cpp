@@ -13,6 +13,7 @@
 #include "TfrmScope.h"
 
 #include "graph/ChartPreparation.h"
+#include "graph/ChildWindows.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 
@@ -231,6 +232,7 @@ TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
     if (!window)
         return nullptr;
     window->setTable(std::move(rows));
+    activateChildWindow(window->outerWindow());
     if (const QString stop = tableReadStopText(end, path); !stop.isEmpty())
         showMessage(stop);
     return window;
@@ -253,6 +255,7 @@ TfrmDataCapture* FileCommands::OpenCaptureFile()
     const TableReadEnd end = readTableText(file, '\t', rows, progress);
     auto* window = new TfrmDataCapture(m_host.graphHost().mdiArea(), QFileInfo(*path).absoluteFilePath());
     fillGrid(*window->grid(), rows);
+    activateChildWindow(window->outerWindow());
     if (const QString stop = tableReadStopText(end, *path); !stop.isEmpty())
         showMessage(stop);
     return window;
@@ -457,6 +460,7 @@ void FileCommands::OutputTableToGraph(QWidget* active)
     const std::optional<DateTime> first = parseTableDateTime(dateTimeText(1), formats, year);
     const std::optional<DateTime> last = parseTableDateTime(dateTimeText(n), formats, year);
     if (!first || !last) {
+        activateChildWindow(graph->outerWindow());
         showError(invalidDateTimeText(dateTimeText(first ? n : 1)));
         return;
     }
@@ -471,6 +475,7 @@ void FileCommands::OutputTableToGraph(QWidget* active)
     if (!graph)
         return;
     graph->outerWindow()->showNormal();
+    activateChildWindow(graph->outerWindow());
     graph->RefreshGraphSummary();
     graph->refreshChart();
 }

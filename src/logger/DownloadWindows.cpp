@@ -8,6 +8,7 @@
 #include "files/GraphFile.h"
 #include "files/TfrmScope.h"
 #include "graph/ChartPreparation.h"
+#include "graph/ChildWindows.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 #include "graph/TwoThumbSlider.h"
@@ -15,8 +16,6 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -31,14 +30,9 @@ const QString kTransferCaption = QStringLiteral("Datenabfrageprozess");
 bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QString& caption, QSize clientSize,
     DateTime now)
 {
-    // The window the user asked for is the one the next Save or Print acts on.
-    const auto activate = [&host, &window] {
-        if (QMdiArea* area = host.mdiArea())
-            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->outerWindow()));
-    };
     if (window) {
         window->outerWindow()->showNormal();
-        activate();
+        activateChildWindow(window->outerWindow());
         return false;
     }
     window = new TfrmGraph(GraphRole::DataSet, host);
@@ -53,7 +47,7 @@ bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QStri
     window->show();
     window->refreshChart();
     outer->repaint();
-    activate();
+    activateChildWindow(outer);
     return true;
 }
 
