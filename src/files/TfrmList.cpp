@@ -79,6 +79,9 @@ TfrmList::TfrmList(QMdiArea* area, QWidget* parent)
     if (area) {
         m_subWindow = area->addSubWindow(this);
         m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+        // The area sizes a new child by its own rule; the table keeps its designed inside.
+        const QMargins frame = m_subWindow->contentsMargins();
+        m_subWindow->resize(size().grownBy(frame));
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
             if (window && window == m_subWindow)
                 emit activated();

@@ -341,6 +341,15 @@ TEST(FileCommands, AFailedSaveReportsAndKeepsTheWindowOpen)
     EXPECT_TRUE(readGraphFile(f.path("live.ghf")).chart);
 }
 
+TEST(FileCommands, TableWindowOpensAtItsDesignedSizeInside)
+{
+    FilesFixture f;
+    TfrmList* list = f.openTable("in.txt", "13.10.14\t08:05:03.007\t60,5\r\n");
+    ASSERT_TRUE(list);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->size(), QSize(387, 415));
+}
+
 TEST(FileCommands, TableWindowSavesItsRows)
 {
     FilesFixture f;
