@@ -74,14 +74,11 @@ TfrmList::TfrmList(QMdiArea* area, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
-    resize(387, 415);
+    resize(sizeHint());
 
     if (area) {
         m_subWindow = area->addSubWindow(this);
         m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
-        // The area sizes a new child by its own rule; the table keeps its designed inside.
-        const QMargins frame = m_subWindow->contentsMargins();
-        m_subWindow->resize(size().grownBy(frame));
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
             if (window && window == m_subWindow)
                 emit activated();
@@ -93,6 +90,12 @@ TfrmList::TfrmList(QMdiArea* area, QWidget* parent)
 }
 
 TfrmList::~TfrmList() = default;
+
+// The designed inside; the area sizes and places a new child by its hint.
+QSize TfrmList::sizeHint() const
+{
+    return {387, 415};
+}
 
 void TfrmList::setTable(TableStore table)
 {
