@@ -48,7 +48,10 @@ def find_shallow(node, pred, depth):
 class Program:
     def __init__(self, app):
         self.app = app
-        self.area = find(app, lambda n: n.getRoleName() == "layered pane")
+        self.main = find_shallow(app, lambda n: n.getRoleName() == "frame" and n.name == "kslm_2", 1)
+        self.area = find_shallow(self.main, lambda n: n.getRoleName() == "layered pane", 1)
+        self.menu_bar = find_shallow(self.main, lambda n: n.getRoleName() == "menu bar", 1)
+        self.tool_bar = find_shallow(self.main, lambda n: n.getRoleName() == "tool bar", 1)
 
     def top_levels(self, role=None):
         return [n for n in children(self.app) if role is None or n.getRoleName() == role]
@@ -58,7 +61,7 @@ class Program:
         return [w for w in children(self.area) if w.getRoleName() == "frame" and w.name == name]
 
     def menu(self, name):
-        press_without_waiting(find(self.app, role_name("menu item", name)))
+        press_without_waiting(find(self.menu_bar, role_name("menu item", name)))
 
     def dialog(self, test):
         for node in self.top_levels():
@@ -103,12 +106,34 @@ def choose_file_type(dialog, file_type):
                 return node, items
         return None
     node, items = wait_for("the file type list", 30, combo)
-    steps = next(i for i, item in enumerate(items) if item.startswith(file_type)) - items.index(node.name)
-    press_without_waiting(node)  # its first action opens the list
-    wait_for("the file types shown", 30, lambda: children(children(node)[0])[0].getState().contains(pyatspi.STATE_SHOWING))
-    keys = ["Down"] * steps if steps >= 0 else ["Up"] * -steps
-    subprocess.run(["xdotool", "key", "--delay", "100"] + keys + ["Return"], check=True)
-    wait_for("the file type " + file_type, 30, lambda: node.name.startswith(file_type))
+    wanted = next(i for i, item in enumerate(items) if item.startswith(file_type))
+    # Keys that reach the list before it has the keyboard are lost: then once more.
+    for attempt in range(3):
+        steps = wanted - items.index(node.name)
+        press_without_waiting(node)  # its first action opens the list
+        wait_for("the file types shown", 30, lambda: children(children(node)[0])[0].getState().contains(
+            pyatspi.STATE_SHOWING))
+        time.sleep(0.5)
+        keys = ["Down"] * steps if steps >= 0 else ["Up"] * -steps
+        subprocess.run(["xdotool", "key", "--delay", "100"] + keys + ["Return"], check=True)
+        if wait_for_quietly(10, lambda: node.name.startswith(file_type)):
+            return
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for("the file type list to close", 30, lambda: not children(children(node)[0])[0].getState().contains(
+            pyatspi.STATE_SHOWING))
+    raise SystemExit("the file type %s could not be chosen" % file_type)
+
+
+def wait_for_quietly(seconds, probe):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            if probe():
+                return True
+        except Exception:
+            pass
+        time.sleep(0.2)
+    return False
 
 
 def find_all_shallow(node, pred, depth):
@@ -163,8 +188,7 @@ def main():
         device = sim.stdout.readline().decode().strip()
         program = start_program(args.kslm2, work, ["--port", device])
         p = Program(connected_program())
-        main_window = find(p.app, lambda n: n.getRoleName() == "frame" and n.name == "kslm_2")
-        wait_for("the main window to be active", 60, lambda: main_window.getState().contains(pyatspi.STATE_ACTIVE))
+        wait_for("the main window to be active", 60, lambda: p.main.getState().contains(pyatspi.STATE_ACTIVE))
 
         # Downloaded, then saved as a collection file: the data-set window is the active one.
         p.menu("Daten öffnen")
@@ -183,14 +207,18 @@ def main():
         wait_for(rec, 60, lambda: written(rec))
 
         # Closed from the keyboard; its data sets are kept in the file.
-        subprocess.run(["xdotool", "key", "ctrl+w"], check=True)
-
         def closed():
             question = p.message("Speichern der Messreihe")
             if question is not None:
                 p.press(question, "Nein")
             return not p.windows("Messdatenreihe")
-        wait_for("the data-set window to close", 60, closed)
+        for attempt in range(3):
+            wait_for("the main window to be active", 60, lambda: p.main.getState().contains(pyatspi.STATE_ACTIVE))
+            subprocess.run(["xdotool", "key", "ctrl+w"], check=True)
+            if wait_for_quietly(20, closed):
+                break
+        else:
+            raise SystemExit("Ctrl+W did not close the data-set window")
 
         # Opened again through the open choice, then data set 0 saved as text.
         p.menu("Öffnen")
@@ -219,7 +247,7 @@ def main():
                     return window
             return None
         table = wait_for("the table of %d rows" % count, 120, table_window)
-        to_graph = find(main_window, role_name("push button", "Ausgabe Tabelle Grafik"))
+        to_graph = find(p.tool_bar, role_name("push button", "Ausgabe Tabelle Grafik"))
         wait_for("the table window to enable its output to a graph", 60,
                  lambda: to_graph.getState().contains(pyatspi.STATE_ENABLED))
         if args.screenshots:
