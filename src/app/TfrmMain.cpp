@@ -7,6 +7,7 @@
 
 #include "files/GraphFile.h"
 #include "graph/ChartPreparation.h"
+#include "graph/ChildWindows.h"
 #include "files/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "online/LiveGraphWindow.h"
@@ -502,6 +503,7 @@ std::optional<QString> TfrmMain::OpenGraphFile(const QString& path)
     accountForLoadedAnnotations(m_annotations, window->chart());
     window->outerWindow()->setGeometry(0, 0, frameGeometry().width(), m_mdi->height() - 40);
     window->show();
+    activateChildWindow(window->outerWindow());
     window->RefreshGraphSummary();
     window->refreshChart();
     return std::nullopt;

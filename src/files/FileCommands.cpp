@@ -13,6 +13,7 @@
 #include "TfrmScope.h"
 
 #include "graph/ChartPreparation.h"
+#include "graph/ChildWindows.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 
@@ -224,6 +225,7 @@ TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
     if (!window)
         return nullptr;
     window->setTable(std::move(rows));
+    activateChildWindow(window->outerWindow());
     if (const QString stop = tableReadStopText(end, path); !stop.isEmpty())
         showMessage(stop);
     return window;
@@ -246,6 +248,7 @@ TfrmDataCapture* FileCommands::OpenCaptureFile()
     const TableReadEnd end = readTableText(file, '\t', rows, progress);
     auto* window = new TfrmDataCapture(m_host.graphHost().mdiArea(), QFileInfo(*path).absoluteFilePath());
     fillGrid(*window->grid(), rows);
+    activateChildWindow(window->outerWindow());
     if (const QString stop = tableReadStopText(end, *path); !stop.isEmpty())
         showMessage(stop);
     return window;
@@ -448,6 +451,7 @@ void FileCommands::OutputTableToGraph(QWidget* active)
     const int year = toQDateTime(m_host.now()).date().year();
     const TableXRange span = tableXRange(list->table(), n, formats, year);
     if (span.badText) {
+        activateChildWindow(graph->outerWindow());
         showError(invalidDateTimeText(*span.badText));
         return;
     }
@@ -462,6 +466,7 @@ void FileCommands::OutputTableToGraph(QWidget* active)
     if (!graph)
         return;
     graph->outerWindow()->showNormal();
+    activateChildWindow(graph->outerWindow());
     graph->RefreshGraphSummary();
     graph->refreshChart();
 }

@@ -2,6 +2,8 @@
 
 #include "core/DateFormat.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -40,6 +42,21 @@ public:
             *digits = n;
         return value;
     }
+    // A month by its name, long or short, in the English that Qt writes for "MMMM" and
+    // "MMM": 1 to 12.
+    std::optional<int> monthName()
+    {
+        const QStringView rest = m_text.mid(m_pos);
+        for (QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat})
+            for (int month = 1; month <= 12; ++month) {
+                const QString name = QLocale::c().monthName(month, type);
+                if (rest.startsWith(name, Qt::CaseInsensitive)) {
+                    m_pos += name.size();
+                    return month;
+                }
+            }
+        return std::nullopt;
+    }
     bool atEnd() const { return m_pos >= m_text.size(); }
 
 private:
@@ -59,23 +76,47 @@ int fullYear(int year, int digits, int currentYear)
     return full;
 }
 
+// A short date format that spells the month, as "d MMM yyyy" does, the C locale's.
+bool namesTheMonth(const QString& shortDateFormat)
+{
+    return shortDateFormat.contains(QStringLiteral("MMM"));
+}
+
+// The order of day, month and year in the format, numbered as analyseDateFormat does.
+// A format that names the month may have blanks for separators, which that analysis does
+// not look for, so there the letters decide.
+int dateOrder(const QString& shortDateFormat)
+{
+    if (!namesTheMonth(shortDateFormat))
+        return analyseDateFormat(shortDateFormat).order;
+    const qsizetype d = shortDateFormat.indexOf(u'd');
+    const qsizetype m = shortDateFormat.indexOf(u'M');
+    const qsizetype y = shortDateFormat.indexOf(u'y');
+    if (y < d && y < m)
+        return m < d ? 3 : 4;
+    return d < m ? 1 : 2;
+}
+
 std::optional<DateTime> scanDate(Scanner& s, const SystemFormats& formats, int currentYear)
 {
     const QChar sep = formats.dateSeparator;
+    const bool monthNames = namesTheMonth(formats.shortDateFormat);
     int digits[3] = {0, 0, 0};
     int parts[3] = {0, 0, 0};
     int count = 0;
     for (; count < 3; ++count) {
-        if (count > 0 && !s.take(sep))
+        if (count > 0 && !s.take(sep) && !(monthNames && s.take(u' ')))
             break;
-        const std::optional<int> n = s.number(4, &digits[count]);
+        std::optional<int> n = s.number(4, &digits[count]);
+        if (!n && monthNames)
+            n = s.monthName();
         if (!n)
             return std::nullopt;
         parts[count] = *n;
     }
     if (count < 2)
         return std::nullopt;
-    const int order = analyseDateFormat(formats.shortDateFormat).order;
+    const int order = dateOrder(formats.shortDateFormat);
     int year = currentYear, month = 0, day = 0, yearDigits = 4;
     if (count == 2) {
         // Day and month in the order of the format, the year being left out.

@@ -74,7 +74,7 @@ TfrmList::TfrmList(QMdiArea* area, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
-    resize(387, 415);
+    resize(sizeHint());
 
     if (area) {
         m_subWindow = area->addSubWindow(this);
@@ -90,6 +90,12 @@ TfrmList::TfrmList(QMdiArea* area, QWidget* parent)
 }
 
 TfrmList::~TfrmList() = default;
+
+// The designed inside; the area sizes and places a new child by its hint.
+QSize TfrmList::sizeHint() const
+{
+    return {387, 415};
+}
 
 void TfrmList::setTable(TableStore table)
 {

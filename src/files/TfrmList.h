@@ -24,6 +24,7 @@ public:
     void setTable(TableStore table);
     QTableView* grid1() const { return m_grid; }
     QWidget* outerWindow();
+    QSize sizeHint() const override;
 
 signals:
     // The window became the active child window.

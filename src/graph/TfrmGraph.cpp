@@ -862,7 +862,9 @@ void TfrmGraph::resizeEvent(QResizeEvent* event)
 
 bool TfrmGraph::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // Inside an area every child gets this when the main window becomes active; there the
+    // area's activation of this child counts.
+    if (event->type() == QEvent::WindowActivate && !m_subWindow)
         activated();
     return QWidget::event(event);
 }

@@ -7,6 +7,7 @@
 #include "core/TextTable.h"
 #include "files/GraphFile.h"
 #include "files/TfrmScope.h"
+#include "graph/ChildWindows.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 #include "graph/TwoThumbSlider.h"
@@ -30,6 +31,7 @@ bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QStri
 {
     if (window) {
         window->outerWindow()->showNormal();
+        activateChildWindow(window->outerWindow());
         return false;
     }
     window = new TfrmGraph(GraphRole::DataSet, host);
@@ -41,6 +43,7 @@ bool OpenDataSetWindow(QPointer<TfrmGraph>& window, GraphHost& host, const QStri
     window->show();
     window->refreshChart();
     outer->repaint();
+    activateChildWindow(outer);
     return true;
 }
 

@@ -20,6 +20,7 @@ TfrmInfo::TfrmInfo(QMdiArea* area) : m_info(new QLabel(GetText(u"TfrmInfo.lblInf
 
     QWidget* outer = this;
     if (area) {
+        m_activeBefore = area->currentSubWindow();
         outer = area->addSubWindow(this, Qt::SubWindow | Qt::WindowTitleHint);
     } else {
         setAttribute(Qt::WA_DeleteOnClose);
@@ -42,4 +43,6 @@ void TfrmInfo::dismiss()
     QWidget* outer = outerWindow();
     outer->hide();
     outer->deleteLater();
+    if (m_activeBefore)
+        m_activeBefore->mdiArea()->setActiveSubWindow(m_activeBefore);
 }

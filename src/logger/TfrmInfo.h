@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -14,11 +16,12 @@ public:
     explicit TfrmInfo(QMdiArea* area);
 
     QLabel* lblInfo() const { return m_info; }
-    // Hides the window and lets it go.
+    // Hides the window and lets it go; the child window that was active before it is again.
     void dismiss();
 
 private:
     QWidget* outerWindow();
 
     QLabel* m_info;
+    QPointer<QMdiSubWindow> m_activeBefore;
 };

@@ -2,8 +2,10 @@
 // program of its own: the modal boxes here need an application that no test has told to quit.
 #include "MainWindowFixture.h"
 
+#include "files/TfrmOpenSave.h"
 #include "graph/TfrmGraph.h"
 #include "logger/MemoryDownload.h"
+#include "panel/TfrmPanel.h"
 #include "sim/LoggerMemory.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +123,43 @@ TEST(TfrmMain, DataErrorQuestionDefaultsToRetryAndEscapeCancels)
     for (const ReceivedCommand& c : f.meter.commandLog())
         EXPECT_NE(c.letter, 'w') << "Escape repairs nothing";
     EXPECT_EQ(w.dataSetGraph()->grid2()->item(0, 1), nullptr) << "the grid keeps its empty row";
+}
+
+TEST(TfrmMain, TheDataSetWindowACommandShowsIsTheOneSaveActsOn)
+{
+    DownloadWindowFixture f(buildLoggerMemory(demoDataSets(2, 5, 41925.3)));
+    TfrmMain& w = f.start();
+    auto* mdi = w.findChild<QMdiArea*>();
+    auto* panel = qobject_cast<QMdiSubWindow*>(w.panel()->parentWidget());
+    const QString rec = f.dir.filePath("sets.rec");
+
+    // Made by the download, then brought back by it, each time with the front panel active.
+    for (int download = 0; download < 2; ++download) {
+        mdi->setActiveSubWindow(panel);
+        BoxAnswer keepNothing; // the second replaces the data sets of the first
+        if (download == 1)
+            keepNothing.answerWith(QMessageBox::No);
+        w.action("LoadData1")->trigger();
+        ASSERT_NE(w.dataSetGraph(), nullptr);
+        EXPECT_EQ(mdi->currentSubWindow(), w.dataSetGraph()->outerWindow()) << download;
+        f.dialogs.saveAnswers = {download == 0 ? std::nullopt : std::optional<QString>(rec)};
+        w.action("Save1")->trigger();
+        ASSERT_EQ(f.dialogs.saved.size(), std::size_t(download + 1));
+        EXPECT_EQ(f.dialogs.saved.back().defaultExtension, "REC") << download;
+    }
+    ASSERT_TRUE(QFile::exists(rec));
+
+    // Made by opening a collection file after it was closed.
+    BoxAnswer answer;
+    answer.answerWith(QMessageBox::No);
+    w.dataSetGraph()->outerWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(w.dataSetGraph(), nullptr);
+    mdi->setActiveSubWindow(panel);
+    f.dialogs.openChoice = TfrmOpenSave::OpenSets;
+    f.dialogs.openAnswers = {rec};
+    w.action("Open1")->trigger();
+    ASSERT_NE(w.dataSetGraph(), nullptr);
+    EXPECT_EQ(mdi->currentSubWindow(), w.dataSetGraph()->outerWindow());
+    EXPECT_EQ(w.dataSetGraph()->grid2()->rowCount(), 2);
 }

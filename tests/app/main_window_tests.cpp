@@ -704,6 +704,47 @@ TEST(TfrmMain, FileCommandsFollowTheActiveWindow)
         "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT");
 }
 
+TEST(TfrmMain, WindowsOpenedByFileCommandsStayActiveWhenTheMainWindowIsActiveAgain)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    QApplication::setActiveWindow(&w);
+    auto* mdi = w.findChild<QMdiArea*>();
+    auto* toGraph = w.findChild<QToolButton*>("btnOutputToGraph");
+    QFile text(f.dir.filePath("points.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
+    text.close();
+    f.dialogs.openChoice = TfrmOpenSave::OpenSingleSet;
+    f.dialogs.openAnswers = {text.fileName()};
+    w.action("Open1")->trigger();
+    QWidget* table = mdi->currentSubWindow()->widget();
+    ASSERT_NE(qobject_cast<TfrmList*>(table), nullptr);
+
+    // Another window of the program active for a while, as a dialog is, then the main
+    // window again: the graph windows beside the table change nothing.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    EXPECT_EQ(mdi->currentSubWindow()->widget(), table);
+    EXPECT_TRUE(toGraph->isEnabled());
+
+    // Sent to a graph, that one is what Save acts on.
+    toGraph->click();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(&w);
+    auto* graph = qobject_cast<TfrmGraph*>(mdi->currentSubWindow()->widget());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), table->windowTitle());
+    EXPECT_FALSE(toGraph->isEnabled());
+    f.dialogs.saveAnswers = {std::nullopt};
+    w.action("Save1")->trigger();
+    ASSERT_EQ(f.dialogs.saved.size(), 1u);
+    EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "GHF");
+}
+
 TEST(TfrmMain, UnpluggedMidRunTheMeterComesBackByItselfAndTheRunResumes)
 {
     MainWindowFixture f;

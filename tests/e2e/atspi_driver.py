@@ -38,7 +38,10 @@ def find_all(node, pred, out):
 def wait_for(what, seconds, probe):
     deadline = time.time() + seconds
     while time.time() < deadline:
-        value = probe()
+        try:
+            value = probe()
+        except Exception:  # a window that went while it was looked at, or a busy program
+            value = None
         if value:
             return value
         time.sleep(0.2)
@@ -74,3 +77,18 @@ def connected_program(connected="Verbindung On"):
     wait_for("the connection", 30, lambda: find(
         app, lambda n: n.getRoleName() == "label" and n.name == connected))
     return app
+
+
+def start_window_manager():
+    # Without one, no window of the display ever becomes active, so commands that act on
+    # the active window find none. A small one that focuses what is under the pointer, at
+    # the screen's middle, over the main window.
+    return subprocess.Popen(["evilwm"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def screenshot(path, node):
+    # The screen cut to the node's extent.
+    subprocess.run(["import", "-window", "root", path], check=True)
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (e.width, e.height, max(0, e.x), max(0, e.y)),
+                    "+repage", path], check=True)

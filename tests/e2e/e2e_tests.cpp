@@ -1,8 +1,10 @@
 // The built programs against metersim on a pseudo-terminal, through the real serial port.
 #include "Processes.h"
 
+#include "files/CollectionFile.h"
 #include "files/GraphFile.h"
 #include "graph/ChartModel.h"
+#include "logger/DataSets.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +23,14 @@
 namespace {
 
 // A script that drives the built kslm_2 over the accessibility bus, inside Xvfb and a D-Bus
-// session of its own; its output when it did not end with "ok: ".
-std::optional<QString> driveProgram(const char* script)
+// session of its own, with its files in work; its output when it did not end with "ok: ".
+std::optional<QString> driveProgram(const char* script, const QString& work)
 {
-    QTemporaryDir work;
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
-                              script, KSLM2_PATH, METERSIM_PATH, work.path()});
-    const bool finished = run.waitForFinished(180'000);
+                              script, KSLM2_PATH, METERSIM_PATH, work});
+    const bool finished = run.waitForFinished(300'000);
     const QString out = QString::fromUtf8(run.readAll());
     if (!finished || run.exitCode() != 0 || !out.contains("ok: "))
         return out;
@@ -150,14 +151,46 @@ TEST(EndToEnd, MainProgramFindsTheMeterAndAcknowledgesFrames)
 
 TEST(EndToEnd, MainProgramDownloadsTheLoggerMemory)
 {
-    const std::optional<QString> failure = driveProgram(DOWNLOAD_E2E_SCRIPT);
+    QTemporaryDir work;
+    const std::optional<QString> failure = driveProgram(DOWNLOAD_E2E_SCRIPT, work.path());
     EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
 }
 
 TEST(EndToEnd, MainProgramListsSingleValuesAndSetsTheMeterThroughTheSetupWindow)
 {
-    const std::optional<QString> failure = driveProgram(SERVICE_E2E_SCRIPT);
+    QTemporaryDir work;
+    const std::optional<QString> failure = driveProgram(SERVICE_E2E_SCRIPT, work.path());
     EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+}
+
+TEST(EndToEnd, DataSet0ThroughACollectionFileATextFileAndATableComesBackAsTheSamePoints)
+{
+    QTemporaryDir work;
+    const std::optional<QString> failure = driveProgram(FILES_E2E_SCRIPT, work.path());
+    ASSERT_FALSE(failure) << failure.value_or(QString()).toStdString();
+
+    // The collection file holds the meter's memory as far as it was downloaded.
+    QFile memoryFile(work.filePath("memory.bin"));
+    ASSERT_TRUE(memoryFile.open(QIODevice::ReadOnly));
+    const QByteArray memory = memoryFile.readAll();
+    const CollectionRead rec = readCollectionFile(work.filePath("sets.rec"));
+    ASSERT_TRUE(rec.image) << rec.error.toStdString();
+    EXPECT_EQ(*rec.image, memory.first(std::min(rec.image->size(), memory.size())));
+    const Decoding decoded = DecodeDataSets(*rec.image, memoryPointerLow16(*rec.image).value_or(0), 0.0);
+    ASSERT_EQ(decoded.result, DownloadResult::Ok);
+    ASSERT_EQ(decoded.store.sets.size(), 3u);
+    const DataSet& set0 = decoded.store.sets[0];
+
+    // The graph made from the table, as it was saved, shows data set 0.
+    const GraphFileRead graph = readGraphFile(work.filePath("table.ghf"));
+    ASSERT_TRUE(graph.chart) << graph.error.toStdString();
+    const GraphSeries& s = graph.chart->series;
+    ASSERT_EQ(s.points(), set0.count);
+    for (int i = 0; i < set0.count; ++i) {
+        const auto at = std::size_t(set0.firstValue + i);
+        EXPECT_NEAR(s.x[std::size_t(i)], decoded.store.times[at], kOneSecond / 1000) << i;
+        EXPECT_FLOAT_EQ(s.y[std::size_t(i)], decoded.store.values[at]) << i;
+    }
 }
 
 TEST(EndToEnd, CommandLineStatsGivesTheAcousticFiguresOfAGraphFile)

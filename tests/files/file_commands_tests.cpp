@@ -341,6 +341,19 @@ TEST(FileCommands, AFailedSaveReportsAndKeepsTheWindowOpen)
     EXPECT_TRUE(readGraphFile(f.path("live.ghf")).chart);
 }
 
+TEST(FileCommands, TableWindowOpensAtItsDesignedSizeInside)
+{
+    FilesFixture f;
+    // Beside a window that fills most of the area, as the data-set window does.
+    f.graphWindow(GraphRole::DataSet, 10, 10)->outerWindow()->setGeometry(0, 0, 1300, 840);
+    TfrmList* list = f.openTable("in.txt", "13.10.14\t08:05:03.007\t60,5\r\n");
+    ASSERT_TRUE(list);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->size(), QSize(387, 415));
+    EXPECT_TRUE(f.area.viewport()->rect().contains(list->outerWindow()->geometry()))
+        << "placed for its size, not for a smaller one";
+}
+
 TEST(FileCommands, TableWindowSavesItsRows)
 {
     FilesFixture f;

@@ -22,6 +22,13 @@ namespace {
 
 const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
 const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+const SystemFormats kC = SystemFormats::fromLocale(QLocale::c());
+const SystemFormats kYearFirstNamed = [] {
+    SystemFormats f = kC;
+    f.shortDateFormat = "yyyy-MMM-dd";
+    f.dateSeparator = u'-';
+    return f;
+}();
 
 DateTime at(int h, int m, int s, int ms)
 {
@@ -348,6 +355,11 @@ TEST(TableValues, DateTimesAsTheSystemWritesThem)
         {"13.10.14", kGerman, day},
         {"13.10.14 08:05:03.007 and more", kGerman, at(8, 5, 3, 7)},
         {"10/13/14 8:05:03.007 AM", kEnglish, at(8, 5, 3, 7)},
+        // The C locale names the month in its short date, and the export writes it so.
+        {"13 Oct 2014 08:05:03.007", kC, at(8, 5, 3, 7)},
+        {"13 october 2014 08:05:03", kC, at(8, 5, 3, 0)},
+        {"13 Okt 2014 08:05:03", kC, std::nullopt},
+        {"2014-Oct-13 08:05:03", kYearFirstNamed, at(8, 5, 3, 0)},
         {"13.10.80 00:00:00", kGerman, *encodeDate(1980, 10, 13)},
         {"32.10.14 08:05:03", kGerman, std::nullopt},
         {"13.10.14 25:00:00", kGerman, std::nullopt},
