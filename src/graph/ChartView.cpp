@@ -18,6 +18,7 @@ constexpr double kCursorHitPixels = 3.0;
 constexpr double kDataHitPixels = 4.0;
 constexpr double kCrossHalfSize = 5.0;
 const QString kAnnotationLayer = QStringLiteral("annotations");
+const QString kOverlayLayer = QStringLiteral("overlay"); // QCustomPlot's, for the rubber band
 
 QColor toColor(ChartColor color)
 {
@@ -220,7 +221,9 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
 
     m_plot->setNoAntialiasingOnDrag(true);
     m_plot->setMouseTracking(true);
-    m_plot->addLayer(kAnnotationLayer, m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    m_plot->addLayer(kAnnotationLayer, m_plot->layer(kOverlayLayer), QCustomPlot::limAbove);
+    // A buffer of its own: a cursor line moved is drawn without drawing the series again.
+    m_plot->layer(kAnnotationLayer)->setMode(QCPLayer::lmBuffered);
     m_graph = m_plot->addGraph();
     m_overlay = new ChartOverlay(m_plot, *this);
     for (QCPAxis* axis : {m_plot->xAxis2, m_plot->yAxis2}) {
@@ -267,7 +270,24 @@ void ChartView::setLimitAlarm(bool on)
     if (on == m_limitAlarm)
         return;
     m_limitAlarm = on;
+    redrawOverlay();
+}
+
+void ChartView::replot()
+{
+    // A series denser than the plot's pixel columns is drawn as a vertical stroke per
+    // column (QCustomPlot's adaptive sampling); smoothing those strokes takes half the
+    // replot of a million points and shows nothing.
+    const QCPRange keys = m_plot->xAxis->range();
+    const QSharedPointer<QCPGraphDataContainer> data = m_graph->data();
+    const qsizetype shown = data->findEnd(keys.upper) - data->findBegin(keys.lower);
+    m_graph->setAntialiased(shown <= 2 * qsizetype(std::max(1, m_plot->axisRect()->width())));
     m_plot->replot();
+}
+
+void ChartView::redrawOverlay()
+{
+    m_plot->layer(kAnnotationLayer)->replot();
 }
 
 void ChartView::reloadSeries()
@@ -307,7 +327,7 @@ void ChartView::redraw()
     if (!m_zoomed)
         applyRanges();
     updateScrollBars();
-    m_plot->replot();
+    replot();
     // Titles and axis labels take their height from the plot; the window's layout has to
     // know, or it squeezes the plotting rectangle.
     const QSize minimum = m_plot->plotLayout()->minimumOuterSizeHint();
@@ -418,11 +438,21 @@ void ChartView::applyLook()
     m_plot->setSelectionRectMode(look.zoomMode == ZoomMode::None ? QCP::srmNone : QCP::srmCustom);
     m_plot->selectionRect()->setPen(cosmeticPen(back.lightness() < 128 ? Qt::white : Qt::black, 1.0, Qt::DashLine));
 
+    // Every paint composes each buffer over the whole plot. In front, the annotations are
+    // the topmost layer and carry the rubber band too, so the plot has two buffers; behind
+    // the series, the rubber band keeps a buffered layer of its own above everything.
     QCPLayer* annotations = m_plot->layer(kAnnotationLayer);
     QCPLayer* main = m_plot->layer(QStringLiteral("main"));
+    QCPLayer* overlay = m_plot->layer(kOverlayLayer);
     const bool inFront = annotations->index() > main->index();
-    if (look.annotationsInFront != inFront)
-        m_plot->moveLayer(annotations, main, look.annotationsInFront ? QCustomPlot::limAbove : QCustomPlot::limBelow);
+    if (look.annotationsInFront != inFront) {
+        if (look.annotationsInFront)
+            m_plot->moveLayer(annotations, overlay, QCustomPlot::limAbove);
+        else
+            m_plot->moveLayer(annotations, main, QCustomPlot::limBelow);
+    }
+    overlay->setMode(look.annotationsInFront ? QCPLayer::lmLogical : QCPLayer::lmBuffered);
+    m_plot->selectionRect()->setLayer(look.annotationsInFront ? annotations : overlay);
 
     applyTitles();
     for (QCPTextElement* title : {m_mainTitle, m_subTitle})
@@ -562,7 +592,7 @@ bool ChartView::cursorLinesShown() const
 void ChartView::setCursorLinesAllowed(bool allowed)
 {
     m_cursorLinesAllowed = allowed;
-    m_plot->replot();
+    redrawOverlay();
 }
 
 double ChartView::cursorLinePixel(int line) const
@@ -683,7 +713,7 @@ void ChartView::zoomToRect(const QRect& pixels)
     }
     m_zoomed = true;
     updateScrollBars();
-    m_plot->replot();
+    replot();
     emit zoomedIn();
 }
 
@@ -692,7 +722,7 @@ void ChartView::undoZoom()
     m_zoomed = false;
     applyRanges();
     updateScrollBars();
-    m_plot->replot();
+    replot();
 }
 
 void ChartView::updateScrollBars()
@@ -734,7 +764,7 @@ void ChartView::scrollTo(Qt::Orientation orientation, int value)
         m_plot->yAxis->setRange(upper - size, upper);
         m_plot->yAxis2->setRange(upper - size, upper);
     }
-    m_plot->replot();
+    replot();
 }
 
 void ChartView::setPointer(const QCursor& cursor)

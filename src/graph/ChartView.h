@@ -40,6 +40,9 @@ public:
     void reloadSeries();
     // After anything changed: look, ranges, cursor lines and annotations, then repaint.
     void redraw();
+    // After only the cursor lines, the annotations or the limit changed: their layer is
+    // drawn again, the series and axes are not.
+    void redrawOverlay();
 
     QRect plotRect() const;
     // Both edges belong to the plotting rectangle.
@@ -109,6 +112,7 @@ private:
         QColor color;
     };
 
+    void replot();
     void applyLook();
     void applyTitles();
     void applyRanges();

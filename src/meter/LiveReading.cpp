@@ -1,5 +1,7 @@
 #include "LiveReading.h"
 
+#include <array>
+
 namespace {
 
 std::uint8_t byteAt(QByteArrayView frame, int i)
@@ -12,32 +14,33 @@ int word(QByteArrayView frame, int high)
     return byteAt(frame, high) * 256 + byteAt(frame, high + 1);
 }
 
-QString hexPair(std::uint8_t b)
-{
-    return QString::asprintf("%02X", b);
-}
+// "00" to "FF": a frame's texts are put together from this table, not formatted.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char16_t, 2>, 256> pairs{};
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    for (std::size_t b = 0; b < pairs.size(); ++b)
+        pairs[b] = {digits[b >> 4], digits[b & 0x0F]};
+    return pairs;
+}();
 
-// The meter's clock is BCD; shown as received unless it forms a real time of day.
-QString timeText(QByteArrayView frame, QChar separator)
+// Three bytes as hex pairs with a character between them: "09:05:30", "13-10-14".
+QString hexTriple(QByteArrayView frame, int first, char16_t between)
 {
-    const QString joined = hexPair(byteAt(frame, 11)) + u':' + hexPair(byteAt(frame, 12)) + u':'
-        + hexPair(byteAt(frame, 13));
-    const QStringList parts = joined.split(separator);
-    if (parts.size() != 3)
-        return joined;
-    bool okH = false, okM = false, okS = false;
-    const int h = parts[0].toInt(&okH);
-    const int m = parts[1].toInt(&okM);
-    const int s = parts[2].toInt(&okS);
-    if (!okH || !okM || !okS || h > 23 || m > 59 || s > 59)
-        return joined;
-    return QString::asprintf("%02d", h) + separator + QString::asprintf("%02d", m) + separator
-        + QString::asprintf("%02d", s);
+    QString text(8, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 0; i < 3; ++i) {
+        const std::array<char16_t, 2>& pair = kHexPairs[byteAt(frame, first + i)];
+        *out++ = pair[0];
+        *out++ = pair[1];
+        if (i < 2)
+            *out++ = between;
+    }
+    return text;
 }
 
 } // namespace
 
-LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats)
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats&)
 {
     LiveReading r;
     r.receivedAt = now;
@@ -74,8 +77,7 @@ LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemForm
         r.level = float(raw5 * 0.1L);
     }
 
-    r.timeText = timeText(frame, formats.timeSeparator);
-    r.dateText = hexPair(byteAt(frame, 14)) + u'-' + hexPair(byteAt(frame, 15)) + u'-'
-        + hexPair(byteAt(frame, 16));
+    r.timeText = hexTriple(frame, 11, u':');
+    r.dateText = hexTriple(frame, 14, u'-');
     return r;
 }

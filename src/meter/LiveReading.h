@@ -32,5 +32,7 @@ struct LiveReading {
     QString dateText;
 };
 
-// Decodes a verified 19-byte LiveFrame; every bit pattern gives some reading.
+// Decodes a verified 19-byte LiveFrame; every bit pattern gives some reading. The meter's
+// clock and date texts are its bytes as received, in hex pairs ("09:05:30", "13-10-14"),
+// whatever the system's time separator.
 LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats);
