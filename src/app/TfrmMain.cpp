@@ -502,8 +502,8 @@ std::optional<QString> TfrmMain::OpenGraphFile(const QString& path)
     accountForLoadedAnnotations(m_annotations, window->chart());
     window->outerWindow()->setGeometry(0, 0, frameGeometry().width(), m_mdi->height() - 40);
     window->show();
+    // Hands the series to the chart once and draws it.
     window->RefreshGraphSummary();
-    window->refreshChart();
     return std::nullopt;
 }
 
