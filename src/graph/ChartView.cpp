@@ -111,6 +111,47 @@ QString normalisedLineBreaks(QString text)
 
 } // namespace
 
+// The series' line. Where the series is denser than the pixel columns, QCustomPlot's
+// adaptive sampling hands over each column as its minimum and maximum, joined maximum to the
+// next column's minimum: every column is traced twice. Taken in turns, minimum to maximum in
+// one column and maximum to minimum in the next, each is traced once, over the same pixels.
+// Smoothing those strokes shows nothing either, and took half the replot of a million points.
+class SeriesGraph final : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+    void setDense(bool dense)
+    {
+        m_dense = dense;
+        setAntialiased(!dense);
+    }
+
+protected:
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override
+    {
+        if (!m_dense || lineStyle() != lsLine) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        QVector<QPointF> turned = lines;
+        bool turn = false;
+        for (qsizetype i = 0; i + 1 < turned.size();) {
+            if (std::floor(turned[i].x()) != std::floor(turned[i + 1].x())) {
+                ++i;
+                continue;
+            }
+            if (turn)
+                std::swap(turned[i], turned[i + 1]);
+            turn = !turn;
+            i += 2;
+        }
+        QCPGraph::drawLinePlot(painter, turned);
+    }
+
+private:
+    bool m_dense = false;
+};
+
 // Draws the graph annotations and the cursor lines from the model, on a layer of its own
 // so they can stand in front of or behind the series.
 class ChartOverlay : public QCPLayerable {
@@ -224,7 +265,7 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
     m_plot->addLayer(kAnnotationLayer, m_plot->layer(kOverlayLayer), QCustomPlot::limAbove);
     // A buffer of its own: a cursor line moved is drawn without drawing the series again.
     m_plot->layer(kAnnotationLayer)->setMode(QCPLayer::lmBuffered);
-    m_graph = m_plot->addGraph();
+    m_graph = new SeriesGraph(m_plot->xAxis, m_plot->yAxis);
     m_overlay = new ChartOverlay(m_plot, *this);
     for (QCPAxis* axis : {m_plot->xAxis2, m_plot->yAxis2}) {
         axis->setTicks(false);
@@ -275,13 +316,10 @@ void ChartView::setLimitAlarm(bool on)
 
 void ChartView::replot()
 {
-    // A series denser than the plot's pixel columns is drawn as a vertical stroke per
-    // column (QCustomPlot's adaptive sampling); smoothing those strokes takes half the
-    // replot of a million points and shows nothing.
     const QCPRange keys = m_plot->xAxis->range();
     const QSharedPointer<QCPGraphDataContainer> data = m_graph->data();
     const qsizetype shown = data->findEnd(keys.upper) - data->findBegin(keys.lower);
-    m_graph->setAntialiased(shown <= 2 * qsizetype(std::max(1, m_plot->axisRect()->width())));
+    m_graph->setDense(shown > 2 * qsizetype(std::max(1, m_plot->axisRect()->width())));
     m_plot->replot();
 }
 

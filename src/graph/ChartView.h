@@ -9,6 +9,7 @@
 
 class QScrollBar;
 class ChartOverlay;
+class SeriesGraph;
 
 enum class ChartHitKind { Outside, PlotArea, Annotation, CursorLine, DataPoint };
 
@@ -135,7 +136,7 @@ private:
     ChartModel& m_model;
     SystemFormats m_formats;
     QCustomPlot* m_plot;
-    QCPGraph* m_graph;
+    SeriesGraph* m_graph;
     ChartOverlay* m_overlay;
     QScrollBar* m_hScroll;
     QScrollBar* m_vScroll;
