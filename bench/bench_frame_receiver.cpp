@@ -17,24 +17,30 @@ namespace {
 
 constexpr qsizetype kStreamSize = 64 * 1024;
 
+// Good frames whose level wanders and whose clock moves on every fourth frame, as the
+// meter's do, among noise and frames with a wrong checksum.
 QByteArray mixedStream(qsizetype size)
 {
     QRandomGenerator rng(42);
     QByteArray stream;
-    const QByteArray good = liveFrame();
-    QByteArray bad = good;
-    bad[17] = char(bad[17] + 1);
+    int goodFrames = 0;
     while (stream.size() < size) {
+        const int second = goodFrames / 4 % 60;
+        const QByteArray good = liveFrame(0x18, 0x23, 600 + int(rng.bounded(300)), std::uint8_t(second / 10 * 16 + second % 10));
         switch (rng.bounded(4)) {
         case 0:
             for (int i = int(rng.bounded(5)); i > 0; --i)
                 stream.append(char(rng.bounded(256)));
             break;
-        case 1:
+        case 1: {
+            QByteArray bad = good;
+            bad[17] = char(bad[17] + 1);
             stream.append(bad);
             break;
+        }
         default:
             stream.append(good);
+            ++goodFrames;
         }
     }
     return stream;

@@ -196,9 +196,10 @@ void Link::ConnectHandshake()
 
 void Link::ProcessLiveFrame(QByteArrayView frame)
 {
-    const LiveReading reading = DecodeLiveFrame(frame, m_clock.now(), m_formats);
+    LiveReading reading = DecodeLiveFrame(frame, m_clock.now(), m_formats, m_lastReading);
     m_meterRecording = reading.recording;
     m_view.takeReading(reading);
+    m_lastReading = std::move(reading);
 }
 
 void Link::ScanPorts()

@@ -95,6 +95,7 @@ private:
 
     CommandFrame m_keyBuffer = makeCommandFrame('K');
     QByteArray m_keyBytes; // the key buffer as last written
+    LiveReading m_lastReading; // whose texts the next reading takes over while they hold
     QByteArray m_buffer;
     qsizetype m_head = 0; // where the bytes not yet cut start
     std::uint32_t m_totalFrames = 0;

@@ -1,6 +1,7 @@
 #include "LiveReading.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -23,24 +24,31 @@ constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
-// Three bytes as hex pairs with a character between them: "09:05:30", "13-10-14".
-QString hexTriple(QByteArrayView frame, int first, char16_t between)
+// Three bytes as hex pairs with a character between them ("09:05:30", "13-10-14"); the
+// earlier text when it is the same, so that most frames make no text at all.
+QString hexTriple(QByteArrayView frame, int first, char16_t between, const QString& earlier)
 {
-    QString text(8, Qt::Uninitialized);
-    QChar* out = text.data();
+    std::array<char16_t, 8> text;
     for (int i = 0; i < 3; ++i) {
         const std::array<char16_t, 2>& pair = kHexPairs[byteAt(frame, first + i)];
-        *out++ = pair[0];
-        *out++ = pair[1];
+        text[std::size_t(3 * i)] = pair[0];
+        text[std::size_t(3 * i + 1)] = pair[1];
         if (i < 2)
-            *out++ = between;
+            text[std::size_t(3 * i + 2)] = between;
     }
-    return text;
+    if (earlier.size() == qsizetype(text.size()) && std::memcmp(earlier.constData(), text.data(), sizeof text) == 0)
+        return earlier;
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
 } // namespace
 
-LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats&)
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats)
+{
+    return DecodeLiveFrame(frame, now, formats, LiveReading{});
+}
+
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats&, const LiveReading& previous)
 {
     LiveReading r;
     r.receivedAt = now;
@@ -77,7 +85,7 @@ LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemForm
         r.level = float(raw5 * 0.1L);
     }
 
-    r.timeText = hexTriple(frame, 11, u':');
-    r.dateText = hexTriple(frame, 14, u'-');
+    r.timeText = hexTriple(frame, 11, u':', previous.timeText);
+    r.dateText = hexTriple(frame, 14, u'-', previous.dateText);
     return r;
 }
