@@ -1,6 +1,12 @@
 // Storing and loading the state block of a 100,000-point chart, as saving and opening a
-// graph file does.
+// graph file does, and opening a graph file of a million points against reading its bytes.
 #include "graph/RandomChart.h"
+
+#include "files/GraphFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -47,5 +53,73 @@ void Load(benchmark::State& state)
         benchmark::DoNotOptimize(loadChartState(block));
 }
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Opening a graph file of a million points, set against reading its bytes.
+class MillionPointFile {
+public:
+    MillionPointFile()
+    {
+        ChartModel chart = RandomChart(11).make(0, 10);
+        chart.series.x.resize(kMaxChartPoints);
+        chart.series.y.resize(kMaxChartPoints);
+        for (std::size_t i = 0; i < chart.series.x.size(); ++i) {
+            chart.series.x[i] = 46000.5 + double(i) * 0.2 * kOneSecond;
+            chart.series.y[i] = 40.0f + float(i % 700) / 10.0f;
+        }
+        path = dir.filePath("million.ghf");
+        error = WriteGraphFile(chart, path);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::optional<QString> error;
+};
+
+const MillionPointFile& millionPointFile()
+{
+    static const MillionPointFile file;
+    return file;
+}
+
+void BM_ReadFileBytes(benchmark::State& state)
+{
+    const MillionPointFile& file = millionPointFile();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        QFile f(file.path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot open");
+            return;
+        }
+        const QByteArray all = f.readAll();
+        benchmark::DoNotOptimize(all.data());
+        bytes = all.size();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGraphFile(benchmark::State& state)
+{
+    const MillionPointFile& file = millionPointFile();
+    if (file.error) {
+        state.SkipWithError("not written");
+        return;
+    }
+    for (auto _ : state) {
+        const GraphFileRead read = readGraphFile(file.path);
+        if (!read.chart || read.chart->series.points() != kMaxChartPoints) {
+            state.SkipWithError("not read");
+            return;
+        }
+        benchmark::DoNotOptimize(read.chart->series.x.data());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file.path).size());
+}
+BENCHMARK(BM_OpenGraphFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -504,8 +504,8 @@ std::optional<QString> TfrmMain::OpenGraphFile(const QString& path)
     window->outerWindow()->setGeometry(0, 0, frameGeometry().width(), m_mdi->height() - 40);
     window->show();
     activateChildWindow(window->outerWindow());
+    // Hands the series to the chart once and draws it.
     window->RefreshGraphSummary();
-    window->refreshChart();
     return std::nullopt;
 }
 

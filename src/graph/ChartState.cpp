@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -84,6 +85,54 @@ public:
     void level(double v) { field(v); }
 };
 
+// The values of T in little-endian bytes as a random access range, so that a vector is
+// built from them in one allocation and one pass; each value read is checked.
+template <class T, class Valid>
+struct LittleEndianValues {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+
+    const char* at;
+    const Valid* valid;
+    bool* allValid;
+
+    T operator*() const
+    {
+        T value;
+        std::memcpy(&value, at, sizeof(T));
+        value = qFromLittleEndian(value);
+        *allValid &= (*valid)(value);
+        return value;
+    }
+    LittleEndianValues& operator++()
+    {
+        at += sizeof(T);
+        return *this;
+    }
+    LittleEndianValues operator++(int)
+    {
+        LittleEndianValues before = *this;
+        ++*this;
+        return before;
+    }
+    LittleEndianValues& operator--()
+    {
+        at -= sizeof(T);
+        return *this;
+    }
+    LittleEndianValues& operator+=(difference_type n)
+    {
+        at += n * difference_type(sizeof(T));
+        return *this;
+    }
+    LittleEndianValues operator+(difference_type n) const { return {at + n * difference_type(sizeof(T)), valid, allValid}; }
+    difference_type operator-(const LittleEndianValues& other) const { return (at - other.at) / difference_type(sizeof(T)); }
+    bool operator==(const LittleEndianValues& other) const { return at == other.at; }
+};
+
 class Reader {
 public:
     explicit Reader(QByteArrayView block) : data_(block) {}
@@ -105,17 +154,20 @@ public:
         return qFromLittleEndian(value);
     }
 
-    // values already has its size, which the caller checked against the bytes left.
-    template <class T>
-    void array(std::vector<T>& values)
+    // count values, or nothing when fewer bytes are left. Built straight from the bytes,
+    // with no zeros written first, and each value checked as it is copied.
+    template <class T, class Valid>
+    void array(std::vector<T>& values, std::size_t count, Valid valid)
     {
-        const std::size_t size = values.size() * sizeof(T);
-        if (!ok_ || left() < size) {
+        if (!ok_ || left() / sizeof(T) < count) {
             ok_ = false;
             return;
         }
-        qFromLittleEndian<T>(data_.data() + pos_, qsizetype(values.size()), values.data());
-        pos_ += size;
+        bool allValid = true;
+        const LittleEndianValues<T, Valid> first{data_.data() + pos_, &valid, &allValid};
+        values.assign(first, first + std::ptrdiff_t(count));
+        ok_ = allValid;
+        pos_ += count * sizeof(T);
     }
 
     void field(bool& v)
@@ -249,12 +301,9 @@ bool loadSeries(Reader& r, GraphSeries& s)
     const auto n = r.raw<std::uint32_t>();
     if (!r.ok() || n > std::uint32_t(kMaxChartPoints) || n > r.left() / (sizeof(double) + sizeof(float)))
         return false;
-    s.x.resize(n);
-    s.y.resize(n);
-    r.array(s.x);
-    r.array(s.y);
-    return r.ok() && std::all_of(s.x.begin(), s.x.end(), [](double v) { return isInDateTimeRange(v); })
-        && std::all_of(s.y.begin(), s.y.end(), [](float v) { return std::isfinite(v); });
+    r.array(s.x, n, [](double v) { return isInDateTimeRange(v); });
+    r.array(s.y, n, [](float v) { return std::isfinite(v); });
+    return r.ok();
 }
 
 bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)

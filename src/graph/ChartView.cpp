@@ -18,6 +18,7 @@ constexpr double kCursorHitPixels = 3.0;
 constexpr double kDataHitPixels = 4.0;
 constexpr double kCrossHalfSize = 5.0;
 const QString kAnnotationLayer = QStringLiteral("annotations");
+const QString kOverlayLayer = QStringLiteral("overlay"); // QCustomPlot's, for the rubber band
 
 QColor toColor(ChartColor color)
 {
@@ -109,6 +110,47 @@ QString normalisedLineBreaks(QString text)
 }
 
 } // namespace
+
+// The series' line. Where the series is denser than the pixel columns, QCustomPlot's
+// adaptive sampling hands over each column as its minimum and maximum, joined maximum to the
+// next column's minimum: every column is traced twice. Taken in turns, minimum to maximum in
+// one column and maximum to minimum in the next, each is traced once, over the same pixels.
+// Smoothing those strokes shows nothing either, and took half the replot of a million points.
+class SeriesGraph final : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+    void setDense(bool dense)
+    {
+        m_dense = dense;
+        setAntialiased(!dense);
+    }
+
+protected:
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override
+    {
+        if (!m_dense || lineStyle() != lsLine) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        QVector<QPointF> turned = lines;
+        bool turn = false;
+        for (qsizetype i = 0; i + 1 < turned.size();) {
+            if (std::floor(turned[i].x()) != std::floor(turned[i + 1].x())) {
+                ++i;
+                continue;
+            }
+            if (turn)
+                std::swap(turned[i], turned[i + 1]);
+            turn = !turn;
+            i += 2;
+        }
+        QCPGraph::drawLinePlot(painter, turned);
+    }
+
+private:
+    bool m_dense = false;
+};
 
 // Draws the graph annotations and the cursor lines from the model, on a layer of its own
 // so they can stand in front of or behind the series.
@@ -220,8 +262,10 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
 
     m_plot->setNoAntialiasingOnDrag(true);
     m_plot->setMouseTracking(true);
-    m_plot->addLayer(kAnnotationLayer, m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
-    m_graph = m_plot->addGraph();
+    m_plot->addLayer(kAnnotationLayer, m_plot->layer(kOverlayLayer), QCustomPlot::limAbove);
+    // A buffer of its own: a cursor line moved is drawn without drawing the series again.
+    m_plot->layer(kAnnotationLayer)->setMode(QCPLayer::lmBuffered);
+    m_graph = new SeriesGraph(m_plot->xAxis, m_plot->yAxis);
     m_overlay = new ChartOverlay(m_plot, *this);
     for (QCPAxis* axis : {m_plot->xAxis2, m_plot->yAxis2}) {
         axis->setTicks(false);
@@ -267,7 +311,21 @@ void ChartView::setLimitAlarm(bool on)
     if (on == m_limitAlarm)
         return;
     m_limitAlarm = on;
+    redrawOverlay();
+}
+
+void ChartView::replot()
+{
+    const QCPRange keys = m_plot->xAxis->range();
+    const QSharedPointer<QCPGraphDataContainer> data = m_graph->data();
+    const qsizetype shown = data->findEnd(keys.upper) - data->findBegin(keys.lower);
+    m_graph->setDense(shown > 2 * qsizetype(std::max(1, m_plot->axisRect()->width())));
     m_plot->replot();
+}
+
+void ChartView::redrawOverlay()
+{
+    m_plot->layer(kAnnotationLayer)->replot();
 }
 
 void ChartView::reloadSeries()
@@ -307,7 +365,7 @@ void ChartView::redraw()
     if (!m_zoomed)
         applyRanges();
     updateScrollBars();
-    m_plot->replot();
+    replot();
     // Titles and axis labels take their height from the plot; the window's layout has to
     // know, or it squeezes the plotting rectangle.
     const QSize minimum = m_plot->plotLayout()->minimumOuterSizeHint();
@@ -418,11 +476,21 @@ void ChartView::applyLook()
     m_plot->setSelectionRectMode(look.zoomMode == ZoomMode::None ? QCP::srmNone : QCP::srmCustom);
     m_plot->selectionRect()->setPen(cosmeticPen(back.lightness() < 128 ? Qt::white : Qt::black, 1.0, Qt::DashLine));
 
+    // Every paint composes each buffer over the whole plot. In front, the annotations are
+    // the topmost layer and carry the rubber band too, so the plot has two buffers; behind
+    // the series, the rubber band keeps a buffered layer of its own above everything.
     QCPLayer* annotations = m_plot->layer(kAnnotationLayer);
     QCPLayer* main = m_plot->layer(QStringLiteral("main"));
+    QCPLayer* overlay = m_plot->layer(kOverlayLayer);
     const bool inFront = annotations->index() > main->index();
-    if (look.annotationsInFront != inFront)
-        m_plot->moveLayer(annotations, main, look.annotationsInFront ? QCustomPlot::limAbove : QCustomPlot::limBelow);
+    if (look.annotationsInFront != inFront) {
+        if (look.annotationsInFront)
+            m_plot->moveLayer(annotations, overlay, QCustomPlot::limAbove);
+        else
+            m_plot->moveLayer(annotations, main, QCustomPlot::limBelow);
+    }
+    overlay->setMode(look.annotationsInFront ? QCPLayer::lmLogical : QCPLayer::lmBuffered);
+    m_plot->selectionRect()->setLayer(look.annotationsInFront ? annotations : overlay);
 
     applyTitles();
     for (QCPTextElement* title : {m_mainTitle, m_subTitle})
@@ -562,7 +630,7 @@ bool ChartView::cursorLinesShown() const
 void ChartView::setCursorLinesAllowed(bool allowed)
 {
     m_cursorLinesAllowed = allowed;
-    m_plot->replot();
+    redrawOverlay();
 }
 
 double ChartView::cursorLinePixel(int line) const
@@ -683,7 +751,7 @@ void ChartView::zoomToRect(const QRect& pixels)
     }
     m_zoomed = true;
     updateScrollBars();
-    m_plot->replot();
+    replot();
     emit zoomedIn();
 }
 
@@ -692,7 +760,7 @@ void ChartView::undoZoom()
     m_zoomed = false;
     applyRanges();
     updateScrollBars();
-    m_plot->replot();
+    replot();
 }
 
 void ChartView::updateScrollBars()
@@ -734,7 +802,7 @@ void ChartView::scrollTo(Qt::Orientation orientation, int value)
         m_plot->yAxis->setRange(upper - size, upper);
         m_plot->yAxis2->setRange(upper - size, upper);
     }
-    m_plot->replot();
+    replot();
 }
 
 void ChartView::setPointer(const QCursor& cursor)

@@ -9,6 +9,7 @@
 
 class QScrollBar;
 class ChartOverlay;
+class SeriesGraph;
 
 enum class ChartHitKind { Outside, PlotArea, Annotation, CursorLine, DataPoint };
 
@@ -40,6 +41,9 @@ public:
     void reloadSeries();
     // After anything changed: look, ranges, cursor lines and annotations, then repaint.
     void redraw();
+    // After only the cursor lines, the annotations or the limit changed: their layer is
+    // drawn again, the series and axes are not.
+    void redrawOverlay();
 
     QRect plotRect() const;
     // Both edges belong to the plotting rectangle.
@@ -109,6 +113,7 @@ private:
         QColor color;
     };
 
+    void replot();
     void applyLook();
     void applyTitles();
     void applyRanges();
@@ -131,7 +136,7 @@ private:
     ChartModel& m_model;
     SystemFormats m_formats;
     QCustomPlot* m_plot;
-    QCPGraph* m_graph;
+    SeriesGraph* m_graph;
     ChartOverlay* m_overlay;
     QScrollBar* m_hScroll;
     QScrollBar* m_vScroll;

@@ -5,22 +5,36 @@
 
 LevelStatistics levelStatistics(const GraphSeries& series, int first, int last)
 {
-    LevelStatistics result;
     first = std::max(first, 0);
     last = std::min(last, series.points() - 1);
+    // Plain values in the loop: it runs over a million points at every cursor move.
+    const float noData = float(series.noDataValue);
+    const float* y = series.y.data();
+    int maxAt = -1, minAt = -1;
+    float maxLevel = 0.0f, minLevel = 0.0f;
     double sum = 0.0;
     int count = 0;
     for (int i = first; i <= last; ++i) {
-        if (!series.hasData(i))
+        const float level = y[i];
+        if (level == noData)
             continue;
-        const LevelPoint p{series.y[std::size_t(i)], series.x[std::size_t(i)], i};
-        if (!result.maximum || p.level > result.maximum->level)
-            result.maximum = p;
-        if (!result.minimum || p.level < result.minimum->level)
-            result.minimum = p;
-        sum += p.level;
+        if (maxAt < 0 || level > maxLevel) {
+            maxAt = i;
+            maxLevel = level;
+        }
+        if (minAt < 0 || level < minLevel) {
+            minAt = i;
+            minLevel = level;
+        }
+        sum += level;
         ++count;
     }
+    LevelStatistics result;
+    const auto point = [&series](int i) { return LevelPoint{series.y[std::size_t(i)], series.x[std::size_t(i)], i}; };
+    if (maxAt >= 0)
+        result.maximum = point(maxAt);
+    if (minAt >= 0)
+        result.minimum = point(minAt);
     if (count > 0)
         result.average = sum / count;
     return result;

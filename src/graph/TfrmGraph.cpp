@@ -212,8 +212,8 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     connect(m_view, &ChartView::mouseMoved, this, &TfrmGraph::chartMouseMoved);
     connect(m_view, &ChartView::zoomedIn, this, [this] { m_undoZoom->setEnabled(true); });
     connect(m_view, &ChartView::plotRectChanged, this, [this] { placeSlider(); });
-    connect(m_slider, &TwoThumbSlider::value1Changed, this, [this] { ShowCursors(); });
-    connect(m_slider, &TwoThumbSlider::value2Changed, this, [this] { ShowCursors(); });
+    connect(m_slider, &TwoThumbSlider::value1Changed, this, [this] { cursorMoved(); });
+    connect(m_slider, &TwoThumbSlider::value2Changed, this, [this] { cursorMoved(); });
     connect(m_pnlAcoustics, &AcousticsPanel::limitChanged, this, &TfrmGraph::limitChosen);
     connect(m_pnlAcoustics, &AcousticsPanel::copyRequested, this, &TfrmGraph::copyAcoustics);
     m_view->plot()->installEventFilter(this);
@@ -543,11 +543,23 @@ void TfrmGraph::resetSlider()
 
 void TfrmGraph::ShowCursors()
 {
+    if (placeCursors())
+        m_view->redraw();
+}
+
+void TfrmGraph::cursorMoved()
+{
+    if (placeCursors())
+        m_view->redrawOverlay();
+}
+
+bool TfrmGraph::placeCursors()
+{
     m_cursorA = m_slider->value1();
     m_cursorB = m_slider->value2();
     const GraphSeries& s = m_model.series;
     if (m_slider->maximum() == 0 || s.points() == 0)
-        return;
+        return false;
     const SystemFormats& f = m_host.formats();
     // A point without a reading has neither a level nor a time to show.
     auto showPoint = [&](int cursor, GraphField level, GraphField time) {
@@ -562,7 +574,7 @@ void TfrmGraph::ShowCursors()
     UpdateCursorStatistics();
     updateAcoustics();
     m_pnlSlider->update();
-    m_view->redraw();
+    return true;
 }
 
 void TfrmGraph::UpdateCursorStatistics()

@@ -60,6 +60,8 @@ public:
     // sets the slider from its point count and empties the position readout, whose last
     // value belongs to the old series.
     void seriesReset();
+    // The cursors where the slider's thumbs are, with their fields, and the whole chart
+    // redrawn (the series may have changed too).
     void ShowCursors();
     void UpdateCursorStatistics();
     void UndoZoom();
@@ -108,6 +110,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The cursor fields, lines and statistics from the thumbs; false when there are no cursors.
+    bool placeCursors();
+    // A thumb moved: only the cursor lines' layer is drawn again, not the series.
+    void cursorMoved();
     void buildToolBar();
     QWidget* buildInfoPanel();
     QWidget* buildStatisticPanel();

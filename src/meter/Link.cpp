@@ -50,7 +50,10 @@ void Link::attachReceiver()
 void Link::writeKey(char letter)
 {
     m_keyBuffer[1] = std::uint8_t(letter);
-    m_port.write(toBytes(m_keyBuffer));
+    // Only the letter ever changes; an acknowledgement after every frame reuses the bytes.
+    if (m_keyBytes.size() != kCommandFrameSize || m_keyBytes[1] != letter)
+        m_keyBytes = toBytes(m_keyBuffer);
+    m_port.write(m_keyBytes);
 }
 
 void Link::SendCommandUnconfirmed(char letter)
@@ -121,31 +124,33 @@ void Link::FrameReceiver()
 
 void Link::cutFrames()
 {
-    while (m_buffer.size() >= kLiveFrameSize) {
-        const qsizetype start = m_buffer.indexOf(char(kStx));
+    // The bytes before m_head are done with; they leave the buffer once a pass, not once a
+    // frame. A receiver run from the event loop inside a handler below works on the same head.
+    while (m_buffer.size() - m_head >= kLiveFrameSize) {
+        const qsizetype start = m_buffer.indexOf(char(kStx), m_head);
         if (start < 0) {
-            m_buffer.clear();
+            m_head = m_buffer.size();
             continue;
         }
-        if (start > 0) {
-            m_buffer.remove(0, start);
+        if (start > m_head) {
+            m_head = start;
             continue;
         }
-        switch (checkLiveFrame(QByteArrayView(m_buffer).first(kLiveFrameSize))) {
+        const QByteArrayView frame = QByteArrayView(m_buffer).sliced(m_head, kLiveFrameSize);
+        switch (checkLiveFrame(frame)) {
         case FrameCheck::BadEnd:
-            m_buffer.remove(0, 1);
+            ++m_head;
             break;
         case FrameCheck::BadChecksum:
             ++m_totalFrames;
             ++m_badFrames;
-            m_buffer.remove(0, kLiveFrameSize);
+            m_head += kLiveFrameSize;
             break;
         case FrameCheck::Good:
             ++m_totalFrames;
             m_frameSeen = true;
             if (m_connected) {
-                const QByteArray frame = m_buffer.first(kLiveFrameSize);
-                m_buffer.remove(0, kLiveFrameSize);
+                m_head += kLiveFrameSize;
                 ProcessLiveFrame(frame);
                 writeKey(Letter::Acknowledge);
             } else {
@@ -156,6 +161,8 @@ void Link::cutFrames()
             break;
         }
     }
+    m_buffer.remove(0, m_head);
+    m_head = 0;
 }
 
 void Link::ConnectHandshake()
@@ -187,11 +194,12 @@ void Link::ConnectHandshake()
     m_view.enableLiveGraphClear(!m_runActive);
 }
 
-void Link::ProcessLiveFrame(const QByteArray& frame)
+void Link::ProcessLiveFrame(QByteArrayView frame)
 {
-    const LiveReading reading = DecodeLiveFrame(frame, m_clock.now(), m_formats);
+    LiveReading reading = DecodeLiveFrame(frame, m_clock.now(), m_formats, m_lastReading);
     m_meterRecording = reading.recording;
     m_view.takeReading(reading);
+    m_lastReading = std::move(reading);
 }
 
 void Link::ScanPorts()
@@ -322,8 +330,10 @@ void Link::lostConnection()
     m_view.enableLoggerCommands(false);
     m_view.showStatus(m_portText, GetText(u"IDS_6"));
     m_view.showNoConnection(true);
-    if (m_connected)
+    if (m_connected) {
         m_buffer.clear();
+        m_head = 0;
+    }
     m_connected = false;
     m_missCount = 0;
 }

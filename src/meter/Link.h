@@ -73,7 +73,7 @@ public:
 private:
     void cutFrames();
     void ConnectHandshake();
-    void ProcessLiveFrame(const QByteArray& frame);
+    void ProcessLiveFrame(QByteArrayView frame);
     void lostConnection();
     void writeKey(char letter);
     void closeQuietly();
@@ -94,7 +94,10 @@ private:
     SystemFormats m_formats;
 
     CommandFrame m_keyBuffer = makeCommandFrame('K');
+    QByteArray m_keyBytes; // the key buffer as last written
+    LiveReading m_lastReading; // whose texts the next reading takes over while they hold
     QByteArray m_buffer;
+    qsizetype m_head = 0; // where the bytes not yet cut start
     std::uint32_t m_totalFrames = 0;
     std::uint32_t m_badFrames = 0;
     bool m_frameSeen = false;

@@ -1,5 +1,8 @@
 #include "LiveReading.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 std::uint8_t byteAt(QByteArrayView frame, int i)
@@ -12,32 +15,40 @@ int word(QByteArrayView frame, int high)
     return byteAt(frame, high) * 256 + byteAt(frame, high + 1);
 }
 
-QString hexPair(std::uint8_t b)
-{
-    return QString::asprintf("%02X", b);
-}
+// "00" to "FF": a frame's texts are put together from this table, not formatted.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char16_t, 2>, 256> pairs{};
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    for (std::size_t b = 0; b < pairs.size(); ++b)
+        pairs[b] = {digits[b >> 4], digits[b & 0x0F]};
+    return pairs;
+}();
 
-// The meter's clock is BCD; shown as received unless it forms a real time of day.
-QString timeText(QByteArrayView frame, QChar separator)
+// Three bytes as hex pairs with a character between them ("09:05:30", "13-10-14"); the
+// earlier text when it is the same, so that most frames make no text at all.
+QString hexTriple(QByteArrayView frame, int first, char16_t between, const QString& earlier)
 {
-    const QString joined = hexPair(byteAt(frame, 11)) + u':' + hexPair(byteAt(frame, 12)) + u':'
-        + hexPair(byteAt(frame, 13));
-    const QStringList parts = joined.split(separator);
-    if (parts.size() != 3)
-        return joined;
-    bool okH = false, okM = false, okS = false;
-    const int h = parts[0].toInt(&okH);
-    const int m = parts[1].toInt(&okM);
-    const int s = parts[2].toInt(&okS);
-    if (!okH || !okM || !okS || h > 23 || m > 59 || s > 59)
-        return joined;
-    return QString::asprintf("%02d", h) + separator + QString::asprintf("%02d", m) + separator
-        + QString::asprintf("%02d", s);
+    std::array<char16_t, 8> text;
+    for (int i = 0; i < 3; ++i) {
+        const std::array<char16_t, 2>& pair = kHexPairs[byteAt(frame, first + i)];
+        text[std::size_t(3 * i)] = pair[0];
+        text[std::size_t(3 * i + 1)] = pair[1];
+        if (i < 2)
+            text[std::size_t(3 * i + 2)] = between;
+    }
+    if (earlier.size() == qsizetype(text.size()) && std::memcmp(earlier.constData(), text.data(), sizeof text) == 0)
+        return earlier;
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
 } // namespace
 
 LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats)
+{
+    return DecodeLiveFrame(frame, now, formats, LiveReading{});
+}
+
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats&, const LiveReading& previous)
 {
     LiveReading r;
     r.receivedAt = now;
@@ -74,8 +85,7 @@ LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemForm
         r.level = float(raw5 * 0.1L);
     }
 
-    r.timeText = timeText(frame, formats.timeSeparator);
-    r.dateText = hexPair(byteAt(frame, 14)) + u'-' + hexPair(byteAt(frame, 15)) + u'-'
-        + hexPair(byteAt(frame, 16));
+    r.timeText = hexTriple(frame, 11, u':', previous.timeText);
+    r.dateText = hexTriple(frame, 14, u'-', previous.dateText);
     return r;
 }

@@ -90,13 +90,26 @@ void setShown(QWidget* widget, bool shown)
         widget->setVisible(shown);
 }
 
-// A label that sizes itself to its caption.
+// A label that sizes itself to its caption. The size is fixed, so a new caption asks no
+// layout of the panel, whose window would work out its title bar again at every reading.
 void setCaption(QLabel* label, const QString& text)
 {
     if (label->text() != text) {
         label->setText(text);
-        label->adjustSize();
+        label->setFixedSize(label->sizeHint());
     }
+}
+
+constexpr int kDigitTop = 492;
+
+// The meter's time stands just above the digits; its label ends where they start, so a
+// digit changed at every reading repaints no text. The time has no descenders, so the
+// row left out was empty, and the text is aligned to the top to stay where it was.
+void setCaptionAboveDigits(QLabel* label, const QString& text)
+{
+    setCaption(label, text);
+    if (label->y() + label->height() > kDigitTop)
+        label->setFixedHeight(kDigitTop - label->y());
 }
 
 QPixmap glyphIcon(bool close)
@@ -155,7 +168,9 @@ TfrmPanel::TfrmPanel(PanelHost& host, QWidget* parent)
     const int digitLeft[4] = {66, 84, 101, 123};
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "MainD" + QByteArray::number(i + 1);
-        m_digits[std::size_t(i)] = image(name.constData(), digitLeft[i], 492, kLcdDigitWidth, kLcdDigitHeight);
+        m_digits[std::size_t(i)] = image(name.constData(), digitLeft[i], kDigitTop, kLcdDigitWidth, kLcdDigitHeight);
+        // Fixed, like the captions: a digit changed asks no layout.
+        m_digits[std::size_t(i)]->setFixedSize(kLcdDigitWidth, kLcdDigitHeight);
         m_digits[std::size_t(i)]->installEventFilter(this);
     }
     image("imgPoint", 118, 513, 5, 5)->setPixmap(drawDecimalPoint());
@@ -195,6 +210,7 @@ TfrmPanel::TfrmPanel(PanelHost& host, QWidget* parent)
 
     const QFont clockFont = pixelFont(sansSerif(), 11, true);
     m_time = label("lblTime", 80, 477, clockFont, QString());
+    m_time->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_date = label("lblDate", 80, 466, clockFont, QString());
     m_read = image("imgREAD", 132, 479, 30, 12);
     m_read->setPixmap(drawRead());
@@ -272,7 +288,7 @@ void TfrmPanel::ShowReading(const LiveReading& reading)
     if (update.readNumber)
         setCaption(m_readNo, QString::number(*update.readNumber));
     if (update.clockTexts) {
-        setCaption(m_time, reading.timeText);
+        setCaptionAboveDigits(m_time, reading.timeText);
         setCaption(m_date, reading.dateText);
     }
 

@@ -412,6 +412,33 @@ TEST_F(GraphWindowTest, ThumbsMoveCursorLinesAndStatistics)
     EXPECT_EQ(text(w, GraphField::CursorBTime), formatDateTime(pointTime(s->value2(), 1.0), f));
 }
 
+TEST_F(GraphWindowTest, ThumbMovedRedrawsTheCursorLinesAlone)
+{
+    TfrmGraph* w = open(GraphRole::File);
+    QCustomPlot* plot = w->view()->plot();
+    const QRect rect = w->view()->plotRect();
+    // Pixels of cursor A's blue in the columns around a time, antialiasing allowed for.
+    auto bluePixelsAt = [&](const QImage& image, DateTime x) {
+        const int column = int(std::lround(plot->xAxis->coordToPixel(x)));
+        int count = 0;
+        for (int px = column - 1; px <= column + 1; ++px)
+            for (int py = rect.top(); py <= rect.bottom(); ++py) {
+                const QColor c = image.pixelColor(px, py);
+                count += c.blue() > 80 && c.blue() > c.red() + 50 && c.blue() > c.green();
+            }
+        return count;
+    };
+    ASSERT_GT(bluePixelsAt(plot->grab().toImage(), pointTime(666, 1.0)), rect.height() / 2);
+
+    QSignalSpy fullReplots(plot, &QCustomPlot::afterReplot);
+    w->slider()->setValue1(1500);
+    settle();
+    EXPECT_EQ(fullReplots.count(), 0) << "the series is not drawn again";
+    const QImage shown = plot->grab().toImage();
+    EXPECT_GT(bluePixelsAt(shown, pointTime(1500, 1.0)), rect.height() / 2);
+    EXPECT_EQ(bluePixelsAt(shown, pointTime(666, 1.0)), 0);
+}
+
 TEST_F(GraphWindowTest, OnePointSeriesShowsNoCursor)
 {
     TfrmGraph* w = open(GraphRole::File, 1);

@@ -114,6 +114,34 @@ TEST(DecodeLiveFrame, ClockTextKeptAsReceivedWhenNoTime)
     }
 }
 
+TEST(DecodeLiveFrame, TextsOfThePreviousReadingTakenOverOnlyWhileTheirBytesHold)
+{
+    const SystemFormats f;
+    const LiveReading previous = DecodeLiveFrame(liveFrame(0x18, 0x23, 943, 0x30), 0, f);
+    struct Case {
+        const char* name;
+        QByteArray frame;
+        bool sameTime, sameDate;
+    };
+    QByteArray otherDate = liveFrame(0x18, 0x23, 943, 0x30);
+    otherDate.replace(14, 3, noise({0x13, 0x10, 0x15}));
+    otherDate = buildLiveFrame(QByteArrayView(otherDate).sliced(1, kLivePayloadSize));
+    const Case cases[] = {
+        {"same clock, other level", liveFrame(0x18, 0x23, 600, 0x30), true, true},
+        {"next second", liveFrame(0x18, 0x23, 943, 0x31), false, true},
+        {"next day", otherDate, true, false},
+    };
+    for (const Case& c : cases) {
+        const LiveReading fresh = DecodeLiveFrame(c.frame, 0, f);
+        const LiveReading r = DecodeLiveFrame(c.frame, 0, f, previous);
+        EXPECT_EQ(r.timeText, fresh.timeText) << c.name;
+        EXPECT_EQ(r.dateText, fresh.dateText) << c.name;
+        EXPECT_EQ(r.displayNumber, fresh.displayNumber) << c.name;
+        EXPECT_EQ(r.timeText.isSharedWith(previous.timeText), c.sameTime) << c.name;
+        EXPECT_EQ(r.dateText.isSharedWith(previous.dateText), c.sameDate) << c.name;
+    }
+}
+
 // ---- Frame receiver -------------------------------------------------------------------
 
 TEST(FrameReceiver, CutsVerifiedFramesOutOfTheStream)
