@@ -3,20 +3,12 @@
 // the front panel shows each reading and the watchdog ticks every second, with the event
 // loop run once a second. Memory must stay flat: the counters give how much the heap in use
 // and the resident set grew from the end of the first hour to the end of the day.
-#include "app/Settings.h"
-#include "app/TfrmMain.h"
-
-#include "meter/SimPort.h"
-#include "sim/MeterModel.h"
-
-#include "core/VirtualClock.h"
+#include "app/SimulatedSystem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -40,23 +32,14 @@ double residentKib()
 void BM_DayOfLiveFrames(benchmark::State& state)
 {
     for (auto _ : state) {
-        QTemporaryDir dir;
-        QSettings store(dir.filePath("kslm_2.ini"), settingsFormat());
-        VirtualClock clock;
-        MeterModel meter;
-        SimPort port(clock);
-        port.addDevice("ttyUSB0", &meter);
-        VirtualTimer mainTimer(clock);
-        VirtualTimer maxMinTimer(clock, 500);
-        TfrmMain window(MainWindowDeps{port, clock, mainTimer, maxMinTimer,
-            [&] { return std::make_unique<VirtualTimer>(clock); }, [&] { clock.runFor(1); }, store,
-            SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
-            nullptr, nullptr, false, dir.filePath("online-run.journal")});
+        SimulatedSystem system;
+        system.port.addDevice("ttyUSB0", &system.meter);
+        TfrmMain window(system.deps());
         window.show();
         QCoreApplication::processEvents();
         const auto runHours = [&](int hours) {
             for (int second = 0; second < hours * 3600; ++second) {
-                clock.runFor(1000);
+                system.clock.runFor(1000);
                 QCoreApplication::processEvents();
             }
         };

@@ -2,19 +2,11 @@
 // cut, decoded, acknowledged and shown on the front panel, with the event loop (and so the
 // painting) run once a frame period, as the line's receive events would. The CPU time per
 // 1,000 frames is set against the 20 s they take on the line.
-#include "app/Settings.h"
-#include "app/TfrmMain.h"
-
-#include "meter/SimPort.h"
-#include "sim/MeterModel.h"
-
-#include "core/VirtualClock.h"
+#include "app/SimulatedSystem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -23,20 +15,12 @@ constexpr int kFrames = 1000;
 
 void BM_MainWindowLiveFrames(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    QSettings store(dir.filePath("kslm_2.ini"), settingsFormat());
-    VirtualClock clock;
     MeterOptions options;
     options.periodMs = kPeriodMs;
-    MeterModel meter(options);
-    SimPort port(clock);
-    port.addDevice("ttyUSB0", &meter);
-    VirtualTimer mainTimer(clock);
-    VirtualTimer maxMinTimer(clock, 500);
-    TfrmMain window(MainWindowDeps{port, clock, mainTimer, maxMinTimer,
-        [&] { return std::make_unique<VirtualTimer>(clock); }, [&] { clock.runFor(1); }, store,
-        SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
-        nullptr, nullptr, false, dir.filePath("online-run.journal")});
+    SimulatedSystem system(options);
+    system.port.addDevice("ttyUSB0", &system.meter);
+    VirtualClock& clock = system.clock;
+    TfrmMain window(system.deps());
     window.show();
     QCoreApplication::processEvents();
     // Connected and streaming before anything is measured.

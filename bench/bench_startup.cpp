@@ -3,16 +3,11 @@
 // closing. The waits run on a virtual clock, so only the program's own work is measured.
 // Then the start in real time against metersim on a pseudo-terminal, from creating the
 // window to "Verbindung On", set against the scan's waits on the way there.
-#include "app/TfrmMain.h"
+#include "app/SimulatedSystem.h"
 
 #include "core/QtTimer.h"
 #include "core/TextTable.h"
 #include "meter/QtSerialPort.h"
-
-#include "meter/SimPort.h"
-#include "sim/MeterModel.h"
-
-#include "core/VirtualClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,19 +22,10 @@ namespace {
 
 void BM_StartMainWindow(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    QSettings store(dir.filePath("kslm_2.ini"), settingsFormat());
-    VirtualClock clock;
-    MeterModel meter;
-    SimPort port(clock);
-    port.addDevice("ttyUSB0", &meter);
-    VirtualTimer mainTimer(clock);
-    VirtualTimer maxMinTimer(clock, 500);
+    SimulatedSystem system;
+    system.port.addDevice("ttyUSB0", &system.meter);
     for (auto _ : state) {
-        TfrmMain window(MainWindowDeps{port, clock, mainTimer, maxMinTimer,
-            [&] { return std::make_unique<VirtualTimer>(clock); }, [&] { clock.runFor(1); }, store,
-            SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
-            nullptr, nullptr, false, dir.filePath("online-run.journal")});
+        TfrmMain window(system.deps());
         window.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.link().connected());

@@ -5,6 +5,7 @@
 #include "graph/FakeGraphHost.h"
 
 #include "files/FileCommands.h"
+#include "files/ProgressSink.h"
 #include "files/TextExports.h"
 #include "files/TfrmList.h"
 #include "graph/TfrmGraph.h"
@@ -54,12 +55,6 @@ GraphSeries millionPoints()
     }
     return s;
 }
-
-class NoProgress : public ProgressSink {
-public:
-    void show(int) override {}
-    bool cancelled() const override { return false; }
-};
 
 // The export of a million-point graph, written once for the reading benchmarks.
 const QString& millionLineFile()

@@ -1,5 +1,6 @@
 // The table reader, the table values and the collection bytes on arbitrary file content.
 #include "files/CollectionFile.h"
+#include "files/ProgressSink.h"
 #include "files/TableText.h"
 #include "files/TableValues.h"
 #include "files/TextExports.h"
@@ -8,16 +9,6 @@
 #include <QBuffer>
 
 #include <cstdlib>
-
-namespace {
-
-class NoProgress : public ProgressSink {
-public:
-    void show(int) override {}
-    bool cancelled() const override { return false; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

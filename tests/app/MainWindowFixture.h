@@ -1,19 +1,13 @@
 #pragma once
 
-#include "app/TfrmAbout.h"
-#include "app/Settings.h"
-#include "app/TfrmMain.h"
-#include "files/FakeFileDialogs.h"
-#include "meter/SimPort.h"
-#include "sim/MeterModel.h"
+#include "SimulatedSystem.h"
 
-#include "core/VirtualClock.h"
+#include "app/TfrmAbout.h"
+#include "files/FakeFileDialogs.h"
 
 #include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -22,21 +16,13 @@
 // The main window on a simulated port in virtual time, with a meter on "ttyUSB0" and a
 // port on "ttyS0" that cannot be opened; the setup window's port is a second port of the
 // same system. service: started with the service entries shown.
-struct MainWindowFixture {
-    QTemporaryDir dir;
-    QSettings store{dir.filePath("kslm_2.ini"), settingsFormat()};
-    VirtualClock clock{5000};
-    MeterModel meter;
-    SimPort port{clock};
-    SimPort setupPort{port};
+struct MainWindowFixture : SimulatedSystem {
     bool service = false;
-    VirtualTimer mainTimer{clock};
-    VirtualTimer maxMinTimer{clock, 500};
     FakeFileDialogs dialogs;
-    QString journalPath = dir.filePath("online-run.journal");
     std::unique_ptr<TfrmMain> window;
 
-    explicit MainWindowFixture(bool withMeter = true, const MeterOptions& options = {}) : meter(options)
+    explicit MainWindowFixture(bool withMeter = true, const MeterOptions& options = {})
+        : SimulatedSystem(options, 5000)
     {
         port.addDevice("ttyS0", nullptr);
         if (withMeter)
@@ -45,12 +31,7 @@ struct MainWindowFixture {
 
     TfrmMain& start(TfrmAbout* splash = nullptr)
     {
-        window = std::make_unique<TfrmMain>(
-            MainWindowDeps{port, clock, mainTimer, maxMinTimer,
-                [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
-                SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(),
-                dir.path(), &dialogs, &setupPort, service, journalPath},
-            splash);
+        window = std::make_unique<TfrmMain>(deps(&dialogs, service), splash);
         window->show();
         QCoreApplication::processEvents(); // the first showing runs the scan
         return *window;
