@@ -445,7 +445,6 @@ void FileCommands::OutputTableToGraph(QWidget* active)
         showMessage(GetText(u"IDS_83"));
         return;
     }
-    const int n = list->table().rowCount() - 1;
     GraphHost& graphHost = m_host.graphHost();
     const SystemFormats& formats = graphHost.formats();
     QPointer<TfrmGraph> graph = new TfrmGraph(GraphRole::File, graphHost);
@@ -453,14 +452,13 @@ void FileCommands::OutputTableToGraph(QWidget* active)
     graph->show();
 
     const int year = toQDateTime(m_host.now()).date().year();
-    const auto dateTimeText = [&list](int row) { return list->table().cell(row, 1) + u' ' + list->table().cell(row, 2); };
-    const std::optional<DateTime> first = parseTableDateTime(dateTimeText(1), formats, year);
-    const std::optional<DateTime> last = parseTableDateTime(dateTimeText(n), formats, year);
-    if (!first || !last) {
-        showError(invalidDateTimeText(dateTimeText(first ? n : 1)));
+    const TableGraphSpan span = tableGraphSpan(list->table(), formats, year);
+    if (span.error) {
+        showError(*span.error);
         return;
     }
-    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f, *last, *first, n);
+    const int n = span.points;
+    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f, span.last, span.first, n);
     graph->refreshChart();
     {
         ScopeProgress progress(m_host.dialogParent(), GetText(u"IDS_84"), GetText(u"IDS_85"), n);

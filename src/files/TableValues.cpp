@@ -3,6 +3,7 @@
 #include "core/DateFormat.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -145,7 +146,8 @@ std::optional<float> parseTableLevel(QStringView text, const SystemFormats& form
     normal.replace(formats.decimalSeparator, u'.');
     bool ok = false;
     const double value = normal.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // Past a float's range the level would stand in the chart as infinite.
+    if (!ok || !std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
         return std::nullopt;
     return float(value);
 }

@@ -128,6 +128,28 @@ QString tableReadStopText(const TableReadEnd& end, const QString& path)
     return {};
 }
 
+QString tableDateTimeText(const TableCells& table, int row)
+{
+    return table.cell(row, 1) + u' ' + table.cell(row, 2);
+}
+
+TableGraphSpan tableGraphSpan(const TableCells& table, const SystemFormats& formats, int currentYear)
+{
+    TableGraphSpan span;
+    span.points = table.rowCount() - 1;
+    const QString firstText = tableDateTimeText(table, 1);
+    const QString lastText = tableDateTimeText(table, span.points);
+    const std::optional<DateTime> first = parseTableDateTime(firstText, formats, currentYear);
+    const std::optional<DateTime> last = parseTableDateTime(lastText, formats, currentYear);
+    if (!first || !last) {
+        span.error = invalidDateTimeText(first ? lastText : firstText);
+        return span;
+    }
+    span.first = *first;
+    span.last = *last;
+    return span;
+}
+
 LoopEnd tableToSeries(const TableSource& table, const ChartSource& chart, int rows, const SystemFormats& formats,
     int currentYear, ProgressSink& progress)
 {
@@ -139,7 +161,7 @@ LoopEnd tableToSeries(const TableSource& table, const ChartSource& chart, int ro
             end.sourceGone = true;
             break;
         }
-        const QString text = t->cell(row, 1) + u' ' + t->cell(row, 2);
+        const QString text = tableDateTimeText(*t, row);
         progress.show(row);
         if (progress.cancelled()) {
             end.cancelled = true;

@@ -10,6 +10,7 @@
 #include "core/SystemFormats.h"
 
 #include <functional>
+#include <optional>
 
 // The loops of the table commands. Each runs while the user interface handles input, so
 // it looks its source up again at every step: a graph or table window closed meanwhile
@@ -50,6 +51,20 @@ TableReadEnd readTableText(QIODevice& device, char separator, TableStore& store,
 // The message of a reading that stopped early, empty for one that read the whole file or
 // was cancelled.
 QString tableReadStopText(const TableReadEnd& end, const QString& path);
+
+// A row's date and time as the conversion reads them: columns 1 and 2, a blank between.
+QString tableDateTimeText(const TableCells& table, int row);
+
+// What a graph made from a table spans: a point for each of rows 1 to n, every row of the
+// grid, from the date and time of row 1 to those of row n. The error text names row 1's,
+// or else row n's, when they do not convert.
+struct TableGraphSpan {
+    int points = 0;
+    DateTime first = 0.0;
+    DateTime last = 0.0;
+    std::optional<QString> error;
+};
+TableGraphSpan tableGraphSpan(const TableCells& table, const SystemFormats& formats, int currentYear);
 
 // Turns rows 1 to n of a table (date, time, level in columns 1 to 3) into points 0 to
 // n - 1 of a prepared series; a row whose date-time or level does not convert leaves
