@@ -441,6 +441,7 @@ void FileCommands::OutputTableToGraph(QWidget* active)
         showMessage(GetText(u"IDS_83"));
         return;
     }
+    // A point for each of rows 1 to n: every row of the grid.
     const int n = list->table().rowCount() - 1;
     GraphHost& graphHost = m_host.graphHost();
     const SystemFormats& formats = graphHost.formats();

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -186,7 +187,8 @@ std::optional<float> parseTableLevel(QStringView text, const SystemFormats& form
     normal.replace(formats.decimalSeparator, u'.');
     bool ok = false;
     const double value = normal.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // Past a float's range the level would stand in the chart as infinite.
+    if (!ok || !std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
         return std::nullopt;
     return float(value);
 }

@@ -128,13 +128,17 @@ QString tableReadStopText(const TableReadEnd& end, const QString& path)
     return {};
 }
 
+QString tableDateTimeText(const TableCells& table, int row)
+{
+    return table.cell(row, 1) + u' ' + table.cell(row, 2);
+}
+
 TableXRange tableXRange(const TableCells& table, int rows, const SystemFormats& formats, int currentYear)
 {
-    const auto dateTimeText = [&table](int row) { return table.cell(row, 1) + u' ' + table.cell(row, 2); };
-    const std::optional<DateTime> first = parseTableDateTime(dateTimeText(1), formats, currentYear);
-    const std::optional<DateTime> last = parseTableDateTime(dateTimeText(rows), formats, currentYear);
+    const std::optional<DateTime> first = parseTableDateTime(tableDateTimeText(table, 1), formats, currentYear);
+    const std::optional<DateTime> last = parseTableDateTime(tableDateTimeText(table, rows), formats, currentYear);
     if (!first || !last)
-        return {0, 0, dateTimeText(first ? rows : 1)};
+        return {0, 0, tableDateTimeText(table, first ? rows : 1)};
     return {*first, *last, std::nullopt};
 }
 
@@ -149,7 +153,7 @@ LoopEnd tableToSeries(const TableSource& table, const ChartSource& chart, int ro
             end.sourceGone = true;
             break;
         }
-        const QString text = t->cell(row, 1) + u' ' + t->cell(row, 2);
+        const QString text = tableDateTimeText(*t, row);
         progress.show(row);
         if (progress.cancelled()) {
             end.cancelled = true;

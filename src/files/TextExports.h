@@ -10,6 +10,7 @@
 #include "core/SystemFormats.h"
 
 #include <functional>
+#include <optional>
 
 // The loops of the table commands. Each runs while the user interface handles input, so
 // it looks its source up again at every step: a graph or table window closed meanwhile
@@ -50,6 +51,9 @@ TableReadEnd readTableText(QIODevice& device, char separator, TableStore& store,
 // The message of a reading that stopped early, empty for one that read the whole file or
 // was cancelled.
 QString tableReadStopText(const TableReadEnd& end, const QString& path);
+
+// A row's date and time as the conversion reads them: columns 1 and 2, a blank between.
+QString tableDateTimeText(const TableCells& table, int row);
 
 // The x range of a table's graph: the date-times of rows 1 and n (date and time in columns
 // 1 and 2). badText holds the text of the one that does not convert, the first one first.

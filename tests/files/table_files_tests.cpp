@@ -380,6 +380,8 @@ TEST(TableValues, DateTimesAsTheSystemWritesThem)
     EXPECT_EQ(parseTableLevel(u"94.3", kEnglish), 94.3f);
     EXPECT_EQ(parseTableLevel(u"laut", kGerman), std::nullopt);
     EXPECT_EQ(parseTableLevel(u"inf", kEnglish), std::nullopt);
+    EXPECT_EQ(parseTableLevel(u"1e39", kEnglish), std::nullopt) << "no float holds it";
+    EXPECT_EQ(parseTableLevel(u"-3,4e38", kGerman), -3.4e38f);
 }
 
 TEST(TableToGraph, ConvertsRowsAndLeavesTheOthersAsPrepared)
@@ -409,6 +411,30 @@ TEST(TableToGraph, ConvertsRowsAndLeavesTheOthersAsPrepared)
     const LoopEnd gone = tableToSeries([&] { return &table; }, [&] { return alive; }, 4, kGerman, 2025, closing);
     EXPECT_TRUE(gone.sourceGone);
     EXPECT_EQ(gone.done, 0);
+}
+
+TEST(TableToGraph, SpansTheFirstRowToTheLastAndNamesTheFirstOfThemThatDoesNotConvert)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"both convert", "13.10.14\t08:05:03\t60,5\n13.10.14\tabends\t61\n14.10.14\t09:00:00\t62\n", std::nullopt},
+        {"the first does not", "13.10.14\tmorgens\t60,5\n14.10.14\tabends\t62\n", "'13.10.14 morgens' is not a valid date and time"},
+        {"the last does not", "13.10.14\t08:05:03\t60,5\n14.10.14\tabends\t62\n", "'14.10.14 abends' is not a valid date and time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TableStore table = readStore(c.text, '\t');
+        const TableXRange span = tableXRange(table, table.filledRows(), kGerman, 2025);
+        EXPECT_EQ(span.badText ? std::optional(invalidDateTimeText(*span.badText)) : std::nullopt, c.error);
+        if (!c.error) {
+            EXPECT_DOUBLE_EQ(span.first, at(8, 5, 3, 0));
+            EXPECT_DOUBLE_EQ(span.last, at(9, 0, 0, 0) + 1.0);
+        }
+    }
 }
 
 TEST(CollectionFile, BytesOfTheImageAndTheFileLimits)

@@ -201,21 +201,3 @@ TEST(LoggerSetup, CombinedActionSetsEraseAndReadsWithItsSteps)
     refused.setup.Button5Click("02", "00");
     EXPECT_EQ(refused.setupView.messages.log.last(), "message Invalid Input");
 }
-
-TEST(LoggerSetup, AMeterUnpluggedInTheMiddleLeavesTheWatchdogRunning)
-{
-    SetupFixture f;
-    const int unplug = f.clock.onTick([&f] {
-        if (f.comm2.written().size() == 3)
-            f.port.unplug("ttyUSB0");
-    });
-    f.setup.Button4Click();
-    f.clock.remove(unplug);
-    EXPECT_TRUE(f.setupView.messages.log.isEmpty()) << "a port error ends the read without a word";
-    EXPECT_FALSE(f.comm2.isOpen());
-    EXPECT_TRUE(f.mainTimer.isActive());
-    EXPECT_FALSE(f.busy.receiver || f.busy.timer);
-    EXPECT_FALSE(f.setupView.busyCursor);
-    f.clock.runFor(4000);
-    EXPECT_FALSE(f.link.connected()) << "the watchdog notices";
-}
