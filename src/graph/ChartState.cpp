@@ -1,11 +1,14 @@
 #include "ChartModel.h"
 
+#include <QIODevice>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <iterator>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -85,89 +88,105 @@ public:
     void level(double v) { field(v); }
 };
 
-// The values of T in little-endian bytes as a random access range, so that a vector is
-// built from them in one allocation and one pass; each value read is checked.
-template <class T, class Valid>
-struct LittleEndianValues {
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = T;
+// Where the reader takes a block's bytes from: memory, or a device read in place, so a
+// file's arrays go straight into the series. take() fills count bytes or gives false.
+class MemorySource {
+public:
+    explicit MemorySource(QByteArrayView block) : data_(block) {}
 
-    const char* at;
-    const Valid* valid;
-    bool* allValid;
+    std::size_t left() const { return std::size_t(data_.size()) - pos_; }
+    bool take(void* into, std::size_t count)
+    {
+        if (left() < count)
+            return false;
+        std::memcpy(into, data_.data() + pos_, count);
+        pos_ += count;
+        return true;
+    }
 
-    T operator*() const
-    {
-        T value;
-        std::memcpy(&value, at, sizeof(T));
-        value = qFromLittleEndian(value);
-        *allValid &= (*valid)(value);
-        return value;
-    }
-    LittleEndianValues& operator++()
-    {
-        at += sizeof(T);
-        return *this;
-    }
-    LittleEndianValues operator++(int)
-    {
-        LittleEndianValues before = *this;
-        ++*this;
-        return before;
-    }
-    LittleEndianValues& operator--()
-    {
-        at -= sizeof(T);
-        return *this;
-    }
-    LittleEndianValues& operator+=(difference_type n)
-    {
-        at += n * difference_type(sizeof(T));
-        return *this;
-    }
-    LittleEndianValues operator+(difference_type n) const { return {at + n * difference_type(sizeof(T)), valid, allValid}; }
-    difference_type operator-(const LittleEndianValues& other) const { return (at - other.at) / difference_type(sizeof(T)); }
-    bool operator==(const LittleEndianValues& other) const { return at == other.at; }
+private:
+    QByteArrayView data_;
+    std::size_t pos_ = 0;
 };
 
+class DeviceSource {
+public:
+    DeviceSource(QIODevice& device, std::size_t size) : device_(device), left_(size) {}
+
+    std::size_t left() const { return left_; }
+    bool take(void* into, std::size_t count)
+    {
+        if (left_ < count || device_.read(static_cast<char*>(into), qint64(count)) != qint64(count))
+            return false;
+        left_ -= count;
+        return true;
+    }
+
+private:
+    QIODevice& device_;
+    std::size_t left_;
+};
+
+// Counted without a branch per value, so the loops over a million values vectorise. The
+// doubles' count is in doubles, since the compiler does not put the doubles' comparisons
+// and 64-bit integers in one vector, and in four separate sums, since one sum of doubles
+// must be added up in order (all exact far beyond the largest series).
+bool allInDateTimeRange(const std::vector<double>& values)
+{
+    constexpr std::size_t kSums = 4;
+    std::array<double, kSums> outside{};
+    const std::size_t whole = values.size() / kSums * kSums;
+    for (std::size_t i = 0; i < whole; i += kSums)
+        for (std::size_t k = 0; k < kSums; ++k)
+            outside[k] += isInDateTimeRange(values[i + k]) ? 0.0 : 1.0;
+    for (std::size_t i = whole; i < values.size(); ++i)
+        outside[0] += isInDateTimeRange(values[i]) ? 0.0 : 1.0;
+    return outside == std::array<double, kSums>{};
+}
+
+bool allFinite(const std::vector<float>& values)
+{
+    std::size_t finite = 0;
+    for (const float v : values)
+        finite += std::size_t(std::abs(v) <= std::numeric_limits<float>::max());
+    return finite == values.size();
+}
+
+template <class Source>
 class Reader {
 public:
-    explicit Reader(QByteArrayView block) : data_(block) {}
+    explicit Reader(Source& source) : source_(source) {}
 
     bool ok() const { return ok_; }
-    std::size_t left() const { return std::size_t(data_.size()) - pos_; }
+    std::size_t left() const { return source_.left(); }
     void fail() { ok_ = false; }
 
     template <class T>
     T raw()
     {
         T value{};
-        if (!ok_ || left() < sizeof(T)) {
+        if (!ok_ || !source_.take(&value, sizeof(T))) {
             ok_ = false;
-            return value;
+            return T{};
         }
-        std::memcpy(&value, data_.data() + pos_, sizeof(T));
-        pos_ += sizeof(T);
         return qFromLittleEndian(value);
     }
 
-    // count values, or nothing when fewer bytes are left. Built straight from the bytes,
-    // with no zeros written first, and each value checked as it is copied.
-    template <class T, class Valid>
-    void array(std::vector<T>& values, std::size_t count, Valid valid)
+    // count values, or nothing when fewer bytes are left; read into the vector in one go.
+    template <class T>
+    void array(std::vector<T>& values, std::size_t count)
     {
         if (!ok_ || left() / sizeof(T) < count) {
             ok_ = false;
             return;
         }
-        bool allValid = true;
-        const LittleEndianValues<T, Valid> first{data_.data() + pos_, &valid, &allValid};
-        values.assign(first, first + std::ptrdiff_t(count));
-        ok_ = allValid;
-        pos_ += count * sizeof(T);
+        values.resize(count);
+        if (!source_.take(values.data(), count * sizeof(T))) {
+            ok_ = false;
+            return;
+        }
+        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+            qFromLittleEndian<T>(values.data(), qsizetype(count), values.data());
     }
 
     void field(bool& v)
@@ -234,8 +253,7 @@ public:
     }
 
 private:
-    QByteArrayView data_;
-    std::size_t pos_ = 0;
+    Source& source_;
     bool ok_ = true;
 };
 
@@ -295,20 +313,22 @@ void lookFields(Archive& a, Look& l)
     a.field(l.allowExporting);
 }
 
-bool loadSeries(Reader& r, GraphSeries& s)
+template <class Source>
+bool loadSeries(Reader<Source>& r, GraphSeries& s)
 {
     r.finite(s.noDataValue);
-    const auto n = r.raw<std::uint32_t>();
+    const auto n = r.template raw<std::uint32_t>();
     if (!r.ok() || n > std::uint32_t(kMaxChartPoints) || n > r.left() / (sizeof(double) + sizeof(float)))
         return false;
-    r.array(s.x, n, [](double v) { return isInDateTimeRange(v); });
-    r.array(s.y, n, [](float v) { return std::isfinite(v); });
-    return r.ok();
+    r.array(s.x, n);
+    r.array(s.y, n);
+    return r.ok() && allInDateTimeRange(s.x) && allFinite(s.y);
 }
 
-bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
+template <class Source>
+bool loadAnnotations(Reader<Source>& r, std::map<int, GraphAnnotation>& table)
 {
-    const auto count = r.raw<std::uint32_t>();
+    const auto count = r.template raw<std::uint32_t>();
     if (!r.ok() || count > r.left() / kMinAnnotationBytes)
         return false;
     int previous = -1;
@@ -382,11 +402,15 @@ bool isChartStateHeader(QByteArrayView firstBytes)
     return qFromLittleEndian<std::uint16_t>(firstBytes.data() + sizeof kMagic) == kVersion;
 }
 
-std::optional<ChartModel> loadChartState(QByteArrayView block)
+namespace {
+
+template <class Source>
+std::optional<ChartModel> loadChartState(Source& source)
 {
-    if (!isChartStateHeader(block))
+    char header[kChartStateHeaderSize];
+    if (!source.take(header, sizeof header) || !isChartStateHeader(QByteArrayView(header, sizeof header)))
         return std::nullopt;
-    Reader r(block.sliced(kChartStateHeaderSize));
+    Reader r(source);
 
     ChartModel model;
     lookFields(r, model.look);
@@ -399,4 +423,20 @@ std::optional<ChartModel> loadChartState(QByteArrayView block)
     if (!r.ok() || r.left() != 0)
         return std::nullopt;
     return model;
+}
+
+} // namespace
+
+std::optional<ChartModel> loadChartState(QByteArrayView block)
+{
+    MemorySource source(block);
+    return loadChartState(source);
+}
+
+std::optional<ChartModel> loadChartState(QIODevice& device, qsizetype size)
+{
+    if (size < 0)
+        return std::nullopt;
+    DeviceSource source(device, std::size_t(size));
+    return loadChartState(source);
 }
