@@ -127,29 +127,35 @@ private:
     std::size_t left_;
 };
 
-// Counted without a branch per value, so the loops over a million values vectorise. The
-// doubles' count is in doubles, since the compiler does not put the doubles' comparisons
-// and 64-bit integers in one vector, and in four separate sums, since one sum of doubles
-// must be added up in order (all exact far beyond the largest series).
-bool allInDateTimeRange(const std::vector<double>& values)
+// Whether each of count values is valid, counted without a branch per value so that the
+// loop vectorises: the count is kept in T, since the compiler does not put comparisons of
+// doubles and 64-bit integers in one vector, and in separate sums, since one sum of
+// floating values must be added up in order. Exact for the pieces the reader checks.
+template <class T, class Valid>
+bool allValidValues(const T* values, std::size_t count, Valid valid)
 {
-    constexpr std::size_t kSums = 4;
-    std::array<double, kSums> outside{};
-    const std::size_t whole = values.size() / kSums * kSums;
+    constexpr std::size_t kSums = 64 / sizeof(T);
+    std::array<T, kSums> inside{};
+    const std::size_t whole = count / kSums * kSums;
     for (std::size_t i = 0; i < whole; i += kSums)
         for (std::size_t k = 0; k < kSums; ++k)
-            outside[k] += isInDateTimeRange(values[i + k]) ? 0.0 : 1.0;
-    for (std::size_t i = whole; i < values.size(); ++i)
-        outside[0] += isInDateTimeRange(values[i]) ? 0.0 : 1.0;
-    return outside == std::array<double, kSums>{};
+            inside[k] += valid(values[i + k]) ? T(1) : T(0);
+    for (std::size_t i = whole; i < count; ++i)
+        inside[0] += valid(values[i]) ? T(1) : T(0);
+    T total = 0;
+    for (const T sum : inside)
+        total += sum;
+    return total == T(count);
 }
 
-bool allFinite(const std::vector<float>& values)
+bool allInDateTimeRange(const double* values, std::size_t count)
 {
-    std::size_t finite = 0;
-    for (const float v : values)
-        finite += std::size_t(std::abs(v) <= std::numeric_limits<float>::max());
-    return finite == values.size();
+    return allValidValues(values, count, [](double v) { return isInDateTimeRange(v); });
+}
+
+bool allFinite(const float* values, std::size_t count)
+{
+    return allValidValues(values, count, [](float v) { return std::abs(v) <= std::numeric_limits<float>::max(); });
 }
 
 template <class Source>
@@ -172,21 +178,34 @@ public:
         return qFromLittleEndian(value);
     }
 
-    // count values, or nothing when fewer bytes are left; read into the vector in one go.
-    template <class T>
-    void array(std::vector<T>& values, std::size_t count)
+    // count values, or nothing when fewer bytes are left or a value is not valid. Read in
+    // pieces that stay in the cache, checked there and appended, so the bytes of a million
+    // values are neither zeroed first nor walked again.
+    template <class T, class AllValid>
+    void array(std::vector<T>& values, std::size_t count, AllValid allValid)
     {
         if (!ok_ || left() / sizeof(T) < count) {
             ok_ = false;
             return;
         }
-        values.resize(count);
-        if (!source_.take(values.data(), count * sizeof(T))) {
-            ok_ = false;
-            return;
+        constexpr std::size_t kPieceBytes = 128 * 1024;
+        std::vector<T> piece(std::min(count, kPieceBytes / sizeof(T)));
+        values.clear();
+        values.reserve(count);
+        while (values.size() < count) {
+            const std::size_t n = std::min(piece.size(), count - values.size());
+            if (!source_.take(piece.data(), n * sizeof(T))) {
+                ok_ = false;
+                return;
+            }
+            if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+                qFromLittleEndian<T>(piece.data(), qsizetype(n), piece.data());
+            if (!allValid(piece.data(), n)) {
+                ok_ = false;
+                return;
+            }
+            values.insert(values.end(), piece.begin(), piece.begin() + std::ptrdiff_t(n));
         }
-        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-            qFromLittleEndian<T>(values.data(), qsizetype(count), values.data());
     }
 
     void field(bool& v)
@@ -320,9 +339,9 @@ bool loadSeries(Reader<Source>& r, GraphSeries& s)
     const auto n = r.template raw<std::uint32_t>();
     if (!r.ok() || n > std::uint32_t(kMaxChartPoints) || n > r.left() / (sizeof(double) + sizeof(float)))
         return false;
-    r.array(s.x, n);
-    r.array(s.y, n);
-    return r.ok() && allInDateTimeRange(s.x) && allFinite(s.y);
+    r.array(s.x, n, allInDateTimeRange);
+    r.array(s.y, n, allFinite);
+    return r.ok();
 }
 
 template <class Source>
