@@ -53,14 +53,6 @@ std::optional<float> readLimitTrailer(QIODevice& device)
     return level;
 }
 
-GraphFileRead fromPayload(QByteArrayView payload)
-{
-    auto chart = loadChartState(payload);
-    if (!chart)
-        return failure(kInvalidGraphError);
-    return {std::move(chart), {}};
-}
-
 } // namespace
 
 QByteArray buildGraphFile(const ChartModel& model)
@@ -132,13 +124,13 @@ GraphFileRead readGraphFile(QIODevice& device)
         return failure(kStreamReadError);
     if (!isChartStateHeader(header))
         return failure(kInvalidGraphError);
-    const QByteArray payload = device.read(qint64(n));
-    if (payload.size() != qsizetype(n))
-        return failure(kStreamReadError);
-    GraphFileRead read = fromPayload(payload);
-    if (read.chart)
-        read.chart->limitLevel = readLimitTrailer(device);
-    return read;
+    // The series goes straight from the device into the model's vectors.
+    const qint64 start = device.pos();
+    std::optional<ChartModel> chart = loadChartState(device, qsizetype(n));
+    if (!chart)
+        return failure(device.pos() - start < qint64(n) && device.atEnd() ? kStreamReadError : kInvalidGraphError);
+    chart->limitLevel = readLimitTrailer(device);
+    return {std::move(chart), {}};
 }
 
 QString graphTemplatePath(const QString& templateFolder)

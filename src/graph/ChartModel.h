@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <array>
@@ -219,6 +220,9 @@ QByteArray storeChartState(const ChartModel& model);
 // more points, later x values, wider axis limits or higher slot numbers than the program
 // makes; nothing is allocated beyond what the block's own bytes can hold.
 std::optional<ChartModel> loadChartState(QByteArrayView block);
+// The same for the next size bytes of a device, read straight into the model; reads no
+// further than those bytes.
+std::optional<ChartModel> loadChartState(QIODevice& device, qsizetype size);
 
 // The magic and version a block starts with: enough to tell a chart state block from
 // other bytes before reading the rest.

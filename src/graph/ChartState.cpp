@@ -1,11 +1,14 @@
 #include "ChartModel.h"
 
+#include <QIODevice>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <iterator>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -85,89 +88,124 @@ public:
     void level(double v) { field(v); }
 };
 
-// The values of T in little-endian bytes as a random access range, so that a vector is
-// built from them in one allocation and one pass; each value read is checked.
-template <class T, class Valid>
-struct LittleEndianValues {
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = T;
+// Where the reader takes a block's bytes from: memory, or a device read in place, so a
+// file's arrays go straight into the series. take() fills count bytes or gives false.
+class MemorySource {
+public:
+    explicit MemorySource(QByteArrayView block) : data_(block) {}
 
-    const char* at;
-    const Valid* valid;
-    bool* allValid;
+    std::size_t left() const { return std::size_t(data_.size()) - pos_; }
+    bool take(void* into, std::size_t count)
+    {
+        if (left() < count)
+            return false;
+        std::memcpy(into, data_.data() + pos_, count);
+        pos_ += count;
+        return true;
+    }
 
-    T operator*() const
-    {
-        T value;
-        std::memcpy(&value, at, sizeof(T));
-        value = qFromLittleEndian(value);
-        *allValid &= (*valid)(value);
-        return value;
-    }
-    LittleEndianValues& operator++()
-    {
-        at += sizeof(T);
-        return *this;
-    }
-    LittleEndianValues operator++(int)
-    {
-        LittleEndianValues before = *this;
-        ++*this;
-        return before;
-    }
-    LittleEndianValues& operator--()
-    {
-        at -= sizeof(T);
-        return *this;
-    }
-    LittleEndianValues& operator+=(difference_type n)
-    {
-        at += n * difference_type(sizeof(T));
-        return *this;
-    }
-    LittleEndianValues operator+(difference_type n) const { return {at + n * difference_type(sizeof(T)), valid, allValid}; }
-    difference_type operator-(const LittleEndianValues& other) const { return (at - other.at) / difference_type(sizeof(T)); }
-    bool operator==(const LittleEndianValues& other) const { return at == other.at; }
+private:
+    QByteArrayView data_;
+    std::size_t pos_ = 0;
 };
 
+class DeviceSource {
+public:
+    DeviceSource(QIODevice& device, std::size_t size) : device_(device), left_(size) {}
+
+    std::size_t left() const { return left_; }
+    bool take(void* into, std::size_t count)
+    {
+        if (left_ < count || device_.read(static_cast<char*>(into), qint64(count)) != qint64(count))
+            return false;
+        left_ -= count;
+        return true;
+    }
+
+private:
+    QIODevice& device_;
+    std::size_t left_;
+};
+
+// Whether each of count values is valid, counted without a branch per value so that the
+// loop vectorises: the count is kept in T, since the compiler does not put comparisons of
+// doubles and 64-bit integers in one vector, and in separate sums, since one sum of
+// floating values must be added up in order. Exact for the pieces the reader checks.
+template <class T, class Valid>
+bool allValidValues(const T* values, std::size_t count, Valid valid)
+{
+    constexpr std::size_t kSums = 64 / sizeof(T);
+    std::array<T, kSums> inside{};
+    const std::size_t whole = count / kSums * kSums;
+    for (std::size_t i = 0; i < whole; i += kSums)
+        for (std::size_t k = 0; k < kSums; ++k)
+            inside[k] += valid(values[i + k]) ? T(1) : T(0);
+    for (std::size_t i = whole; i < count; ++i)
+        inside[0] += valid(values[i]) ? T(1) : T(0);
+    T total = 0;
+    for (const T sum : inside)
+        total += sum;
+    return total == T(count);
+}
+
+bool allInDateTimeRange(const double* values, std::size_t count)
+{
+    return allValidValues(values, count, [](double v) { return isInDateTimeRange(v); });
+}
+
+bool allFinite(const float* values, std::size_t count)
+{
+    return allValidValues(values, count, [](float v) { return std::abs(v) <= std::numeric_limits<float>::max(); });
+}
+
+template <class Source>
 class Reader {
 public:
-    explicit Reader(QByteArrayView block) : data_(block) {}
+    explicit Reader(Source& source) : source_(source) {}
 
     bool ok() const { return ok_; }
-    std::size_t left() const { return std::size_t(data_.size()) - pos_; }
+    std::size_t left() const { return source_.left(); }
     void fail() { ok_ = false; }
 
     template <class T>
     T raw()
     {
         T value{};
-        if (!ok_ || left() < sizeof(T)) {
+        if (!ok_ || !source_.take(&value, sizeof(T))) {
             ok_ = false;
-            return value;
+            return T{};
         }
-        std::memcpy(&value, data_.data() + pos_, sizeof(T));
-        pos_ += sizeof(T);
         return qFromLittleEndian(value);
     }
 
-    // count values, or nothing when fewer bytes are left. Built straight from the bytes,
-    // with no zeros written first, and each value checked as it is copied.
-    template <class T, class Valid>
-    void array(std::vector<T>& values, std::size_t count, Valid valid)
+    // count values, or nothing when fewer bytes are left or a value is not valid. Read in
+    // pieces that stay in the cache, checked there and appended, so the bytes of a million
+    // values are neither zeroed first nor walked again.
+    template <class T, class AllValid>
+    void array(std::vector<T>& values, std::size_t count, AllValid allValid)
     {
         if (!ok_ || left() / sizeof(T) < count) {
             ok_ = false;
             return;
         }
-        bool allValid = true;
-        const LittleEndianValues<T, Valid> first{data_.data() + pos_, &valid, &allValid};
-        values.assign(first, first + std::ptrdiff_t(count));
-        ok_ = allValid;
-        pos_ += count * sizeof(T);
+        constexpr std::size_t kPieceBytes = 128 * 1024;
+        std::vector<T> piece(std::min(count, kPieceBytes / sizeof(T)));
+        values.clear();
+        values.reserve(count);
+        while (values.size() < count) {
+            const std::size_t n = std::min(piece.size(), count - values.size());
+            if (!source_.take(piece.data(), n * sizeof(T))) {
+                ok_ = false;
+                return;
+            }
+            if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+                qFromLittleEndian<T>(piece.data(), qsizetype(n), piece.data());
+            if (!allValid(piece.data(), n)) {
+                ok_ = false;
+                return;
+            }
+            values.insert(values.end(), piece.begin(), piece.begin() + std::ptrdiff_t(n));
+        }
     }
 
     void field(bool& v)
@@ -234,8 +272,7 @@ public:
     }
 
 private:
-    QByteArrayView data_;
-    std::size_t pos_ = 0;
+    Source& source_;
     bool ok_ = true;
 };
 
@@ -295,20 +332,22 @@ void lookFields(Archive& a, Look& l)
     a.field(l.allowExporting);
 }
 
-bool loadSeries(Reader& r, GraphSeries& s)
+template <class Source>
+bool loadSeries(Reader<Source>& r, GraphSeries& s)
 {
     r.finite(s.noDataValue);
-    const auto n = r.raw<std::uint32_t>();
+    const auto n = r.template raw<std::uint32_t>();
     if (!r.ok() || n > std::uint32_t(kMaxChartPoints) || n > r.left() / (sizeof(double) + sizeof(float)))
         return false;
-    r.array(s.x, n, [](double v) { return isInDateTimeRange(v); });
-    r.array(s.y, n, [](float v) { return std::isfinite(v); });
+    r.array(s.x, n, allInDateTimeRange);
+    r.array(s.y, n, allFinite);
     return r.ok();
 }
 
-bool loadAnnotations(Reader& r, std::map<int, GraphAnnotation>& table)
+template <class Source>
+bool loadAnnotations(Reader<Source>& r, std::map<int, GraphAnnotation>& table)
 {
-    const auto count = r.raw<std::uint32_t>();
+    const auto count = r.template raw<std::uint32_t>();
     if (!r.ok() || count > r.left() / kMinAnnotationBytes)
         return false;
     int previous = -1;
@@ -382,11 +421,15 @@ bool isChartStateHeader(QByteArrayView firstBytes)
     return qFromLittleEndian<std::uint16_t>(firstBytes.data() + sizeof kMagic) == kVersion;
 }
 
-std::optional<ChartModel> loadChartState(QByteArrayView block)
+namespace {
+
+template <class Source>
+std::optional<ChartModel> loadChartState(Source& source)
 {
-    if (!isChartStateHeader(block))
+    char header[kChartStateHeaderSize];
+    if (!source.take(header, sizeof header) || !isChartStateHeader(QByteArrayView(header, sizeof header)))
         return std::nullopt;
-    Reader r(block.sliced(kChartStateHeaderSize));
+    Reader r(source);
 
     ChartModel model;
     lookFields(r, model.look);
@@ -399,4 +442,20 @@ std::optional<ChartModel> loadChartState(QByteArrayView block)
     if (!r.ok() || r.left() != 0)
         return std::nullopt;
     return model;
+}
+
+} // namespace
+
+std::optional<ChartModel> loadChartState(QByteArrayView block)
+{
+    MemorySource source(block);
+    return loadChartState(source);
+}
+
+std::optional<ChartModel> loadChartState(QIODevice& device, qsizetype size)
+{
+    if (size < 0)
+        return std::nullopt;
+    DeviceSource source(device, std::size_t(size));
+    return loadChartState(source);
 }

@@ -281,6 +281,7 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
     connect(m_plot, &QCustomPlot::mouseRelease, this, &ChartView::onRelease);
     connect(m_plot, &QCustomPlot::mouseMove, this, &ChartView::onMove);
     connect(m_plot, &QCustomPlot::afterReplot, this, [this] {
+        m_overlayShown = overlayBounds();
         const QRect rect = plotRect();
         if (rect != m_lastPlotRect) {
             m_lastPlotRect = rect;
@@ -323,9 +324,71 @@ void ChartView::replot()
     m_plot->replot();
 }
 
+namespace {
+
+// The layer's own buffer and its drawing, which QCPLayer keeps to itself: a moved cursor
+// repaints only where the layer changed, not the whole widget.
+struct LayerBuffer : QCPLayer {
+    static constexpr auto buffer = &LayerBuffer::mPaintBuffer;
+    static constexpr auto drawToBuffer = &LayerBuffer::drawToPaintBuffer;
+};
+
+struct PlotBuffers : QCustomPlot {
+    static constexpr auto invalidated = &PlotBuffers::hasInvalidatedPaintBuffers;
+};
+
+} // namespace
+
 void ChartView::redrawOverlay()
 {
-    m_plot->layer(kAnnotationLayer)->replot();
+    QCPLayer* layer = m_plot->layer(kAnnotationLayer);
+    const QSharedPointer<QCPAbstractPaintBuffer> buffer = (layer->*LayerBuffer::buffer).toStrongRef();
+    if (layer->mode() != QCPLayer::lmBuffered || !buffer || (m_plot->*PlotBuffers::invalidated)()) {
+        layer->replot();
+        return;
+    }
+    buffer->clear(Qt::transparent);
+    (layer->*LayerBuffer::drawToBuffer)();
+    buffer->setInvalidated(false);
+    // One rectangle over the old and the new strokes: a repaint of a region of several
+    // rectangles took longer than one of the whole widget.
+    const QRect shown = overlayBounds();
+    m_plot->update(m_overlayShown.united(shown));
+    m_overlayShown = shown;
+}
+
+// Everything ChartOverlay draws lies in this rectangle, with room for the pens.
+QRect ChartView::overlayBounds() const
+{
+    constexpr int kPen = 4;
+    const auto around = [](const QRectF& rect) { return rect.toAlignedRect().adjusted(-kPen, -kPen, kPen, kPen); };
+    const QRect plot = plotRect();
+    QRect bounds;
+    if (m_model.look.showGraphAnnotations) {
+        for (const auto& [slot, annotation] : m_model.annotations) {
+            if (annotation.isEmpty())
+                continue;
+            const AnnotationShape shape = shapeOf(annotation);
+            if (!shape.cross.isEmpty())
+                bounds |= around(shape.cross);
+            if (!shape.text.isEmpty())
+                bounds |= around(shape.textRect);
+        }
+    }
+    if (cursorLinesShown()) {
+        for (int line = 0; line < 2; ++line) {
+            const double px = cursorLinePixel(line);
+            bounds |= around(QRectF(px, plot.top(), 0, plot.height()).united(cursorLabelRect(line)));
+        }
+    }
+    const double textHeight = QFontMetricsF(labelFont()).height();
+    if (m_model.limitLevel) {
+        const double py = m_plot->yAxis->coordToPixel(*m_model.limitLevel);
+        bounds |= around(QRectF(plot.left(), py - textHeight - 2, plot.width(), textHeight + 2));
+    }
+    if (m_limitAlarm)
+        bounds |= around(QRectF(plot.left(), plot.top(), plot.width(), textHeight + 16));
+    return bounds & plot.adjusted(-kPen, -kPen, kPen, kPen);
 }
 
 void ChartView::reloadSeries()

@@ -127,6 +127,7 @@ private:
     AnnotationShape shapeOf(const GraphAnnotation& annotation) const;
     double cursorLinePixel(int line) const;
     QRectF cursorLabelRect(int line) const;
+    QRect overlayBounds() const;
     int hitDataPoint(QPointF pixel) const;
 
     void onPress(QMouseEvent* event);
@@ -144,6 +145,7 @@ private:
     QCPTextElement* m_subTitle = nullptr;
     QString m_titlesShown; // main, sub title and fonts the layout was built for
 
+    QRect m_overlayShown; // where the screen shows the overlay layer's strokes
     bool m_cursorLinesAllowed = true;
     bool m_limitAlarm = false;
     bool m_zoomed = false;

@@ -196,7 +196,7 @@ void Link::ConnectHandshake()
 
 void Link::ProcessLiveFrame(QByteArrayView frame)
 {
-    LiveReading reading = DecodeLiveFrame(frame, m_clock.now(), m_formats, m_lastReading);
+    LiveReading reading = DecodeLiveFrame(frame, m_clock.now(), m_lastReading);
     m_meterRecording = reading.recording;
     m_view.takeReading(reading);
     m_lastReading = std::move(reading);

@@ -43,12 +43,12 @@ QString hexTriple(QByteArrayView frame, int first, char16_t between, const QStri
 
 } // namespace
 
-LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats)
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now)
 {
-    return DecodeLiveFrame(frame, now, formats, LiveReading{});
+    return DecodeLiveFrame(frame, now, LiveReading{});
 }
 
-LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats&, const LiveReading& previous)
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const LiveReading& previous)
 {
     LiveReading r;
     r.receivedAt = now;

@@ -35,8 +35,7 @@ struct LiveReading {
 // Decodes a verified 19-byte LiveFrame; every bit pattern gives some reading. The meter's
 // clock and date texts are its bytes as received, in hex pairs ("09:05:30", "13-10-14"),
 // whatever the system's time separator.
-LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats);
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now);
 // The same, with the texts of the previous reading taken over where the meter's clock or
 // date bytes have not changed, as for most frames: a text is made only when it changes.
-LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const SystemFormats& formats,
-    const LiveReading& previous);
+LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const LiveReading& previous);

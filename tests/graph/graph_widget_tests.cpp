@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableWidget>
@@ -437,6 +438,13 @@ TEST_F(GraphWindowTest, ThumbMovedRedrawsTheCursorLinesAlone)
     const QImage shown = plot->grab().toImage();
     EXPECT_GT(bluePixelsAt(shown, pointTime(1500, 1.0)), rect.height() / 2);
     EXPECT_EQ(bluePixelsAt(shown, pointTime(666, 1.0)), 0);
+
+    // What the window shows, not a fresh rendering: the repaint covered the old line too.
+    QWidget* top = plot->window();
+    const QPoint at = plot->mapTo(top, QPoint(0, 0));
+    const QImage screen = top->screen()->grabWindow(top->winId()).toImage().copy(QRect(at, plot->size()));
+    EXPECT_GT(bluePixelsAt(screen, pointTime(1500, 1.0)), rect.height() / 2);
+    EXPECT_EQ(bluePixelsAt(screen, pointTime(666, 1.0)), 0);
 }
 
 TEST_F(GraphWindowTest, OnePointSeriesShowsNoCursor)

@@ -65,14 +65,13 @@ TEST(DecodeLiveFrame, LevelsDisplayNumbersAndFlags)
         // Nothing is clipped here.
         {0x18, 0x00, noise({0xFF, 0xFF, 0, 0, 0, 0}), 0, 6553.5f, 65535, 0, 0},
     };
-    const SystemFormats de = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     for (const Case& c : cases) {
         QByteArray payload(kLivePayloadSize, '\0');
         payload[0] = char(c.a);
         payload[1] = char(c.b);
         payload[2] = char(c.byte3);
         payload.replace(4, 6, c.bytes5to10);
-        const LiveReading r = DecodeLiveFrame(buildLiveFrame(payload), 41925.5, de);
+        const LiveReading r = DecodeLiveFrame(buildLiveFrame(payload), 41925.5);
         EXPECT_FLOAT_EQ(r.level, c.level) << int(c.a) << "/" << int(c.b);
         EXPECT_EQ(r.displayNumber, c.display);
         EXPECT_EQ(r.maxMinSelect, c.select);
@@ -81,7 +80,7 @@ TEST(DecodeLiveFrame, LevelsDisplayNumbersAndFlags)
     }
     const LiveReading r = DecodeLiveFrame(buildLiveFrame(noise({0x1D, 0x24, 0, 0, 0, 0, 0, 0, 0, 0,
                                                           0x23, 0x59, 0x59, 0x13, 0x10, 0x14})),
-        0, de);
+        0);
     EXPECT_TRUE(r.recording && r.maxMinMode && r.weightingA && r.fastWeighting);
     EXPECT_TRUE(r.clockShown && !r.memoryFull && !r.memoryRead);
     EXPECT_EQ(r.timeText, "23:59:59");
@@ -92,32 +91,26 @@ TEST(DecodeLiveFrame, ClockTextKeptAsReceivedWhenNoTime)
 {
     struct Case {
         QByteArray clock;
-        QChar separator;
         QString text;
     };
     const Case cases[] = {
-        {noise({0x09, 0x05, 0x30}), u':', "09:05:30"},
-        {noise({0x23, 0x59, 0x59}), u':', "23:59:59"},
-        {noise({0x24, 0x00, 0x00}), u':', "24:00:00"},
-        {noise({0x25, 0x00, 0x00}), u':', "25:00:00"},
-        {noise({0x00, 0x60, 0x00}), u':', "00:60:00"},
-        {noise({0x1A, 0x00, 0x00}), u':', "1A:00:00"},
-        // A system whose time separator is not the colon cannot read the meter's text.
-        {noise({0x09, 0x05, 0x30}), u'.', "09:05:30"},
+        {noise({0x09, 0x05, 0x30}), "09:05:30"},
+        {noise({0x23, 0x59, 0x59}), "23:59:59"},
+        {noise({0x24, 0x00, 0x00}), "24:00:00"},
+        {noise({0x25, 0x00, 0x00}), "25:00:00"},
+        {noise({0x00, 0x60, 0x00}), "00:60:00"},
+        {noise({0x1A, 0x00, 0x00}), "1A:00:00"},
     };
     for (const Case& c : cases) {
-        SystemFormats f;
-        f.timeSeparator = c.separator;
         QByteArray payload(kLivePayloadSize, '\0');
         payload.replace(10, 3, c.clock);
-        EXPECT_EQ(DecodeLiveFrame(buildLiveFrame(payload), 0, f).timeText, c.text);
+        EXPECT_EQ(DecodeLiveFrame(buildLiveFrame(payload), 0).timeText, c.text);
     }
 }
 
 TEST(DecodeLiveFrame, TextsOfThePreviousReadingTakenOverOnlyWhileTheirBytesHold)
 {
-    const SystemFormats f;
-    const LiveReading previous = DecodeLiveFrame(liveFrame(0x18, 0x23, 943, 0x30), 0, f);
+    const LiveReading previous = DecodeLiveFrame(liveFrame(0x18, 0x23, 943, 0x30), 0);
     struct Case {
         const char* name;
         QByteArray frame;
@@ -132,8 +125,8 @@ TEST(DecodeLiveFrame, TextsOfThePreviousReadingTakenOverOnlyWhileTheirBytesHold)
         {"next day", otherDate, true, false},
     };
     for (const Case& c : cases) {
-        const LiveReading fresh = DecodeLiveFrame(c.frame, 0, f);
-        const LiveReading r = DecodeLiveFrame(c.frame, 0, f, previous);
+        const LiveReading fresh = DecodeLiveFrame(c.frame, 0);
+        const LiveReading r = DecodeLiveFrame(c.frame, 0, previous);
         EXPECT_EQ(r.timeText, fresh.timeText) << c.name;
         EXPECT_EQ(r.dateText, fresh.dateText) << c.name;
         EXPECT_EQ(r.displayNumber, fresh.displayNumber) << c.name;

@@ -3,10 +3,6 @@
 #include "support/LiveFrames.h"
 #include "meter/LiveReading.h"
 
-#include "core/SystemFormats.h"
-
-#include <QLocale>
-
 #include <cstdint>
 
 // A decoded LiveFrame with these status bytes, raw level (tenths of a dB), seconds byte
@@ -14,9 +10,7 @@
 inline LiveReading reading(std::uint8_t statusA, std::uint8_t statusB, int raw,
     std::uint8_t seconds = 0x30, std::int8_t readNumber = 0)
 {
-    static const SystemFormats formats =
-        SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-    return DecodeLiveFrame(liveFrame(statusA, statusB, raw, seconds, readNumber), 46'000.5, formats);
+    return DecodeLiveFrame(liveFrame(statusA, statusB, raw, seconds, readNumber), 46'000.5);
 }
 
 // Status bytes of an ordinary reading: weighting A, FAST; clock shown, three bars.

@@ -86,7 +86,7 @@ public:
             }
             frames.push_back({candidate, ticks[std::size_t(from + p)],
                               ticks[std::size_t(from + p + kLiveFrameSize - 1)],
-                              checkLiveFrame(candidate), DecodeLiveFrame(candidate, 0, formats)});
+                              checkLiveFrame(candidate), DecodeLiveFrame(candidate, 0)});
             p += kLiveFrameSize;
         }
         return frames;
@@ -105,7 +105,6 @@ public:
     std::uint32_t tick;
     std::vector<char> bytes;
     std::vector<std::uint32_t> ticks;
-    SystemFormats formats;
 
 private:
     void poll()

@@ -85,7 +85,7 @@ TEST_F(Metersim, StreamsAnswersTheIdentificationAndLogsIt)
     const QByteArray stream = readUntil(2000, [](const QByteArray& b) { return firstGoodFrame(b).has_value(); });
     const auto frame = firstGoodFrame(stream);
     ASSERT_TRUE(frame) << "no LiveFrame within 2 s: " << stream.toHex().constData();
-    const LiveReading reading = DecodeLiveFrame(*frame, 0, SystemFormats {});
+    const LiveReading reading = DecodeLiveFrame(*frame, 0);
     EXPECT_GE(reading.level, 40.0f);
     EXPECT_LE(reading.level, 95.0f);
 
