@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "ExitCodes.h"
 #include "SeriesFiles.h"
+#include "Streams.h"
 #include "Subcommands.h"
 
 #include "graph/AcousticFigures.h"
@@ -18,18 +19,6 @@
 #include <cmath>
 
 namespace {
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 DateTime now()
 {

@@ -5,6 +5,7 @@
 #include "ConsoleView.h"
 #include "ExitCodes.h"
 #include "SeriesFiles.h"
+#include "Streams.h"
 #include "Subcommands.h"
 
 #include "files/CollectionFile.h"
@@ -49,18 +50,6 @@ std::atomic<bool> g_stopRequested = false;
 extern "C" void requestStop(int)
 {
     g_stopRequested = true;
-}
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
 }
 
 bool stderrIsTerminal()
