@@ -2,6 +2,7 @@
 
 #include "online/RunSetup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -111,8 +112,12 @@ std::optional<Language> readLanguage(QSettings& store)
 
 bool readSettingsFile(QIODevice& device, QSettings::SettingsMap& map)
 {
+    // Qt makes room for all it is asked to read before it reads; a file says what it holds.
+    const qint64 length = device.isSequential()
+        ? kSettingsFileLimit
+        : std::clamp(device.size() - device.pos(), qint64(0), kSettingsFileLimit);
     QString section;
-    for (QByteArray raw : device.read(kSettingsFileLimit).split('\n')) {
+    for (QByteArray raw : device.read(length).split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;

@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -13,9 +14,16 @@ std::uint8_t toBcd(int value)
     return std::uint8_t((value / 10 % 10) << 4 | value % 10);
 }
 
-QString hex2(std::uint8_t byte)
+// Shared texts, made once: a memory test row holds one for every byte that came.
+const QString& hex2(std::uint8_t byte)
 {
-    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (int b = 0; b < 256; ++b)
+            t[std::size_t(b)] = QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        return t;
+    }();
+    return texts[byte];
 }
 
 int byteAt(QByteArrayView bytes, qsizetype i)
@@ -143,6 +151,7 @@ bool memoryTestAnswerGood(QByteArrayView answer, const CommandFrame& sent)
 QStringList memoryTestRow(QByteArrayView answer, std::uint32_t waitedMs)
 {
     QStringList cells;
+    cells.reserve(answer.size() + 1);
     for (char c : answer)
         cells << hex2(std::uint8_t(c));
     cells << QTime(0, 0).addMSecs(int(waitedMs)).toString(QStringLiteral("HH:mm:ss.zzz"));
