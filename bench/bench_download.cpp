@@ -8,6 +8,7 @@
 #include "logger/DownloadWindows.h"
 #include "logger/MemoryDownload.h"
 #include "meter/QtSerialPort.h"
+#include "meter/QuietLinkView.h"
 #include "meter/SimPort.h"
 #include "sim/LoggerMemory.h"
 #include "sim/MeterModel.h"
@@ -41,22 +42,6 @@ void BM_DecodeFullMemory(benchmark::State& state)
     state.counters["bytes"] = double(image.size());
 }
 BENCHMARK(BM_DecodeFullMemory)->Unit(benchmark::kMicrosecond);
-
-class QuietLinkView final : public LinkView {
-public:
-    void showStatus(const QString&, const QString&) override {}
-    void enableOnlineCommands(bool, bool) override {}
-    void enableLiveGraphClear(bool) override {}
-    void enableLoggerCommands(bool) override {}
-    void showNoConnection(bool) override {}
-    void showPanelConnected() override {}
-    void showSplashStatus(const QString&) override {}
-    void closeSplash() override {}
-    void showPortProblem(const QString&) override {}
-    void showFrameCounts(const QString&) override {}
-    void showPortList(const QStringList&, int) override {}
-    void takeReading(const LiveReading&) override {}
-};
 
 // The program's progress window; everything else stays unseen.
 class ProgressOnlyView final : public DownloadView {
@@ -92,8 +77,6 @@ public:
     bool failed = false;
 };
 
-const SystemFormats kFormats = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-
 // The memory metersim makes for --data-sets 3952: data sets without values up to 64255.
 constexpr int kFullMemorySets = kMaxDemoDataSets;
 
@@ -110,7 +93,7 @@ double describedMs()
     QuietLinkView linkView;
     BusyFlags busy;
     const EventPump pump = [&clock] { clock.runFor(1); };
-    Link link(port, clock, mainTimer, linkView, busy, pump, kFormats);
+    Link link(port, clock, mainTimer, linkView, busy, pump);
     link.setPortList(port.listPorts());
     link.StartLink();
     clock.runFor(2000);
@@ -140,7 +123,7 @@ void BM_RealTimeDownloadFromMetersim(benchmark::State& state)
     QuietLinkView linkView;
     BusyFlags busy;
     const EventPump pump = [] { QCoreApplication::processEvents(); };
-    Link link(port, clock, mainTimer, linkView, busy, pump, kFormats);
+    Link link(port, clock, mainTimer, linkView, busy, pump);
     link.setPortList({device});
     link.StartLink();
     QElapsedTimer settle;

@@ -3,7 +3,7 @@
 // The port hands out the stream from an offset and forgets what is written, the view only
 // counts: what is measured is the receiver's own work.
 #include "meter/Link.h"
-#include "meter/LinkView.h"
+#include "meter/QuietLinkView.h"
 
 #include "core/VirtualClock.h"
 
@@ -76,19 +76,8 @@ private:
     bool m_open = false;
 };
 
-class CountingView final : public LinkView {
+class CountingView final : public QuietLinkView {
 public:
-    void showStatus(const QString&, const QString&) override {}
-    void enableOnlineCommands(bool, bool) override {}
-    void enableLiveGraphClear(bool) override {}
-    void enableLoggerCommands(bool) override {}
-    void showNoConnection(bool) override {}
-    void showPanelConnected() override {}
-    void showSplashStatus(const QString&) override {}
-    void closeSplash() override {}
-    void showPortProblem(const QString&) override {}
-    void showFrameCounts(const QString&) override {}
-    void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading&) override { ++readings; }
 
     std::int64_t readings = 0;
@@ -102,8 +91,7 @@ void BM_FrameReceiver(benchmark::State& state)
     StreamPort port(stream);
     CountingView view;
     BusyFlags busy;
-    Link link(port, clock, mainTimer, view, busy, [&clock] { clock.runFor(1); },
-        SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)));
+    Link link(port, clock, mainTimer, view, busy, [&clock] { clock.runFor(1); });
     link.setPortList(port.listPorts());
     port.open();
     // The first good frame connects the link; from then on every good one is decoded.

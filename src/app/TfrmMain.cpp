@@ -128,7 +128,7 @@ QIcon drawIcon(Glyph glyph, int size = 32)
 
 TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
     : m_deps(std::move(deps)),
-      m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_deps.pump, m_deps.formats),
+      m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_deps.pump),
       m_loggerRequest(m_deps.port, m_deps.clock),
       m_download(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_deps.programFolder),
       m_loggerCommands(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_deps.formats),

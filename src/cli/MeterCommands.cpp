@@ -95,7 +95,7 @@ struct MeterSession {
     BusyFlags busy;
     SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
     ConsoleView view{err()};
-    Link link{port, clock, mainTimer, view, busy, [] { QCoreApplication::processEvents(); }, formats};
+    Link link{port, clock, mainTimer, view, busy, [] { QCoreApplication::processEvents(); }};
     QStringList ports;
 
     explicit MeterSession(const QCommandLineParser& args)

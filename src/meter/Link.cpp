@@ -20,9 +20,9 @@ bool isMeterAnswer(QByteArrayView reply)
 }
 
 Link::Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
-    EventPump pump, SystemFormats formats)
+    EventPump pump)
     : m_port(port), m_clock(clock), m_mainTimer(mainTimer), m_view(view), m_busy(busy),
-      m_pump(std::move(pump)), m_formats(std::move(formats))
+      m_pump(std::move(pump))
 {
     m_mainTimer.setInterval(100);
     m_mainTimer.setHandler([this] { ConnectionWatchdog(); });

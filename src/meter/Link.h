@@ -6,7 +6,6 @@
 
 #include "core/BusyFlags.h"
 #include "core/Clock.h"
-#include "core/SystemFormats.h"
 #include "core/Timer.h"
 
 #include <QByteArray>
@@ -30,7 +29,7 @@ public:
     static constexpr qint64 kMaxRead = 256;
 
     Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
-        EventPump pump, SystemFormats formats);
+        EventPump pump);
 
     // The port list as the system reports it, first entry selected.
     void setPortList(const QStringList& ports);
@@ -91,7 +90,6 @@ private:
     LinkView& m_view;
     BusyFlags& m_busy;
     EventPump m_pump;
-    SystemFormats m_formats;
 
     CommandFrame m_keyBuffer = makeCommandFrame('K');
     QByteArray m_keyBytes; // the key buffer as last written

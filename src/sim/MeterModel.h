@@ -25,10 +25,10 @@ struct MeterOptions {
     bool noEcho = false;               // key commands act but are not echoed
     bool wrongIdentification = false;  // "K" is answered without "390"
     bool streamAtStart = false;        // streaming already, as when an earlier run left it so
-    std::optional<double> silentAfterSeconds; // from then on the meter sends nothing at all
+    std::optional<double> silentAfterSeconds{}; // from then on the meter sends nothing at all
     std::uint32_t seed = 1;
     QByteArray loggerMemory = buildLoggerMemory({}); // what a download reads
-    LoggerFaults loggerFaults;
+    LoggerFaults loggerFaults{};
     std::uint8_t firmwareVersion = 105; // in hundredths, as the setup's version answer has it
 };
 

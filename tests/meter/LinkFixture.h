@@ -123,8 +123,7 @@ struct LinkFixture {
     VirtualTimer mainTimer{clock};
     RecordingView view;
     BusyFlags busy;
-    Link link{port, clock, mainTimer, view, busy, [this] { clock.runFor(1); },
-        SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany))};
+    Link link{port, clock, mainTimer, view, busy, [this] { clock.runFor(1); }};
 
     // A meter that answers the identification request and echoes every key.
     static void answerLikeMeter(ScriptedPeer& peer, bool echo = true)

@@ -5,7 +5,7 @@
 #include "graph/ChartPreparation.h"
 #include "graph/GraphStatistics.h"
 #include "meter/Link.h"
-#include "meter/LinkView.h"
+#include "meter/QuietLinkView.h"
 #include "meter/SimPort.h"
 #include "sim/MeterModel.h"
 
@@ -105,7 +105,7 @@ private:
 
 // The program around the run, as the main window is: the link hands every reading to the
 // run, the run reports here. The answers to questions and dialogs are queued by the test.
-struct RunFixture : LinkView, OnlineHost {
+struct RunFixture : QuietLinkView, OnlineHost {
     VirtualClock clock{1000};
     ShiftedClock wallClock{clock};
     SimPort port{clock};
@@ -114,7 +114,7 @@ struct RunFixture : LinkView, OnlineHost {
     SystemFormats formats = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     MeterModel meter;
     PullableCable cable{meter};
-    Link link{port, wallClock, mainTimer, *this, busy, [this] { clock.runFor(1); }, formats};
+    Link link{port, wallClock, mainTimer, *this, busy, [this] { clock.runFor(1); }};
     QTemporaryDir dataFolder;
     RunJournal journal;
     OnlineRun run{*this, wallClock, formats, journal};
@@ -150,21 +150,12 @@ struct RunFixture : LinkView, OnlineHost {
     GraphSeries& series() { return live->model.series; }
 
     // LinkView
-    void showStatus(const QString&, const QString&) override {}
     void enableOnlineCommands(bool run, bool stop) override
     {
         runEnabled = run;
         stopEnabled = stop;
     }
     void enableLiveGraphClear(bool enabled) override { clearEnabled = enabled; }
-    void enableLoggerCommands(bool) override {}
-    void showNoConnection(bool) override {}
-    void showPanelConnected() override {}
-    void showSplashStatus(const QString&) override {}
-    void closeSplash() override {}
-    void showPortProblem(const QString&) override {}
-    void showFrameCounts(const QString&) override {}
-    void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading& reading) override { run.TakeOnlineReading(reading); }
 
     // OnlineHost
