@@ -44,10 +44,12 @@ std::optional<QString> unescapedValue(QStringView text)
 }
 
 // As Qt's INI writer writes a value: plain where it can, else between quotes with escapes.
+// A value ending in "]" is quoted too: after a key that begins with "[", the line would
+// read back as a section.
 QString escapedValue(const QString& text)
 {
     const QString value = text.startsWith(u'@') ? u'@' + text : text;
-    bool plain = !value.isEmpty() && !value.front().isSpace() && !value.back().isSpace();
+    bool plain = !value.isEmpty() && !value.front().isSpace() && !value.back().isSpace() && !value.endsWith(u']');
     for (QChar c : value)
         plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F && !QStringView(u"\"\\;,=").contains(c);
     if (plain)

@@ -102,8 +102,10 @@ bool TableLineReader::fill()
     m_buffer.remove(0, m_pos);
     m_pos = 0;
     const qsizetype had = m_buffer.size();
-    m_buffer.resize(had + kChunk);
-    const qint64 n = m_device.read(m_buffer.data() + had, kChunk);
+    // A file says how much is left, and a short one gets no room for a whole chunk.
+    const qsizetype want = m_device.isSequential() ? kChunk : std::clamp<qint64>(m_device.bytesAvailable(), 0, kChunk);
+    m_buffer.resize(had + want);
+    const qint64 n = want > 0 ? m_device.read(m_buffer.data() + had, want) : 0;
     m_buffer.resize(had + std::max<qint64>(n, 0));
     if (n < 0)
         m_failed = true;

@@ -146,6 +146,26 @@ TEST(Settings, LanguageSetByHandAndKeptWhenTheProgramWritesBack)
     }
 }
 
+TEST(Settings, AKeyThatBeginsLikeASectionIsStillAKeyWhenTheProgramWritesBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kslm_2.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\n[x=\"0 ]\"\nzz=1\n");
+    file.close();
+    {
+        QSettings store(path, settingsFormat());
+        writeSettings(store, readSettings(store));
+    }
+    // Read as the next start reads it; this process's QSettings would answer from its cache.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap read;
+    readSettingsFile(file, read);
+    EXPECT_EQ(read.value("[x").toString(), "0 ]");
+    EXPECT_EQ(read.value("zz").toString(), "1") << "the keys after it are not in a section of their own";
+}
+
 TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
 {
     QTemporaryDir dir;

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 namespace {
 
 const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -257,6 +259,49 @@ TEST(TableFiles, ReadingALongFileHoldsOneBufferAndOneRowAtATime)
     EXPECT_TRUE(reader.cut());
     EXPECT_LE(buffer.pos(), 1 << 16);
     EXPECT_FALSE(reader.next());
+}
+
+// A pipe or a terminal: its reads say nothing of what is still to come.
+class Pipe final : public QIODevice {
+public:
+    explicit Pipe(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, std::size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
+TEST(TableFiles, EveryRowOfAFileLongerThanAReadComesInFromAFileAndFromAPipe)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 20'000; ++i)
+        bytes += "13.10.14\t08:05:03\t" + QByteArray::number(i) + "\r\n";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("long.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Pipe pipe(bytes);
+    for (QIODevice* device : std::initializer_list<QIODevice*>{&file, &pipe}) {
+        TableStore store = TableStore::listTable();
+        NoProgress progress;
+        const TableReadEnd end = readTableText(*device, '\t', store, progress);
+        EXPECT_EQ(end.stop, TableReadStop::None);
+        EXPECT_EQ(end.rows, 20'000);
+        EXPECT_EQ(store.cell(20'000, 3), "20000");
+        EXPECT_EQ(store.cell(8'000, 3), "8000");
+    }
 }
 
 TEST(TableFiles, ReadingCanBeCancelled)
