@@ -19,7 +19,8 @@ TEST(EndToEnd, OnlineRunSavedAsAGraphFileGivesTheSamePoints)
     const QString graphFile = dir.filePath("run.ghf");
     const QString resultFile = dir.filePath("run.json");
     QProcess driver;
-    driver.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
+    // A display number range of its own: two "xvfb-run -a" started at once can pick the same.
+    driver.start("xvfb-run", {"-a", "-n", "150", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
                                  ONLINE_RUN_PY, "--kslm2", KSLM2_PATH, "--metersim", METERSIM_PATH, "--graph-file",
                                  graphFile, "--result", resultFile, "--count", "20", "--rate", "0,5"});
     ASSERT_TRUE(driver.waitForStarted(10'000)) << "xvfb-run is missing: scripts/ensure-packages installs it";
