@@ -1,4 +1,5 @@
 #include "FakeFileDialogs.h"
+#include "FileBytes.h"
 
 #include "files/CollectionFile.h"
 #include "files/FileCommands.h"
@@ -32,24 +33,6 @@
 #include <QTimer>
 
 namespace {
-
-DateTime at(int h, int m, int s, int ms)
-{
-    return *encodeDate(2014, 10, 13) + *encodeTime(h, m, s, ms);
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A graph host whose save commands are the file commands, as the main window's are.
 class CommandsGraphHost : public FakeGraphHost {

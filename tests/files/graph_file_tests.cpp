@@ -1,3 +1,5 @@
+#include "FileBytes.h"
+
 #include "files/GraphFile.h"
 #include "graph/ChartPreparation.h"
 #include "graph/GraphStatistics.h"
@@ -27,25 +29,11 @@ QString fixture(const char* name)
     return QStringLiteral(KSLM_FIXTURES "/graph/") + QString::fromUtf8(name);
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
 GraphFileRead readBytes(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return readGraphFile(buffer);
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 QByteArray lengthField(quint32 n)

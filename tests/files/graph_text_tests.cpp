@@ -1,3 +1,5 @@
+#include "FileBytes.h"
+
 #include "files/GraphText.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +8,6 @@ namespace {
 
 const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
 const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-
-DateTime at(int h, int m, int s, int ms)
-{
-    return *encodeDate(2014, 10, 13) + *encodeTime(h, m, s, ms);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "FakeProgress.h"
+#include "FileBytes.h"
 
 #include "files/CollectionFile.h"
 #include "files/Cp1252.h"
@@ -31,24 +32,6 @@ const SystemFormats kYearFirstNamed = [] {
     f.dateSeparator = u'-';
     return f;
 }();
-
-DateTime at(int h, int m, int s, int ms)
-{
-    return *encodeDate(2014, 10, 13) + *encodeTime(h, m, s, ms);
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A graph of `points` points whose first `filled` hold one reading a second from 08:05:03.007.
 GraphSeries filledSeries(int points, int filled)

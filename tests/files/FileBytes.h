@@ -1,0 +1,31 @@
+#pragma once
+
+// Files and times as the file tests write and compare them.
+#include "core/DateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// A time on 13 October 2014, the day the test files were recorded.
+inline DateTime at(int h, int m, int s, int ms)
+{
+    return *encodeDate(2014, 10, 13) + *encodeTime(h, m, s, ms);
+}
+
+// A file's bytes; a file that is not there fails the test.
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
