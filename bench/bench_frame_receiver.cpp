@@ -3,7 +3,7 @@
 // The port hands out the stream from an offset and forgets what is written, the view only
 // counts: what is measured is the receiver's own work.
 #include "meter/Link.h"
-#include "meter/QuietLinkView.h"
+#include "meter/LinkView.h"
 
 #include "core/VirtualClock.h"
 

@@ -9,21 +9,13 @@
 
 // The link on a terminal: connection changes and port problems as lines on the message
 // stream (stderr, so standard output keeps only readings); each reading to onReading.
-class ConsoleView final : public LinkView {
+class ConsoleView final : public QuietLinkView {
 public:
     explicit ConsoleView(QTextStream& messages);
 
     void showStatus(const QString& port, const QString& connection) override;
-    void enableOnlineCommands(bool, bool) override {}
-    void enableLiveGraphClear(bool) override {}
-    void enableLoggerCommands(bool) override {}
-    void showNoConnection(bool) override {}
-    void showPanelConnected() override {}
-    void showSplashStatus(const QString&) override {}
-    void closeSplash() override {}
     void showPortProblem(const QString& text) override;
     void showFrameCounts(const QString& text) override { m_counts = text; }
-    void showPortList(const QStringList&, int) override {}
     void takeReading(const LiveReading& reading) override;
 
     std::function<void(const LiveReading&)> onReading;

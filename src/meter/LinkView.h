@@ -36,3 +36,21 @@ public:
     // A decoded reading for the front panel and the online run.
     virtual void takeReading(const LiveReading& reading) = 0;
 };
+
+// A view that shows nothing: for a program without windows and for tests, which override
+// what they look at.
+class QuietLinkView : public LinkView {
+public:
+    void showStatus(const QString&, const QString&) override {}
+    void enableOnlineCommands(bool, bool) override {}
+    void enableLiveGraphClear(bool) override {}
+    void enableLoggerCommands(bool) override {}
+    void showNoConnection(bool) override {}
+    void showPanelConnected() override {}
+    void showSplashStatus(const QString&) override {}
+    void closeSplash() override {}
+    void showPortProblem(const QString&) override {}
+    void showFrameCounts(const QString&) override {}
+    void showPortList(const QStringList&, int) override {}
+    void takeReading(const LiveReading&) override {}
+};

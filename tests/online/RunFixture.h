@@ -5,7 +5,7 @@
 #include "graph/ChartPreparation.h"
 #include "graph/GraphStatistics.h"
 #include "meter/Link.h"
-#include "meter/QuietLinkView.h"
+#include "meter/LinkView.h"
 #include "meter/SimPort.h"
 #include "sim/MeterModel.h"
 
