@@ -96,6 +96,17 @@ void answerSetup(const QString& count, const QString& rate)
     });
 }
 
+// The open dialog answered with a table file of two points, written in the test folder.
+void answerOpenWithTwoPointTable(MainWindowFixture& f)
+{
+    QFile text(f.dir.filePath("points.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
+    text.close();
+    f.dialogs.openChoice = TfrmOpenSave::OpenSingleSet;
+    f.dialogs.openAnswers = {text.fileName()};
+}
+
 } // namespace
 
 TEST(TfrmMain, StartsFindsTheMeterAndFollowsIt)
@@ -671,12 +682,7 @@ TEST(TfrmMain, FileCommandsFollowTheActiveWindow)
     EXPECT_TRUE(f.dialogs.saved.empty());
 
     // A table opened through the open command becomes active and enables its button.
-    QFile text(f.dir.filePath("points.txt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
-    text.close();
-    f.dialogs.openChoice = TfrmOpenSave::OpenSingleSet;
-    f.dialogs.openAnswers = {text.fileName()};
+    answerOpenWithTwoPointTable(f);
     toolbar->findChild<QToolButton*>("SpeedButton1")->click();
     auto* table = qobject_cast<TfrmList*>(mdi->currentSubWindow()->widget());
     ASSERT_NE(table, nullptr);
@@ -711,12 +717,7 @@ TEST(TfrmMain, WindowsOpenedByFileCommandsStayActiveWhenTheMainWindowIsActiveAga
     QApplication::setActiveWindow(&w);
     auto* mdi = w.findChild<QMdiArea*>();
     auto* toGraph = w.findChild<QToolButton*>("btnOutputToGraph");
-    QFile text(f.dir.filePath("points.txt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
-    text.close();
-    f.dialogs.openChoice = TfrmOpenSave::OpenSingleSet;
-    f.dialogs.openAnswers = {text.fileName()};
+    answerOpenWithTwoPointTable(f);
     w.action("Open1")->trigger();
     QWidget* table = mdi->currentSubWindow()->widget();
     ASSERT_NE(qobject_cast<TfrmList*>(table), nullptr);
