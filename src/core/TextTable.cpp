@@ -202,6 +202,7 @@ constexpr TextEntry kTexts[] = {
     {"TfrmGraph.lblSpan", "Duration", "Dauer"},
     {"TfrmGraph.lblStartTime", "Start Time", "Start Zeit"},
     {"TfrmGraph.lblTimeAboveLimit", "Time above limit", "Zeit über Grenzwert"},
+    {"TfrmGraph.lblWeighting", "Weighting", "Bewertung"},
     {"TfrmGraph.msgNoFreeSlot", "No further annotation can be placed.", "Es kann kein weiterer Vermerk gesetzt werden."},
     {"TfrmGraph.tbntClr.Hint", "Clear", "löschen"},
     {"TfrmGraph.tbtnAcoustics.Hint", "Toggle Acoustic Figures", "Ein-/Ausblenden Akustik"},
@@ -279,6 +280,8 @@ constexpr TextEntry kTexts[] = {
     {"TfrmSetupRealTime.lblRateUnit", "second", "Sekunden"},
     {"TfrmSetupRealTime.lblRealTimeNo", "Real-Time data no to be recorded", "Anzahl aufzunehmende Messwerte"},
     {"TfrmSetupRealTime.lblRealTimeNoNote", "(Adjust the number to meet your need)", "(Direkte Eingabe)"},
+    {"Weighting.From", "%1 from %2", "%1 ab %2"},
+    {"Weighting.Unknown", "unknown", "unbekannt"},
 };
 
 const TextEntry* find(QStringView key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Weighting.h"
+
 #include "core/DateTime.h"
 
 #include <QByteArray>
@@ -33,11 +35,19 @@ struct GraphSeries {
     std::vector<DateTime> x;
     std::vector<float> y;
     double noDataValue = kNoDataValue;
+    // The weighting of the readings, as spans rising by their first point, no two in a row
+    // alike; points before the first span carry an unknown weighting. A span may start past
+    // the last point (a run cut short) and then covers nothing. The graph file keeps them
+    // after the chart state block, not in it (GraphFile.h).
+    std::vector<WeightingSpan> weightings;
 
     int points() const { return int(x.size()); }
     bool hasData(int i) const { return y[std::size_t(i)] != float(noDataValue); }
-    // n points, none holding a reading (x = 0, y = the no-data value).
+    // n points, none holding a reading (x = 0, y = the no-data value), weighting unknown.
     void reset(int n);
+    Weighting weightingAt(int i) const;
+    // Point i and those after it carry weighting; the spans from i on are replaced.
+    void setWeightingFrom(int i, Weighting weighting);
 
     friend bool operator==(const GraphSeries&, const GraphSeries&) = default;
 };

@@ -59,6 +59,8 @@ void putDataSetIntoChart(ChartModel& chart, const DataSetStore& store, int p)
     std::copy(first, first + set.count, chart.series.x.begin());
     const auto values = store.values.begin() + set.firstValue;
     std::copy(values, values + set.count, chart.series.y.begin());
+    // The logger keeps the frequency weighting of a data set, not its time weighting.
+    chart.series.setWeightingFrom(0, {set.weightingA() ? FrequencyWeighting::A : FrequencyWeighting::C, TimeWeighting::Unknown});
 }
 
 DataSetSummary dataSetSummary(const DataSetStore& store, int p, const SystemFormats& formats)

@@ -13,6 +13,12 @@ namespace {
 constexpr DateTime kFirstXSpan = 100 * kOneSecond;
 constexpr DateTime kXGrowth = 30 * kOneSecond;
 
+Weighting liveWeighting(const LiveReading& reading)
+{
+    return {reading.weightingA ? FrequencyWeighting::A : FrequencyWeighting::C,
+        reading.fastWeighting ? TimeWeighting::Fast : TimeWeighting::Slow};
+}
+
 } // namespace
 
 OnlineRun::OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats, RunJournal& journal)
@@ -114,6 +120,7 @@ void OnlineRun::TakeOnlineReading(const LiveReading& reading)
     GraphSeries& series = chart.series;
     series.x[std::size_t(m_count)] = reading.receivedAt;
     series.y[std::size_t(m_count)] = reading.level;
+    series.setWeightingFrom(m_count, liveWeighting(reading));
     ++m_count;
     m_journal.append(reading.receivedAt, reading.level, tick);
     live->setField(GraphField::DataNo, QString::number(m_count));
@@ -238,6 +245,8 @@ void OnlineRun::restore(LiveGraphView& live, const JournalRun& run)
     ChartModel& chart = live.chart();
     chart.series.x = run.x;
     chart.series.y = run.y;
+    // The journal keeps no weighting.
+    chart.series.weightings.clear();
     chart.cursorLines = {};
     m_count = int(run.x.size());
     m_maximum = -9999.0f;

@@ -3,6 +3,7 @@
 #include "RunFixture.h"
 
 #include "core/TextTable.h"
+#include "meter/CommandLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -382,4 +383,32 @@ TEST(OnlineRun, ClosedLiveGraphEndsTheRunAndTheNextStartMakesANewOne)
     ASSERT_TRUE(f.live);
     EXPECT_TRUE(f.link.runActive());
     EXPECT_EQ(f.series().points(), 10);
+}
+
+TEST(OnlineRun, EachReadingKeepsTheWeightingItsFrameCarried)
+{
+    RunFixture f;
+    f.start("0,5", " 2000");
+    runUntilReadings(f, 4);
+    // The meter's keys: C weighting, then SLOW; the readings after each carry it.
+    ASSERT_TRUE(f.link.SendKeyCommand(Letter::WeightingAC));
+    runUntilReadings(f, f.run.readingCount() + 2);
+    ASSERT_TRUE(f.link.SendKeyCommand(Letter::FastSlow));
+    runUntilReadings(f, f.run.readingCount() + 2);
+    f.run.StopOnlineRun();
+
+    const GraphSeries& s = f.series();
+    const std::vector<WeightingSpan> changes = weightingChanges(s);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].weighting, (Weighting{FrequencyWeighting::A, TimeWeighting::Fast}));
+    EXPECT_EQ(changes[1].weighting, (Weighting{FrequencyWeighting::C, TimeWeighting::Fast}));
+    EXPECT_EQ(changes[2].weighting, (Weighting{FrequencyWeighting::C, TimeWeighting::Slow}));
+    EXPECT_GE(changes[1].first, 4);
+    EXPECT_GT(changes[2].first, changes[1].first);
+    EXPECT_EQ(s.weightingAt(s.points() - 1), changes[2].weighting);
+
+    // A new run forgets the last one's weightings.
+    f.answers.push_back(Answer::No);
+    f.start("0,5", " 2000");
+    EXPECT_TRUE(f.series().weightings.empty());
 }
