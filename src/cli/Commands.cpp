@@ -106,9 +106,11 @@ const std::vector<CliCommand>& cliCommands()
                 {"language", "de|en", "The report's language (default German).", {}},
                 outputOption("The PDF to write.")},
             runReport},
-        {"help", "[COMMAND] [--man | --bash-completion]", "Show the help of kslm or of one command.", {},
+        {"help", "[COMMAND] [--man | --bash-completion | --zsh-completion | --fish-completion]", "Show the help of kslm or of one command.", {},
             {{"man", {}, "Print the man page (roff).", {}},
-                {"bash-completion", {}, "Print the bash completion script.", {}}},
+                {"bash-completion", {}, "Print the bash completion script.", {}},
+                {"zsh-completion", {}, "Print the zsh completion script.", {}},
+                {"fish-completion", {}, "Print the fish completion script.", {}}},
             runHelp},
     };
     return commands;
@@ -210,55 +212,4 @@ QString manPage()
             "kslm download \\-\\-port /dev/ttyUSB0 \\-o logger.rec && kslm sets logger.rec\n"
             "kslm export logger.rec \\-\\-set 2 \\-o set2.csv\n.fi\n";
     return page;
-}
-
-QString bashCompletion()
-{
-    QString cases;
-    QStringList names;
-    for (const CliCommand& c : cliCommands()) {
-        names << c.name;
-        QStringList words{"--help"};
-        QStringList withValue;
-        for (const CliOption& option : c.options) {
-            words << "--" + option.name;
-            if (!option.valueName.isEmpty())
-                withValue << "--" + option.name;
-            for (const QString& alias : option.alias) {
-                words << (alias.size() == 1 ? "-" : "--") + alias;
-                if (!option.valueName.isEmpty())
-                    withValue << (alias.size() == 1 ? "-" : "--") + alias;
-            }
-        }
-        cases += "        " + c.name + ") opts=\"" + words.join(u' ') + "\"; valued=\"" + withValue.join(u' ')
-            + "\" ;;\n";
-    }
-    return "# bash completion for kslm\n_kslm()\n{\n"
-           "    local cur prev cmd opts valued\n"
-           "    cur=\"${COMP_WORDS[COMP_CWORD]}\"\n"
-           "    prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
-           "    if [[ $COMP_CWORD -eq 1 ]]; then\n"
-           "        COMPREPLY=($(compgen -W \"" + names.join(u' ') + " --help\" -- \"$cur\"))\n"
-           "        return\n"
-           "    fi\n"
-           "    cmd=\"${COMP_WORDS[1]}\"\n"
-           "    case \"$cmd\" in\n" + cases +
-           "        *) return ;;\n"
-           "    esac\n"
-           "    if [[ \" $valued \" == *\" $prev \"* ]]; then\n"
-           "        case \"$prev\" in\n"
-           "            --port) COMPREPLY=($(compgen -f -- \"${cur:-/dev/tty}\")) ;;\n"
-           "            -o|--output) COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n"
-           "            *) COMPREPLY=() ;;\n"
-           "        esac\n"
-           "        return\n"
-           "    fi\n"
-           "    if [[ \"$cur\" == -* ]]; then\n"
-           "        COMPREPLY=($(compgen -W \"$opts\" -- \"$cur\"))\n"
-           "    elif [[ \"$cmd\" == help ]]; then\n"
-           "        COMPREPLY=($(compgen -W \"" + names.join(u' ') + "\" -- \"$cur\"))\n"
-           "    else\n"
-           "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-           "    fi\n"
-           "}\ncomplete -F _kslm kslm\n";
 }

@@ -32,6 +32,5 @@ const CliCommand* findCommand(const QString& name);
 // The whole help of one subcommand, and of kslm itself.
 QString commandHelp(const CliCommand& command);
 QString programHelp();
-// The man page in roff, and a bash completion script, both made of the same table.
+// The man page in roff, made of the same table (the shell completions too: Completions.h).
 QString manPage();
-QString bashCompletion();

@@ -1,6 +1,7 @@
 // The subcommands on files: the data sets of a collection, conversions and figures.
 #include "CliFormat.h"
 #include "Commands.h"
+#include "Completions.h"
 #include "ExitCodes.h"
 #include "SeriesFiles.h"
 #include "Streams.h"
@@ -211,10 +212,12 @@ int runHelp(const QCommandLineParser& args)
         out() << manPage() << Qt::flush;
         return kExitOk;
     }
-    if (args.isSet("bash-completion")) {
-        out() << bashCompletion() << Qt::flush;
-        return kExitOk;
-    }
+    for (const auto& [option, script] : {std::pair{"bash-completion", &bashCompletion},
+             std::pair{"zsh-completion", &zshCompletion}, std::pair{"fish-completion", &fishCompletion}})
+        if (args.isSet(option)) {
+            out() << script() << Qt::flush;
+            return kExitOk;
+        }
     const QString name = args.positionalArguments().value(0);
     if (name.isEmpty()) {
         out() << programHelp() << Qt::flush;

@@ -532,3 +532,44 @@ TEST(CommandLine, HelpManPageAndCompletionComeFromOneText)
     ASSERT_TRUE(bash.waitForFinished(10000));
     EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().constData();
 }
+
+// What a shell offers after a command line, one candidate a line.
+QStringList shellOffers(const QString& shell, const QString& script)
+{
+    QProcess process;
+    process.start(shell, {"-c", script});
+    if (!process.waitForFinished(20000))
+        return {"(timed out)"};
+    QStringList offers;
+    // fish puts a tab and the description after each candidate.
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        offers << line.section(u'\t', 0, 0);
+    return offers;
+}
+
+TEST(CommandLine, ShellsCompleteFileNamesWithBlanksAndOptionValues)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("night 1.ghf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder(KSLM_DOCS_FOLDER);
+    const QString bash = "source '" + folder + "/kslm.bash-completion'; COMP_WORDS=(%1); COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )); "
+                         "_kslm; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    EXPECT_EQ(shellOffers("bash", bash.arg("kslm stats '" + dir.path() + "/ni'")), QStringList{dir.filePath("night 1.ghf")});
+    EXPECT_EQ(shellOffers("bash", bash.arg("kslm report --language ''")), (QStringList{"de", "en"}));
+    EXPECT_EQ(shellOffers("bash", bash.arg("kslm st")), QStringList{"stats"});
+    EXPECT_EQ(shellOffers("bash", bash.arg("kslm record --rate ''")), QStringList{}) << "no files for a number";
+
+    const QString fish = "source '" + folder + "/kslm.fish-completion'; complete -C %1";
+    EXPECT_EQ(shellOffers("fish", fish.arg("'kslm report --language '")), (QStringList{"de", "en"}));
+    const QStringList files = shellOffers("fish", fish.arg("'kslm stats " + dir.path() + "/ni'"));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(dir.filePath("night"))) << files.first().toStdString();
+
+    QProcess zsh;
+    zsh.start("zsh", {"-n", folder + "/kslm.zsh-completion"});
+    ASSERT_TRUE(zsh.waitForFinished(10000));
+    EXPECT_EQ(zsh.exitCode(), 0) << zsh.readAllStandardError().constData();
+}

@@ -7,6 +7,7 @@
 #   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py BUILD_FOLDER
 #   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py --deb PACKAGE.deb
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -69,6 +70,30 @@ def help_opens(prefix, work, language, connected, item, manual, download):
         sim.wait()
 
 
+def desktop_integration(prefix, work):
+    # The desktop entry and the file types validate, and a graph file is known as ours by its
+    # name and, under another name, by its first bytes.
+    entry = os.path.join(prefix, "share", "applications", "org.kv700.kslm_2.desktop")
+    valid = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+    check(valid.returncode == 0 and not valid.stdout.strip(), "desktop-file-validate: " + valid.stdout)
+    data = os.path.join(work, "xdg-data")
+    shutil.copytree(os.path.join(prefix, "share", "mime"), os.path.join(data, "mime"))
+    subprocess.run(["update-mime-database", os.path.join(data, "mime")], check=True)
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "report", "street.ghf")
+    env = dict(os.environ, XDG_DATA_DIRS=data + ":/usr/share")
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    for name in ("night.ghf", "night.dat"):
+        shutil.copy(fixture, os.path.join(work, name))
+        kind = subprocess.run(["xdg-mime", "query", "filetype", os.path.join(work, name)], capture_output=True,
+                              text=True, env=env).stdout.strip()
+        check(kind == "application/x-kslm-graph", "xdg-mime query filetype %s: %s" % (name, kind))
+    with open(os.path.join(work, "logger.rec"), "wb") as f:
+        f.write(bytes(300))
+    kind = subprocess.run(["xdg-mime", "query", "filetype", os.path.join(work, "logger.rec")], capture_output=True,
+                          text=True, env=env).stdout.strip()
+    check(kind == "application/x-kslm-datasets", "xdg-mime query filetype logger.rec: " + kind)
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         if sys.argv[1] == "--deb":
@@ -89,6 +114,7 @@ def main():
         check(usage.returncode == 0 and "Usage:" in usage.stdout, "kslm --help: " + usage.stdout)
 
         installed = files_under(prefix)
+        desktop_integration(prefix, work)
         manuals = os.path.join(prefix, "share", "kslm_2", "Instruction Manual")
         help_opens(prefix, work, "de", "Verbindung On", "Hilfsdatei", os.path.join(manuals, "4412 7306 de 01.pdf"),
                    "Daten öffnen")
