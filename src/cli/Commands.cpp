@@ -31,7 +31,7 @@ const QString kTableKinds = QStringLiteral(
 const QString kExitStatus = QStringLiteral(
     "0 success; 1 no meter answered; 2 usage error; 3 an input file is missing, damaged or of no known kind; "
     "4 the port could not be opened; 5 the meter stopped answering during a transfer; 6 the output file could "
-    "not be written; 10 + n a download that ended with result n: 11 data error, 12 memory error, "
+    "not be written; 7 the span asked for holds no readings; 10 + n a download that ended with result n: 11 data error, 12 memory error, "
     "13 incomplete, 14 bad size, 15 not confirmed, 16 no data sets.");
 
 } // namespace

@@ -164,16 +164,26 @@ int runStats(const QCommandLineParser& args)
     // The readings from --from to --to, both included.
     GraphSeries series;
     series.noDataValue = chart.series.noDataValue;
+    std::vector<float> readings;
     for (int i = 0; i < chart.series.points(); ++i) {
         const DateTime x = chart.series.x[std::size_t(i)];
         if ((from && x < *from) || (to && x > *to))
             continue;
         series.x.push_back(x);
         series.y.push_back(chart.series.y[std::size_t(i)]);
+        if (chart.series.hasData(i))
+            readings.push_back(chart.series.y[std::size_t(i)]);
+    }
+    if ((from || to) && readings.empty()) {
+        err() << "kslm stats: " << args.positionalArguments().value(0) << " holds no readings from "
+              << (from ? isoDateTime(*from) : QStringLiteral("its start")) << " to "
+              << (to ? isoDateTime(*to) : QStringLiteral("its end")) << Qt::endl;
+        return kExitNoReadings;
     }
     const std::optional<GraphSummary> summary = summarizeGraph(series);
+    // Each reading stands for the whole series' spacing, as between the window's cursors.
     const std::optional<AcousticFigures> figures
-        = acousticFigures(series, 0, series.points() - 1, chart.limitLevel);
+        = readingFigures(std::move(readings), nominalSpacing(chart.series), chart.limitLevel);
     const LevelStatistics levels = summary ? summary->levels : LevelStatistics{};
 
     if (args.isSet("json")) {

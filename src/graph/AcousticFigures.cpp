@@ -1,7 +1,5 @@
 #include "AcousticFigures.h"
 
-#include "GraphStatistics.h"
-
 #include "core/TextTable.h"
 
 #include <algorithm>
@@ -25,7 +23,7 @@ struct LevelCount {
 
 // The figures from the levels of a span, rising, each with how many readings have it (at
 // least one level). Both ways of finding those levels end here, so the rules live once.
-AcousticFigures figuresOf(const std::vector<LevelCount>& levels, std::optional<double> interval,
+AcousticFigures figuresOf(const std::vector<LevelCount>& levels, std::optional<double> spacing,
     std::optional<float> limit)
 {
     AcousticFigures f;
@@ -66,12 +64,12 @@ AcousticFigures figuresOf(const std::vector<LevelCount>& levels, std::optional<d
         f.*e.field = fraction > 0.0 ? low + fraction * (levelAtRank(lower + 1) - low) : low;
     }
 
-    if (interval) {
-        f.spanSeconds = double(m) * *interval;
+    if (spacing) {
+        f.spanSeconds = double(m) * *spacing;
         if (*f.spanSeconds > 0.0)
             f.sel = f.leq + 10.0 * std::log10(*f.spanSeconds);
         if (limit)
-            f.secondsAboveLimit = double(above) * *interval;
+            f.secondsAboveLimit = double(above) * *spacing;
     }
     return f;
 }
@@ -136,10 +134,8 @@ bool numberLevels(const GraphSeries& series, std::vector<float>& levels, std::ve
     return true;
 }
 
-} // namespace
-
-std::optional<AcousticFigures> acousticFigures(const GraphSeries& series, int first, int last,
-    std::optional<float> limit)
+std::optional<AcousticFigures> spanFigures(const GraphSeries& series, int first, int last,
+    std::optional<double> spacing, std::optional<float> limit)
 {
     first = std::max(first, 0);
     last = std::min(last, series.points() - 1);
@@ -147,14 +143,51 @@ std::optional<AcousticFigures> acousticFigures(const GraphSeries& series, int fi
     for (int i = first; i <= last; ++i)
         if (series.hasData(i))
             readings.push_back(series.y[std::size_t(i)]);
+    return readingFigures(std::move(readings), spacing, limit);
+}
+
+} // namespace
+
+std::optional<double> nominalSpacing(const GraphSeries& series)
+{
+    std::vector<double> steps;
+    int previous = -1;
+    for (int i = 0; i < series.points(); ++i) {
+        if (!series.hasData(i))
+            continue;
+        if (previous >= 0) {
+            const double step = (series.x[std::size_t(i)] - series.x[std::size_t(previous)]) * kSecondsPerDay / (i - previous);
+            if (step > 0.0 && std::isfinite(step))
+                steps.push_back(step);
+        }
+        previous = i;
+    }
+    if (steps.empty())
+        return std::nullopt;
+    const auto middle = steps.begin() + std::ptrdiff_t((steps.size() - 1) / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    // A date-time holds a time to about a microsecond, so one step alone is that far off.
+    const double spacing = std::round(*middle * 1e6) / 1e6;
+    return spacing > 0.0 ? std::optional(spacing) : std::nullopt;
+}
+
+std::optional<AcousticFigures> readingFigures(std::vector<float> readings, std::optional<double> spacing,
+    std::optional<float> limit)
+{
     if (readings.empty())
         return std::nullopt;
     std::sort(readings.begin(), readings.end());
-    return figuresOf(runLengths(readings), readingInterval(series), limit);
+    return figuresOf(runLengths(readings), spacing, limit);
+}
+
+std::optional<AcousticFigures> acousticFigures(const GraphSeries& series, int first, int last,
+    std::optional<float> limit)
+{
+    return spanFigures(series, first, last, nominalSpacing(series), limit);
 }
 
 AcousticIndex::AcousticIndex(const GraphSeries& series)
-    : m_points(series.points()), m_interval(readingInterval(series))
+    : m_points(series.points()), m_spacing(nominalSpacing(series))
 {
     if (!numberLevels(series, m_levels, m_ids)) {
         // Levels of every shade (not readings of a meter): no table, the plain way.
@@ -182,7 +215,7 @@ AcousticIndex::AcousticIndex(const GraphSeries& series)
 std::optional<AcousticFigures> AcousticIndex::figures(int first, int last, std::optional<float> limit) const
 {
     if (m_direct)
-        return acousticFigures(m_series, first, last, limit);
+        return spanFigures(m_series, first, last, m_spacing, limit);
     first = std::max(first, 0);
     last = std::min(last, m_points - 1);
     if (first > last || m_levels.empty())
@@ -215,7 +248,7 @@ std::optional<AcousticFigures> AcousticIndex::figures(int first, int last, std::
             present.push_back({m_levels[v], counts[v]});
     if (present.empty())
         return std::nullopt;
-    return figuresOf(present, m_interval, limit);
+    return figuresOf(present, m_spacing, limit);
 }
 
 QString acousticFigureLabel(AcousticFigure figure)

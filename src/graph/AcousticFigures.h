@@ -30,20 +30,34 @@ struct AcousticFigures {
     double lmax = 0.0;
     double lmin = 0.0;
     double l5 = 0.0, l10 = 0.0, l50 = 0.0, l90 = 0.0, l95 = 0.0;
-    // The next three need the reading interval, which a series of fewer than two readings
+    // The next three need the nominal spacing, which a series of fewer than two readings
     // does not have.
-    std::optional<double> spanSeconds; // readings x interval
+    std::optional<double> spanSeconds; // readings x spacing
     std::optional<double> sel;         // leq + 10 lg(span / 1 s); empty for no span
-    std::optional<double> secondsAboveLimit; // readings above the limit x interval; needs a limit
+    std::optional<double> secondsAboveLimit; // readings above the limit x spacing; needs a limit
 
     friend bool operator==(const AcousticFigures&, const AcousticFigures&) = default;
 };
 
+// The time one reading of a series stands for, in seconds. For every two readings that
+// follow each other (points holding data, with only points without data between them) the
+// time from one to the other over their index distance; the spacing is the median of
+// these, the lower middle one of an even count. So a series taken at a rate has its rate
+// however many gaps a replugged cable left, a table its median spacing, and a gap counts as
+// no data instead of stretching the readings around it. Steps of no time or backwards are
+// left out. In whole microseconds, as far as a date-time holds a time. Empty with no step
+// forward (fewer than two readings).
+std::optional<double> nominalSpacing(const GraphSeries& series);
+
+// The figures of some readings (levels, in any order), each standing for spacing seconds.
+// A reading is above the limit when it is higher than the limit level. Empty without
+// readings.
+std::optional<AcousticFigures> readingFigures(std::vector<float> readings, std::optional<double> spacing,
+    std::optional<float> limit = std::nullopt);
 
 // Over the points first..last, both included, clipped to the series (use cursorRange for
-// the cursors). A reading is above the limit when it is higher than the limit level. Empty
-// when no point in the span holds data. The interval is that of the whole series, so a
-// span of one reading still covers one interval.
+// the cursors), with the nominal spacing of the whole series, so a span of one reading
+// still covers one spacing. Empty when no point in the span holds data.
 std::optional<AcousticFigures> acousticFigures(const GraphSeries& series, int first, int last,
     std::optional<float> limit = std::nullopt);
 
@@ -59,7 +73,7 @@ public:
 
 private:
     int m_points = 0;
-    std::optional<double> m_interval;
+    std::optional<double> m_spacing;
     // Distinct levels of the readings, rising; a point's id is its level's index there,
     // kNoReading for a point without data.
     std::vector<float> m_levels;

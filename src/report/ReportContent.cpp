@@ -215,7 +215,7 @@ ReportFacts reportFacts(const ReportSource& source, const QString& programVersio
         facts.measurement.push_back({GetText(u"Report.Start"), formatDateTime(s.x[std::size_t(extent->first)], f)});
         facts.measurement.push_back({GetText(u"Report.End"), formatDateTime(s.x[std::size_t(extent->second)], f)});
     }
-    if (const std::optional<double> interval = readingInterval(s))
+    if (const std::optional<double> interval = nominalSpacing(s))
         facts.measurement.push_back({GetText(u"Report.Interval"), formatLevel(*interval, f) + QStringLiteral(" s")});
     facts.measurement.push_back({GetText(u"Report.Readings"), QString::number(whole ? whole->readings : 0)});
     if (whole && whole->spanSeconds)

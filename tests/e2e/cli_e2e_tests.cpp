@@ -8,6 +8,7 @@
 #include "files/ProgressSink.h"
 #include "files/TableText.h"
 #include "files/TextExports.h"
+#include "graph/AcousticFigures.h"
 #include "graph/ChartPreparation.h"
 #include "logger/DataSets.h"
 
@@ -120,6 +121,15 @@ QList<QByteArray> waitForLines(Program& program, QByteArray& out, int n, int tim
         out += program.process.readAllStandardOutput();
     }
     return out.split('\n');
+}
+
+// A table file made by hand, as a spreadsheet leaves one.
+QString writeTable(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return file.fileName();
 }
 
 } // namespace
@@ -444,6 +454,44 @@ TEST(CommandLine, ADownloadThatStallsEndsWithItsResultAndWritesNothing)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "an earlier download");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files) == QStringList{"kept.rec"}) << "no piece left beside it";
+}
+
+TEST(CommandLine, StatsOfASeriesWithAGapGiveTheWindowsFigures)
+{
+    // 20 readings 1 s apart, with 61 s between the tenth and the eleventh.
+    QByteArray rows;
+    for (int i = 0; i < 20; ++i) {
+        const QTime at = QTime(14, 0, 0).addSecs(i + (i >= 10 ? 60 : 0));
+        rows += "13.10.2014\t" + at.toString("HH:mm:ss").toLatin1() + ".000\t" + QByteArray::number(70 + i % 7) + ",5\r\n";
+    }
+    QTemporaryDir dir;
+    const QString path = writeTable(dir, "gap.txt", rows);
+    const std::optional<GraphSeries> series = openSeries(path);
+    ASSERT_TRUE(series && series->points() == 20);
+    const AcousticIndex window(*series);
+
+    const Finished all = kslm({"stats", path, "--json"});
+    const std::optional<QList<QJsonObject>> figures = jsonLines(all.out);
+    ASSERT_TRUE(figures && figures->size() == 1) << all.err.constData();
+    const QJsonObject f = figures->first();
+    EXPECT_NEAR(f["spanSeconds"].toDouble(), 20.0, 1e-6);
+    EXPECT_NEAR(f["sel"].toDouble(), f["leq"].toDouble() + 10.0 * std::log10(20.0), 0.2);
+    EXPECT_NEAR(f["sel"].toDouble(), *window.figures(0, 19)->sel, 1e-9);
+
+    // Points 5 to 15 as the window's cursors cover them.
+    const Finished part = kslm({"stats", path, "--json", "--from", "2014-10-13T14:00:05", "--to", "2014-10-13T14:01:15"});
+    const std::optional<QList<QJsonObject>> between = jsonLines(part.out);
+    ASSERT_TRUE(between && between->size() == 1) << part.err.constData();
+    const AcousticFigures cursors = *window.figures(5, 15);
+    EXPECT_EQ(between->first()["readings"].toInt(), 11);
+    EXPECT_NEAR(between->first()["spanSeconds"].toDouble(), *cursors.spanSeconds, 1e-9);
+    EXPECT_NEAR(between->first()["sel"].toDouble(), *cursors.sel, 1e-9);
+
+    // Inside the gap there is nothing to count.
+    const Finished none = kslm({"stats", path, "--from", "2014-10-13T14:00:20", "--to", "2014-10-13T14:01:00"});
+    EXPECT_EQ(none.exit, 7);
+    EXPECT_TRUE(none.out.isEmpty()) << none.out.constData();
+    EXPECT_TRUE(none.err.contains("holds no readings from 2014-10-13T14:00:20")) << none.err.constData();
 }
 
 TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)

@@ -115,7 +115,7 @@ TEST(AcousticFigures, PointsWithoutDataTakeNoPart)
     EXPECT_EQ(f.lmax, 80.0);
     EXPECT_EQ(f.l50, 70.0);
     // Points 1 and 3 are two seconds apart over two steps: one second a reading.
-    EXPECT_NEAR(*readingInterval(s), 1.0, kTimeTolerance);
+    EXPECT_NEAR(*nominalSpacing(s), 1.0, kTimeTolerance);
     EXPECT_NEAR(*f.spanSeconds, 2.0, kTimeTolerance);
     EXPECT_NEAR(*f.secondsAboveLimit, 1.0, kTimeTolerance);
 
@@ -168,7 +168,7 @@ TEST(AcousticFigures, OneReadingHasNoIntervalSoNoTimes)
     EXPECT_FALSE(f.spanSeconds);
     EXPECT_FALSE(f.sel);
     EXPECT_FALSE(f.secondsAboveLimit);
-    EXPECT_FALSE(readingInterval(seriesOf({60.0f, 61.0f}, 0.0)));
+    EXPECT_FALSE(nominalSpacing(seriesOf({60.0f, 61.0f}, 0.0)));
 }
 
 // Readings of a meter (0.1 dB steps) wandering with gaps, and as many distinct levels as
@@ -201,6 +201,72 @@ void expectSameFigures(const std::optional<AcousticFigures>& fast, const std::op
     a.leq = plain->leq;
     a.sel = plain->sel;
     EXPECT_EQ(a, *plain) << where;
+}
+
+// 20 readings 1 s apart, ten at 70 dB, then a gap of 61 s as a replugged cable leaves, then
+// ten at 80 dB.
+GraphSeries gapSeries()
+{
+    GraphSeries s = seriesOf(std::vector<float>(20, 70.0f));
+    for (std::size_t i = 10; i < 20; ++i) {
+        s.y[i] = 80.0f;
+        s.x[i] += 60.0 * kOneSecond;
+    }
+    return s;
+}
+
+// Points at these seconds from kStart.
+GraphSeries timedSeries(std::vector<double> seconds)
+{
+    GraphSeries s;
+    for (double t : seconds) {
+        s.x.push_back(kStart + t * kOneSecond);
+        s.y.push_back(60.0f);
+    }
+    return s;
+}
+
+TEST(AcousticFigures, EachReadingStandsForTheNominalSpacingAndAGapForNoData)
+{
+    GraphSeries unfilled = seriesOf({60.0f, 61.0f, 62.0f, kNone, kNone}, 2.0);
+    unfilled.x[3] = unfilled.x[4] = 0.0;
+    struct Case {
+        const char* what;
+        GraphSeries series;
+        std::optional<double> spacing;
+    };
+    const Case cases[] = {
+        {"a rate of 0.5 s", seriesOf(std::vector<float>(10, 80.0f), 0.5), 0.5},
+        {"a gap of 61 s", gapSeries(), 1.0},
+        {"points without data keep their times", seriesOf({60.0f, kNone, kNone, 62.0f, 63.0f}), 1.0},
+        {"of two middle steps the lower", timedSeries({0, 1, 62}), 1.0},
+        {"steps back or of no time left out", timedSeries({0, 2, 2, 1, 3, 5}), 2.0},
+        {"a tail never filled", unfilled, 2.0},
+        {"one reading", seriesOf({kNone, 74.0f}), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> spacing = nominalSpacing(c.series);
+        ASSERT_EQ(spacing.has_value(), c.spacing.has_value()) << c.what;
+        if (c.spacing) {
+            EXPECT_NEAR(*spacing, *c.spacing, kTimeTolerance) << c.what;
+        }
+    }
+
+    // SEL adds the time the readings cover: 10 lg(10 x 0.5 s) above the level.
+    EXPECT_NEAR(*whole(cases[0].series).sel, 80.0 + 10.0 * std::log10(5.0), 1e-6);
+
+    // The gap adds no time: 20 readings cover 20 s, ten of them above the limit.
+    const GraphSeries gap = gapSeries();
+    const AcousticFigures f = whole(gap, 75.0f);
+    EXPECT_EQ(f.readings, 20);
+    EXPECT_NEAR(*f.spanSeconds, 20.0, kTimeTolerance);
+    EXPECT_NEAR(*f.sel, f.leq + 10.0 * std::log10(20.0), 1e-6);
+    EXPECT_NEAR(*f.secondsAboveLimit, 10.0, kTimeTolerance);
+    // Between cursors on the last readings, each still stands for one second.
+    EXPECT_NEAR(*acousticFigures(gap, 15, 19, 75.0f)->secondsAboveLimit, 5.0, kTimeTolerance);
+    const AcousticIndex index(gap);
+    EXPECT_NEAR(*index.figures(0, 19, 75.0f)->sel, *f.sel, 1e-9);
+    EXPECT_NEAR(*index.figures(15, 19, 75.0f)->spanSeconds, 5.0, kTimeTolerance);
 }
 
 TEST(AcousticIndex, GivesTheFiguresOfEverySpan)

@@ -190,6 +190,27 @@ TEST(ReportContent, FactsComeFromTheFunctionsTheWindowsUse)
     EXPECT_TRUE(facts.days.empty()) << "two hours make no day graphs";
 }
 
+TEST(ReportContent, AGapInTheSeriesAddsNoTime)
+{
+    // 20 readings 1 s apart at 70 dB, with 61 s between the tenth and the eleventh.
+    const SystemFormats f = reportFormats(Language::German);
+    ReportSource source;
+    source.chart.series = seriesOf(std::vector<float>(20, 70.0f));
+    for (std::size_t i = 10; i < 20; ++i)
+        source.chart.series.x[i] += 60.0 * kOneSecond;
+    source.chart.limitLevel = 65.0f;
+    placeReportCursors(source, f);
+    const ReportFacts facts = reportFacts(source, QStringLiteral("2.0.0.0"), QDateTime(QDate(2026, 12, 19), QTime(7, 0)), f);
+    EXPECT_EQ(valueOf(facts.measurement, "Messintervall"), "1,0 s");
+    EXPECT_EQ(valueOf(facts.measurement, "Dauer"), "0:00:20,0");
+    const auto row = [&](AcousticFigure figure) {
+        const auto at = std::find(std::begin(kAcousticFigureOrder), std::end(kAcousticFigureOrder), figure);
+        return facts.figures.at(std::size_t(at - std::begin(kAcousticFigureOrder)));
+    };
+    EXPECT_EQ(row(AcousticFigure::Sel).series, "83,0") << "70 dB + 10 lg 20";
+    EXPECT_EQ(row(AcousticFigure::TimeAboveLimit).series, "0:00:20,0");
+}
+
 TEST(ReportContent, LabelsAndFormatsFollowTheLanguage)
 {
     const LanguageGuard english(Language::English);
