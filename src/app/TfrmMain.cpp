@@ -1,5 +1,6 @@
 #include "TfrmMain.h"
 
+#include "FileHandOff.h"
 #include "MessageBoxes.h"
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
@@ -28,6 +29,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -150,6 +153,7 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mdi->setFrameShape(QFrame::NoFrame);
     setCentralWidget(m_mdi);
+    setAcceptDrops(true);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && m_panel && sub->widget() == m_panel)
             btnOutputToGraph->setEnabled(false);
@@ -372,6 +376,33 @@ void TfrmMain::firstShow()
     live->setGeometry(m_panel->parentWidget()->width(), 0, live->width(), m_panel->parentWidget()->height());
     m_liveGraph->setFocus();
     m_run.offerRestore();
+    if (!m_deps.filesAtStart.isEmpty())
+        m_files.OpenPaths(m_deps.filesAtStart);
+}
+
+void TfrmMain::OpenFiles(const QStringList& paths)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    m_files.OpenPaths(paths);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = droppedFiles(*event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the open may show dialogs, which must not run inside it.
+    QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
 }
 
 void TfrmMain::CreateLiveGraph()

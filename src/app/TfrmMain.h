@@ -72,6 +72,8 @@ struct MainWindowDeps {
     bool service = false;
     // The online run's journal, in the user's data folder.
     QString journalPath;
+    // Files named on the command line, opened once the window is shown.
+    QStringList filesAtStart;
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
@@ -101,6 +103,8 @@ public:
     // A graph file in a new graph window; the error text when it cannot be read, and then
     // no window is made.
     std::optional<QString> OpenGraphFile(const QString& path);
+    // Files from outside the open dialog: dropped, handed in by a second start.
+    void OpenFiles(const QStringList& paths);
     void ShowManual();
     void ShowAbout();
     void Setup1Click();
@@ -111,6 +115,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();

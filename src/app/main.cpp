@@ -1,4 +1,5 @@
 #include "AccessibleNames.h"
+#include "FileHandOff.h"
 #include "MessageBoxes.h"
 #include "ProgramFolders.h"
 #include "QtTranslations.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv)
         "window is shown and no display is needed.", "FILE"});
     parser.addOption({"set", "--report: the data set of a .rec file, from 1 (default 1).", "N"});
     parser.addOption({{"o", "output"}, "--report: the PDF file to write.", "REPORT.pdf"});
+    parser.addPositionalArgument("FILE", "Graph files (.ghf), collection files (.rec) and tables (.txt, .csv) to "
+        "open; when kslm_2 runs already, it opens them.", "[FILE...]");
 
     // Help and version are answered on the terminal, without a display.
     QStringList arguments;
@@ -134,6 +137,11 @@ int main(int argc, char** argv)
     if (report)
         return makeReport(parser, dataFolder);
 
+    // A second start with files hands them to the program that runs already.
+    const QStringList files = parser.positionalArguments();
+    FileHandOff handOff(FileHandOff::userSocketPath());
+    if (!files.isEmpty() && handOff.handOver(files))
+        return 0;
     try {
         auto* splash = new TfrmAbout;
         splash->setSplash(true);
@@ -156,8 +164,10 @@ int main(int argc, char** argv)
             portListFor(parser.values("port"), port.listPorts()),
             programFolder(QCoreApplication::applicationDirPath(), dataFolder),
             nullptr, &setupPort, parser.isSet("service"),
-            QDir(dataFolder).filePath(QStringLiteral("online-run.journal"))};
+            QDir(dataFolder).filePath(QStringLiteral("online-run.journal")), files};
         TfrmMain window(deps, splash);
+        QObject::connect(&handOff, &FileHandOff::filesHandedIn, &window, &TfrmMain::OpenFiles);
+        handOff.listen();
         window.showMaximized();
         return app.exec();
     } catch (const std::exception& e) {

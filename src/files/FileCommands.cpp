@@ -166,9 +166,13 @@ void FileCommands::OpenCollectionFile()
     m_openExtension = *form.defaultExtension;
     const std::optional<QString> path =
         m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
-    if (!path)
-        return;
-    const CollectionRead read = readCollectionFile(*path);
+    if (path)
+        openCollectionPath(*path);
+}
+
+void FileCommands::openCollectionPath(const QString& path)
+{
+    const CollectionRead read = readCollectionFile(path);
     if (!read.image) {
         showError(read.error);
         return;
@@ -182,22 +186,38 @@ void FileCommands::OpenSingleFile()
     const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenSingle, commaSystem());
     const std::optional<QString> path =
         m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
-    if (!path)
-        return;
-    switch (openSingleBranch(*path)) {
+    if (path)
+        openSinglePath(*path);
+}
+
+void FileCommands::openSinglePath(const QString& path)
+{
+    switch (openSingleBranch(path)) {
     case FileBranch::GraphFile:
-        if (const std::optional<QString> error = m_host.openGraphFile(*path))
+        if (const std::optional<QString> error = m_host.openGraphFile(path))
             showError(*error);
         break;
     case FileBranch::CommaText:
-        OpenTextTable(*path, ',');
+        OpenTextTable(path, ',');
         break;
     case FileBranch::TabText:
-        OpenTextTable(*path, '\t');
+        OpenTextTable(path, '\t');
         break;
     default:
-        showMessage(GetText(u"Files.UnknownOpenType").arg(*path, fileExtension(*path)));
+        showMessage(GetText(u"Files.UnknownOpenType").arg(path, fileExtension(path)));
         break;
+    }
+}
+
+void FileCommands::OpenPaths(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (fileExtension(path) == u".rec") {
+            m_host.openDataSetWindow();
+            openCollectionPath(path);
+        } else {
+            openSinglePath(path);
+        }
     }
 }
 

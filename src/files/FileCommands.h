@@ -33,6 +33,9 @@ public:
 
     void OpenCollectionFile();
     void OpenSingleFile();
+    // Files named outside the open dialog (the command line, a drop, a second start), each
+    // as the open command of its kind opens it: ".rec" as a collection, the rest by extension.
+    void OpenPaths(const QStringList& paths);
     // A capture file in a new single-values window; nullptr when none opens.
     TfrmDataCapture* OpenCaptureFile();
     // A text file in a new table window; nullptr when the file cannot be opened.
@@ -50,6 +53,8 @@ public:
 private:
     bool commaSystem() const;
     std::optional<QString> chooseSaveFile(FileDialogCase which);
+    void openCollectionPath(const QString& path);
+    void openSinglePath(const QString& path);
     bool writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch);
     void showMessage(const QString& text);
     void showError(const QString& text);

@@ -28,6 +28,7 @@ struct SimulatedSystem {
     VirtualTimer mainTimer{clock};
     VirtualTimer maxMinTimer{clock, 500};
     QString journalPath = dir.filePath("online-run.journal");
+    QStringList filesAtStart;
 
     explicit SimulatedSystem(const MeterOptions& options = {}, std::uint32_t startTick = 0,
         DateTime startTime = 46'000.5)
@@ -40,6 +41,6 @@ struct SimulatedSystem {
         return MainWindowDeps{port, clock, mainTimer, maxMinTimer,
             [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
             SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
-            dialogs, &setupPort, service, journalPath};
+            dialogs, &setupPort, service, journalPath, filesAtStart};
     }
 };

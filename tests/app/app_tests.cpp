@@ -1,4 +1,5 @@
 #include "core/DateFormat.h"
+#include "app/FileHandOff.h"
 #include "app/ProgramFolders.h"
 #include "app/QtTranslations.h"
 #include "app/Settings.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 TEST(ProgramFolders, ManualByLanguage)
 {
@@ -260,4 +263,38 @@ TEST(WindowArrangement, PanelKeepsItsSizeTheOthersShareTheRoomRightOfIt)
         if (c.how == Arrangement::Tile)
             EXPECT_EQ(covered, expectedRoom.width() * expectedRoom.height()) << c.name << ": no gaps";
     }
+}
+
+TEST(FileHandOff, ASecondStartHandsItsFilesToTheRunningProgramOnly)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath("files");
+    EXPECT_FALSE(FileHandOff(socket).handOver({"a.ghf"})) << "nobody runs yet";
+
+    FileHandOff running(socket);
+    ASSERT_TRUE(running.listen());
+    EXPECT_FALSE(FileHandOff(socket).listen()) << "the running program keeps receiving";
+    QStringList received;
+    QObject::connect(&running, &FileHandOff::filesHandedIn, [&received](const QStringList& paths) { received = paths; });
+    // The second start runs in a process of its own; here it is a thread, so the running
+    // side's event loop can answer while it waits.
+    bool handed = false;
+    QThread* second = QThread::create([&] { handed = FileHandOff(socket).handOver({dir.filePath("night 1.ghf"), "/tmp/b.rec"}); });
+    second->start();
+    QElapsedTimer waited;
+    waited.start();
+    while (received.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    second->wait();
+    delete second;
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(received, (QStringList{dir.filePath("night 1.ghf"), "/tmp/b.rec"}));
+}
+
+TEST(FileHandOff, AMessageCutShortOrTooLongHoldsNoFile)
+{
+    EXPECT_EQ(handOffPaths(handOffMessage({"/a b/c.ghf", "/d.rec"})), (QStringList{"/a b/c.ghf", "/d.rec"}));
+    EXPECT_TRUE(handOffPaths("/a.ghf\n/b.g").isEmpty());
+    EXPECT_TRUE(handOffPaths(QByteArray(kMaxHandOffBytes, 'a') + '\n').isEmpty());
+    EXPECT_TRUE(handOffPaths("").isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AccessibleNames.h"
+#include "app/FileHandOff.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "files/GraphFile.h"
@@ -33,6 +34,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -335,6 +338,41 @@ TEST(TfrmMain, FastSlowKeyFlipsTheIndicatorWithinASecond)
     f.clock.runFor(1000);
     EXPECT_EQ(fast->text(), "SLOW");
     EXPECT_FALSE(f.meter.state().fast);
+}
+
+// Files named on the command line, dropped on the window or handed in by a second start
+// open as their open commands open them; a file of no known kind says so and opens nothing.
+TEST(TfrmMain, FilesFromOutsideOpenByTheirKind)
+{
+    MainWindowFixture f;
+    const QString graph = QString(KSLM_FIXTURES) + "/report/street.ghf";
+    const QString table = f.dir.filePath("two points.csv");
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("01.01.2027,12:00:00,50,5\r\n01.01.2027,12:00:01,51,5\r\n");
+    file.close();
+    f.filesAtStart = {graph, table};
+    TfrmMain& w = f.start();
+    QCoreApplication::processEvents();
+    const auto titles = [&w] {
+        QStringList shown;
+        for (QMdiSubWindow* sub : w.findChild<QMdiArea*>()->subWindowList())
+            shown << sub->widget()->windowTitle();
+        return shown;
+    };
+    EXPECT_TRUE(titles().contains(graph));
+    EXPECT_TRUE(titles().contains(QFileInfo(table).absoluteFilePath()));
+
+    const qsizetype windows = titles().size();
+    BoxAnswer box;
+    box.answerWith(QMessageBox::Ok);
+    w.OpenFiles({f.dir.filePath("notes.doc")});
+    EXPECT_TRUE(box.text.contains("notes.doc")) << box.text.toStdString();
+    EXPECT_EQ(titles().size(), windows);
+
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(graph), QUrl("https://example.org/night.ghf")});
+    EXPECT_EQ(droppedFiles(dropped), QStringList{graph});
 }
 
 TEST(TfrmMain, GraphFileOpensInANewWindowExactlyAsSaved)

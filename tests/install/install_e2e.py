@@ -94,6 +94,37 @@ def desktop_integration(prefix, work):
     check(kind == "application/x-kslm-datasets", "xdg-mime query filetype logger.rec: " + kind)
 
 
+def opens_files(prefix, work):
+    # `kslm_2 FILE` opens a graph window on it; a second start with a file hands it to the
+    # running program and ends.
+    sim = subprocess.Popen([os.path.join(prefix, "bin", "metersim")], stdout=subprocess.PIPE)
+    program = None
+    try:
+        device = sim.stdout.readline().decode().strip()
+        home = os.path.join(work, "home-files")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", HOME=home,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        env.pop("QT_QPA_PLATFORM", None)
+        kslm_2 = os.path.join(prefix, "bin", "kslm_2")
+        program = subprocess.Popen([kslm_2, "--port", device, os.path.join(work, "night.ghf")], env=env, cwd=work)
+        app = connected_program("Verbindung On")
+        titled = lambda name: lambda: find(app, lambda n: n.getRoleName() in ("frame", "internal frame", "panel")
+                                            and n.name.endswith(name))
+        wait_for("a graph window on night.ghf", 30, titled("night.ghf"))
+        shutil.copy(os.path.join(work, "night.ghf"), os.path.join(work, "day.ghf"))
+        second = subprocess.run([kslm_2, "day.ghf"], env=env, cwd=work, timeout=30)
+        check(second.returncode == 0, "the second start handed its file over: %d" % second.returncode)
+        wait_for("a graph window on day.ghf in the running program", 30, titled("day.ghf"))
+    finally:
+        if program is not None:
+            program.kill()
+            program.wait()
+        sim.terminate()
+        sim.wait()
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         if sys.argv[1] == "--deb":
@@ -115,6 +146,7 @@ def main():
 
         installed = files_under(prefix)
         desktop_integration(prefix, work)
+        opens_files(prefix, work)
         manuals = os.path.join(prefix, "share", "kslm_2", "Instruction Manual")
         help_opens(prefix, work, "de", "Verbindung On", "Hilfsdatei", os.path.join(manuals, "4412 7306 de 01.pdf"),
                    "Daten öffnen")
