@@ -6,6 +6,7 @@
 #include "graph/ChartModel.h"
 #include "graph/GraphStatistics.h"
 #include "graph/GraphTexts.h"
+#include "graph/Weighting.h"
 
 #include <QBuffer>
 
@@ -26,6 +27,8 @@ void useLikeAGraphWindow(ChartModel& chart)
         cursorStatistics(chart.series, thumbs.first, thumbs.second);
         setDataPointMarker(chart, thumbs.second, formats);
     }
+    weightingSummary(chart.series, formats);
+    levelUnit(commonWeighting(chart.series));
     for (const DeleteListRow& row : deleteListRows(chart))
         formatDateTime(row.x, formats);
     formatDateTime(chart.look.xScale.manualMin, formats);
@@ -54,5 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const GraphFileRead read = readGraphFile(buffer);
     if (read.chart.has_value() != read.error.isEmpty())
         std::abort();
+    if (read.chart) {
+        // The weightings read are ones a run could have written: each at a point, rising,
+        // and written again they read back the same.
+        const GraphSeries& series = read.chart->series;
+        for (std::size_t i = 0; i < series.weightings.size(); ++i)
+            if (series.weightings[i].first >= series.points() || (i > 0 && series.weightings[i].first <= series.weightings[i - 1].first))
+                std::abort();
+        QByteArray again = buildGraphFile(*read.chart);
+        QBuffer rebuilt(&again);
+        rebuilt.open(QIODevice::ReadOnly);
+        const GraphFileRead reread = readGraphFile(rebuilt);
+        if (!reread.chart || reread.chart->series.weightings != series.weightings
+            || reread.chart->limitLevel != read.chart->limitLevel)
+            std::abort();
+        useLikeAGraphWindow(*read.chart);
+    }
     return 0;
 }

@@ -27,9 +27,14 @@ GraphFileRead failure(const QString& error)
     return {std::nullopt, error};
 }
 
-constexpr char kLimitMagic[4] = {'K', 'S', 'L', 'L'};
+constexpr qsizetype kTrailerMagicSize = 4;
+constexpr char kLimitMagic[kTrailerMagicSize] = {'K', 'S', 'L', 'L'};
 constexpr std::uint16_t kLimitVersion = 1;
-constexpr qsizetype kLimitTrailerSize = sizeof kLimitMagic + 2 + 4;
+constexpr qsizetype kLimitTrailerSize = kTrailerMagicSize + 2 + 4;
+constexpr char kWeightingMagic[kTrailerMagicSize] = {'K', 'S', 'L', 'W'};
+constexpr std::uint16_t kWeightingVersion = 1;
+constexpr qsizetype kWeightingHeaderSize = kTrailerMagicSize + 2 + 4;
+constexpr qsizetype kWeightingSpanSize = 4 + 1 + 1;
 
 QByteArray limitTrailer(float level)
 {
@@ -40,17 +45,86 @@ QByteArray limitTrailer(float level)
     return trailer;
 }
 
-// The limit level of the trailer that follows the payload; reads no more than the trailer.
+QByteArray weightingTrailer(const std::vector<WeightingSpan>& spans)
+{
+    QByteArray trailer(kWeightingHeaderSize + qsizetype(spans.size()) * kWeightingSpanSize, '\0');
+    char* at = trailer.data();
+    std::memcpy(at, kWeightingMagic, sizeof kWeightingMagic);
+    qToLittleEndian(kWeightingVersion, at + 4);
+    qToLittleEndian(std::uint32_t(spans.size()), at + 6);
+    at += kWeightingHeaderSize;
+    for (const WeightingSpan& span : spans) {
+        qToLittleEndian(std::uint32_t(span.first), at);
+        at[4] = char(span.weighting.frequency);
+        at[5] = char(span.weighting.time);
+        at += kWeightingSpanSize;
+    }
+    return trailer;
+}
+
+// The limit level of a limit trailer; reads no more than the trailer.
 std::optional<float> readLimitTrailer(QIODevice& device)
 {
     const QByteArray trailer = device.read(kLimitTrailerSize);
-    if (trailer.size() != kLimitTrailerSize || std::memcmp(trailer.data(), kLimitMagic, sizeof kLimitMagic) != 0
-        || qFromLittleEndian<std::uint16_t>(trailer.data() + 4) != kLimitVersion)
+    if (trailer.size() != kLimitTrailerSize || qFromLittleEndian<std::uint16_t>(trailer.data() + 4) != kLimitVersion)
         return std::nullopt;
     const auto level = qFromLittleEndian<float>(trailer.data() + 6);
     if (!(level >= kLimitLevelRange[0] && level <= kLimitLevelRange[1]))
         return std::nullopt;
     return level;
+}
+
+// The spans of a weighting trailer, each starting at one of the series' points, rising, no
+// two alike in a row; empty when the trailer is anything else. Reads no more than the
+// spans that many points can have.
+std::vector<WeightingSpan> readWeightingTrailer(QIODevice& device, int points)
+{
+    const QByteArray header = device.read(kWeightingHeaderSize);
+    if (header.size() != kWeightingHeaderSize || qFromLittleEndian<std::uint16_t>(header.data() + 4) != kWeightingVersion)
+        return {};
+    const auto count = qFromLittleEndian<std::uint32_t>(header.data() + 6);
+    if (count > std::uint32_t(points))
+        return {};
+    const QByteArray bytes = device.read(qint64(count) * kWeightingSpanSize);
+    if (bytes.size() != qsizetype(count) * kWeightingSpanSize)
+        return {};
+    std::vector<WeightingSpan> spans;
+    spans.reserve(count);
+    for (qsizetype i = 0; i < bytes.size(); i += kWeightingSpanSize) {
+        const auto first = qFromLittleEndian<std::uint32_t>(bytes.constData() + i);
+        const auto frequency = std::uint8_t(bytes[i + 4]);
+        const auto time = std::uint8_t(bytes[i + 5]);
+        if (first >= std::uint32_t(points) || (!spans.empty() && int(first) <= spans.back().first)
+            || frequency > std::uint8_t(FrequencyWeighting::C) || time > std::uint8_t(TimeWeighting::Slow))
+            return {};
+        const WeightingSpan span{int(first), {FrequencyWeighting(frequency), TimeWeighting(time)}};
+        if (spans.empty() ? span.weighting == Weighting{} : span.weighting == spans.back().weighting)
+            return {};
+        spans.push_back(span);
+    }
+    return spans;
+}
+
+// What follows the payload: each trailer at most once, in any order; anything else ends
+// the reading there.
+void readTrailers(QIODevice& device, ChartModel& chart)
+{
+    bool limitRead = false;
+    bool weightingRead = false;
+    for (;;) {
+        const QByteArray magic = device.peek(kTrailerMagicSize);
+        if (magic.size() != kTrailerMagicSize)
+            return;
+        if (!limitRead && std::memcmp(magic.data(), kLimitMagic, kTrailerMagicSize) == 0) {
+            chart.limitLevel = readLimitTrailer(device);
+            limitRead = true;
+        } else if (!weightingRead && std::memcmp(magic.data(), kWeightingMagic, kTrailerMagicSize) == 0) {
+            chart.series.weightings = readWeightingTrailer(device, chart.series.points());
+            weightingRead = true;
+        } else {
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -61,8 +135,15 @@ QByteArray buildGraphFile(const ChartModel& model)
     QByteArray file(kLengthSize, '\0');
     qToLittleEndian(std::uint32_t(block.size()), file.data());
     file += block;
+    // The limit first: a reader that knows the limit alone finds it right after the payload.
     if (model.limitLevel)
         file += limitTrailer(*model.limitLevel);
+    // The unknown weighting of the points before the first span is no span of the file.
+    std::vector<WeightingSpan> spans = weightingChanges(model.series);
+    if (!spans.empty() && spans.front().weighting == Weighting{})
+        spans.erase(spans.begin());
+    if (!spans.empty())
+        file += weightingTrailer(spans);
     return file;
 }
 
@@ -129,7 +210,7 @@ GraphFileRead readGraphFile(QIODevice& device)
     std::optional<ChartModel> chart = loadChartState(device, qsizetype(n));
     if (!chart)
         return failure(device.pos() - start < qint64(n) && device.atEnd() ? kStreamReadError : kInvalidGraphError);
-    chart->limitLevel = readLimitTrailer(device);
+    readTrailers(device, *chart);
     return {std::move(chart), {}};
 }
 

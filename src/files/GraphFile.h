@@ -12,9 +12,12 @@
 // chart state block. The graph template is a graph file named graph.ghf in the template
 // folder.
 //
-// A chart with a limit level carries it after the payload, where older readers never
-// look, so their files open there as before: "KSLL", u16 version 1, f32 level, all
-// little-endian. Bytes after the payload that are not exactly such a trailer are ignored.
+// After the payload, where older readers never look, so their files open there as before,
+// come trailers, all little-endian: a chart with a limit level carries "KSLL", u16 version
+// 1, f32 level; then a series whose readings know their weighting carries "KSLW", u16
+// version 1, u32 n, and n spans of u32 first point, u8 frequency weighting (1 A, 2 C) and
+// u8 time weighting (1 FAST, 2 SLOW; 0 unknown in both). A trailer that is not exactly one
+// of these is ignored, and so is whatever follows it.
 
 // The texts of the program's error box.
 extern const QString kStreamReadError;   // fewer bytes than the length field promises

@@ -251,8 +251,35 @@ std::optional<AcousticFigures> AcousticIndex::figures(int first, int last, std::
     return figuresOf(present, m_spacing, limit);
 }
 
-QString acousticFigureLabel(AcousticFigure figure)
+QString acousticFigureLabel(AcousticFigure figure, const Weighting& weighting)
 {
+    const QString frequency = frequencyWeightingText(weighting.frequency);
+    if (!frequency.isEmpty()) {
+        // Time weighting shapes the extremes and the levels exceeded, not the energy mean.
+        const QString weighted = QStringLiteral("L") + frequency + timeWeightingText(weighting.time).left(1);
+        switch (figure) {
+        case AcousticFigure::Leq:
+            return QStringLiteral("L") + frequency + QStringLiteral("eq");
+        case AcousticFigure::Lmax:
+            return weighted + QStringLiteral("max");
+        case AcousticFigure::Lmin:
+            return weighted + QStringLiteral("min");
+        case AcousticFigure::L5:
+            return weighted + QStringLiteral("5");
+        case AcousticFigure::L10:
+            return weighted + QStringLiteral("10");
+        case AcousticFigure::L50:
+            return weighted + QStringLiteral("50");
+        case AcousticFigure::L90:
+            return weighted + QStringLiteral("90");
+        case AcousticFigure::L95:
+            return weighted + QStringLiteral("95");
+        case AcousticFigure::Sel:
+        case AcousticFigure::Span:
+        case AcousticFigure::TimeAboveLimit:
+            break;
+        }
+    }
     switch (figure) {
     case AcousticFigure::Leq:
         return GetText(u"TfrmGraph.lblLeq");
@@ -326,21 +353,21 @@ QString acousticFigureText(const std::optional<AcousticFigures>& figures, Acoust
 }
 
 QString acousticFigureLines(const std::optional<AcousticFigures>& figures, const QString& labelSuffix,
-    const SystemFormats& formats)
+    const SystemFormats& formats, const Weighting& weighting)
 {
     QString text;
     for (AcousticFigure figure : kAcousticFigureOrder)
-        text += acousticFigureLabel(figure) + labelSuffix + u':' + acousticFigureText(figures, figure, formats) + u'\n';
+        text += acousticFigureLabel(figure, weighting) + labelSuffix + u':' + acousticFigureText(figures, figure, formats) + u'\n';
     return text;
 }
 
 QString acousticClipboardText(std::optional<float> limit, const std::optional<AcousticFigures>& series,
-    const std::optional<AcousticFigures>& between, const SystemFormats& formats)
+    const std::optional<AcousticFigures>& between, const SystemFormats& formats, const Weighting& weighting)
 {
     return GetText(u"TfrmGraph.lblAcoustics") + u':' + GetText(u"TfrmGraph.lblAcousticsNote") + u'\n'
         + GetText(u"TfrmGraph.chkLimit") + u':' + (limit ? formatLevel(*limit, formats) : QString()) + u'\n'
-        + acousticFigureLines(series, QString(), formats)
-        + acousticFigureLines(between, u' ' + GetText(u"TfrmGraph.lblAcousticsAB"), formats);
+        + acousticFigureLines(series, QString(), formats, weighting)
+        + acousticFigureLines(between, u' ' + GetText(u"TfrmGraph.lblAcousticsAB"), formats, weighting);
 }
 
 QJsonObject acousticFiguresJson(const AcousticFigures& f)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartModel.h"
+#include "Weighting.h"
 #include "core/SystemFormats.h"
 
 #include <QJsonObject>
@@ -92,8 +93,9 @@ inline constexpr AcousticFigure kAcousticFigureOrder[] = {AcousticFigure::Leq, A
     AcousticFigure::Lmin, AcousticFigure::L5, AcousticFigure::L10, AcousticFigure::L50, AcousticFigure::L90,
     AcousticFigure::L95, AcousticFigure::Sel, AcousticFigure::Span, AcousticFigure::TimeAboveLimit};
 
-// The caption of a figure from the text table ("Leq", "Dauer", ...).
-QString acousticFigureLabel(AcousticFigure figure);
+// The caption of a figure from the text table ("Leq", "Dauer", ...); a level with the
+// weighting its readings share where that is known ("LAeq", "LAFmax", "LC10").
+QString acousticFigureLabel(AcousticFigure figure, const Weighting& weighting = {});
 // Levels with one decimal, no unit; times as h:mm:ss with tenths ("1:06:40,0").
 QString acousticFigureText(const std::optional<AcousticFigures>& figures, AcousticFigure figure,
     const SystemFormats& formats);
@@ -102,11 +104,11 @@ QString formatDuration(double seconds, const SystemFormats& formats);
 // One "label:value" line per figure, each label followed by labelSuffix (" zwischen A und
 // B"); every line ends in a line feed. Also the text form of the command line's stats.
 QString acousticFigureLines(const std::optional<AcousticFigures>& figures, const QString& labelSuffix,
-    const SystemFormats& formats);
+    const SystemFormats& formats, const Weighting& weighting = {});
 
 // "Akustik kopieren": the note, the limit, the series' figures, then those between A and B.
 QString acousticClipboardText(std::optional<float> limit, const std::optional<AcousticFigures>& series,
-    const std::optional<AcousticFigures>& between, const SystemFormats& formats);
+    const std::optional<AcousticFigures>& between, const SystemFormats& formats, const Weighting& weighting = {});
 
 // The figures as a JSON object for the command line: readings, leq, lmax, lmin, l5, l10,
 // l50, l90, l95 in dB, sel, spanSeconds, secondsAboveLimit; null where there is no value.

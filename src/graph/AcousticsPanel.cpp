@@ -79,17 +79,15 @@ AcousticsPanel::AcousticsPanel(const SystemFormats& formats, QWidget* parent) : 
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
-    const QString scopes[] = {GetText(u"TfrmGraph.lblAcousticsSeries"), GetText(u"TfrmGraph.lblAcousticsAB")};
-    grid->addWidget(new QLabel(scopes[0]), 0, 1);
-    grid->addWidget(new QLabel(scopes[1]), 0, 2);
+    m_scopes = {GetText(u"TfrmGraph.lblAcousticsSeries"), GetText(u"TfrmGraph.lblAcousticsAB")};
+    grid->addWidget(new QLabel(m_scopes[0]), 0, 1);
+    grid->addWidget(new QLabel(m_scopes[1]), 0, 2);
     for (std::size_t row = 0; row < std::size(kAcousticFigureOrder); ++row) {
-        const QString label = acousticFigureLabel(kAcousticFigureOrder[row]);
-        grid->addWidget(new QLabel(label), int(row) + 1, 0);
+        m_captions[row] = new QLabel;
+        grid->addWidget(m_captions[row], int(row) + 1, 0);
         for (std::size_t scope = 0; scope < 2; ++scope) {
             auto* edit = new QLineEdit;
             edit->setObjectName(QStringLiteral("txt") + QLatin1String(kFieldNames[row]) + (scope == 1 ? QStringLiteral("AB") : QString()));
-            // The captions are separate labels; a screen reader needs them on the field.
-            edit->setAccessibleName(label + u' ' + scopes[scope]);
             edit->setReadOnly(true);
             edit->setMaximumWidth(96);
             grid->addWidget(edit, int(row) + 1, int(scope) + 1);
@@ -97,6 +95,7 @@ AcousticsPanel::AcousticsPanel(const SystemFormats& formats, QWidget* parent) : 
         }
     }
     column->addLayout(grid);
+    setWeighting({});
 
     m_btnCopy = new QPushButton(GetText(u"TfrmGraph.btnCopyAcoustics"));
     m_btnCopy->setObjectName(QStringLiteral("btnCopyAcoustics"));
@@ -117,6 +116,17 @@ void AcousticsPanel::showFigures(const std::optional<AcousticFigures>& series, c
     for (std::size_t row = 0; row < std::size(kAcousticFigureOrder); ++row) {
         m_fields[0][row]->setText(acousticFigureText(series, kAcousticFigureOrder[row], m_formats));
         m_fields[1][row]->setText(acousticFigureText(between, kAcousticFigureOrder[row], m_formats));
+    }
+}
+
+void AcousticsPanel::setWeighting(const Weighting& weighting)
+{
+    for (std::size_t row = 0; row < std::size(kAcousticFigureOrder); ++row) {
+        const QString label = acousticFigureLabel(kAcousticFigureOrder[row], weighting);
+        m_captions[row]->setText(label);
+        // The captions are separate labels; a screen reader needs them on the field.
+        for (std::size_t scope = 0; scope < 2; ++scope)
+            m_fields[scope][row]->setAccessibleName(label + u' ' + m_scopes[scope]);
     }
 }
 

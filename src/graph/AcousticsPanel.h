@@ -25,6 +25,8 @@ public:
     explicit AcousticsPanel(const SystemFormats& formats, QWidget* parent = nullptr);
 
     void showFigures(const std::optional<AcousticFigures>& series, const std::optional<AcousticFigures>& between);
+    // The captions of the levels name the weighting their readings share.
+    void setWeighting(const Weighting& weighting);
     // Empties the figures between the cursors (an online run starts).
     void clearBetween();
     // By the program: changes the controls and reports nothing.
@@ -51,4 +53,6 @@ private:
     QLabel* m_lblLimitAlarm = nullptr;
     QPushButton* m_btnCopy = nullptr;
     std::array<std::array<QLineEdit*, std::size(kAcousticFigureOrder)>, 2> m_fields{};
+    std::array<QLabel*, std::size(kAcousticFigureOrder)> m_captions{};
+    std::array<QString, 2> m_scopes;
 };

@@ -484,7 +484,7 @@ void ChartView::applyLook()
     styleAxis(m_plot->xAxis2, fore, text);
     styleAxis(m_plot->yAxis2, fore, text);
     m_plot->xAxis->setLabel(look.xAxisLabel);
-    m_plot->yAxis->setLabel(look.yAxisLabel);
+    m_plot->yAxis->setLabel(levelAxisTitle(look.yAxisLabel, commonWeighting(m_model.series)));
     const bool frame = look.borderType != BorderType::NoBorder;
     m_plot->xAxis2->setVisible(frame);
     m_plot->yAxis2->setVisible(frame);

@@ -3,5 +3,5 @@
 // The read-only fields of the graph window's info and statistics panels.
 enum class GraphField {
     StartTime, DataNo, Max, MaxTime, Min, MinTime, AvgAll,
-    CursorA, CursorATime, CursorB, CursorBTime, MaxAB, MaxABTime, MinAB, MinABTime, AvgAB,
+    CursorA, CursorATime, CursorB, CursorBTime, MaxAB, MaxABTime, MinAB, MinABTime, AvgAB, Weighting,
 };

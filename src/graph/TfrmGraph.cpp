@@ -1,5 +1,7 @@
 #include "TfrmGraph.h"
 
+#include "graph/Weighting.h"
+
 #include "core/TextTable.h"
 #include "files/GraphFile.h"
 #include "graph/AcousticsPanel.h"
@@ -376,10 +378,16 @@ QWidget* TfrmGraph::buildInfoPanel()
     grid->addWidget(addField(GraphField::Min, QStringLiteral("txtMin"), GetText(u"TfrmGraph.lblMin")), 1, 5);
     grid->addWidget(caption(at, panel), 1, 6);
     grid->addWidget(addField(GraphField::MinTime, QStringLiteral("txtMinTime"), GetText(u"TfrmGraph.lblMin") + QStringLiteral(" @")), 1, 7);
+    grid->addWidget(caption(GetText(u"TfrmGraph.lblWeighting"), panel), 0, 8);
+    QLineEdit* weighting = addField(GraphField::Weighting, QStringLiteral("txtWeighting"), GetText(u"TfrmGraph.lblWeighting"));
+    // Room for a weighting that changed once; more changes scroll, and the tooltip holds them all.
+    weighting->setMinimumWidth(weighting->fontMetrics().horizontalAdvance(QStringLiteral("A FAST; C SLOW ab 00:00:00")) + 12);
+    grid->addWidget(weighting, 0, 9);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 1);
     grid->setColumnStretch(7, 3);
+    grid->setColumnStretch(9, 3);
     return panel;
 }
 
@@ -483,13 +491,27 @@ void TfrmGraph::refreshChart()
 {
     m_acousticIndex.reset();
     m_view->reloadSeries();
+    showWeighting();
     m_view->redraw();
+}
+
+void TfrmGraph::showWeighting()
+{
+    const QString text = weightingSummary(m_model.series, m_host.formats());
+    QLineEdit* weighting = field(GraphField::Weighting);
+    if (weighting->text() == text)
+        return;
+    weighting->setText(text);
+    weighting->setCursorPosition(0);
+    weighting->setToolTip(text);
+    m_pnlAcoustics->setWeighting(commonWeighting(m_model.series));
 }
 
 void TfrmGraph::RefreshGraphSummary()
 {
     m_acousticIndex.reset();
     m_view->reloadSeries();
+    showWeighting();
     const SystemFormats& f = m_host.formats();
     const std::optional<GraphSummary> summary = summarizeGraph(m_model.series);
     if (!summary) {
@@ -515,6 +537,7 @@ void TfrmGraph::RefreshGraphSummary()
 void TfrmGraph::seriesReset()
 {
     m_view->reloadSeries();
+    showWeighting();
     m_panel12->clear();
     bindSlider();
 }
@@ -652,7 +675,7 @@ void TfrmGraph::onlineRunEnded()
 void TfrmGraph::copyAcoustics()
 {
     const auto [series, between] = currentAcousticFigures();
-    QGuiApplication::clipboard()->setText(acousticClipboardText(m_model.limitLevel, series, between, m_host.formats()));
+    QGuiApplication::clipboard()->setText(acousticClipboardText(m_model.limitLevel, series, between, m_host.formats(), commonWeighting(m_model.series)));
 }
 
 void TfrmGraph::UndoZoom()

@@ -118,6 +118,8 @@ private:
     QWidget* buildInfoPanel();
     QWidget* buildStatisticPanel();
     QWidget* buildDataSetsPanel();
+    // The weighting field and the acoustics panel's captions, after the series changed.
+    void showWeighting();
     QLineEdit* addField(GraphField which, const QString& name, const QString& spoken, const QString& initial = {});
 
     void activated();

@@ -316,6 +316,71 @@ TEST(GraphFile, LimitLevelFollowsThePayloadWhereOlderReadersDoNotLook)
     }
 }
 
+TEST(GraphFile, WeightingsFollowTheLimitWhereOlderReadersDoNotLook)
+{
+    const Weighting aFast{FrequencyWeighting::A, TimeWeighting::Fast};
+    const Weighting cSlow{FrequencyWeighting::C, TimeWeighting::Slow};
+    ChartModel chart = fixtureChart();
+    chart.limitLevel = 85.5f;
+    chart.series.weightings = {{0, aFast}, {2, cSlow}};
+    ChartModel withLimit = fixtureChart();
+    withLimit.limitLevel = 85.5f;
+    const QByteArray plain = buildGraphFile(withLimit);
+    const QByteArray file = buildGraphFile(chart);
+    // A reader of the limit alone finds the file it knows, then bytes it never reads.
+    ASSERT_EQ(file.first(plain.size()), plain);
+    const QByteArray trailer("KSLW\x01\x00\x02\x00\x00\x00"
+                             "\x00\x00\x00\x00\x01\x01"
+                             "\x02\x00\x00\x00\x02\x02", 22);
+    EXPECT_EQ(file.sliced(plain.size()), trailer);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("weighting.ghf"));
+    ASSERT_EQ(WriteGraphFile(chart, path), std::nullopt);
+    const GraphFileRead saved = readGraphFile(path);
+    ASSERT_TRUE(saved.chart) << saved.error.toStdString();
+    EXPECT_TRUE(*saved.chart == chart);
+    // Without a limit the weightings come straight after the payload.
+    ChartModel noLimit = chart;
+    noLimit.limitLevel.reset();
+    const GraphFileRead alone = readBytes(buildGraphFile(noLimit));
+    ASSERT_TRUE(alone.chart);
+    EXPECT_TRUE(*alone.chart == noLimit);
+    // A series whose readings know no weighting carries no trailer.
+    EXPECT_EQ(buildGraphFile(withLimit), plain);
+
+    // What is not exactly a weighting trailer leaves the series without weightings, the limit
+    // and the points as they were.
+    const auto variant = [&](int at, QByteArray with) {
+        QByteArray bytes = file;
+        bytes.replace(plain.size() + at, with.size(), with);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"another magic", variant(3, "X")},
+        {"a later version", variant(4, "\x02")},
+        {"more spans than points", variant(6, "\x04")},
+        {"a count of 2^32 - 1", plain + trailer.first(6) + QByteArray("\xFF\xFF\xFF\xFF", 4)},
+        {"cut short", file.chopped(1)},
+        {"a span past the points", variant(16, "\x03")},
+        {"spans not rising", variant(16, QByteArray(1, '\0'))},
+        {"an unknown frequency weighting", variant(20, "\x03")},
+        {"an unknown time weighting", variant(21, "\x07")},
+        {"the same weighting twice in a row", variant(20, "\x01\x01")},
+        {"an unknown weighting first", variant(14, QByteArray(2, '\0'))},
+    };
+    for (const auto& c : damaged) {
+        const GraphFileRead other = readBytes(c.bytes);
+        ASSERT_TRUE(other.chart) << c.name;
+        EXPECT_TRUE(other.chart->series.weightings.empty()) << c.name;
+        EXPECT_EQ(other.chart->limitLevel, 85.5f) << c.name;
+        EXPECT_EQ(other.chart->series.y, chart.series.y) << c.name;
+    }
+}
+
 TEST(GraphFile, ReplacingKeepsNoOldBytes)
 {
     QTemporaryDir dir;

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <qcustomplot.h>
 #include <QToolButton>
 
 #include <functional>
@@ -285,6 +286,62 @@ TEST_F(AcousticsWindowTest, LimitComesBackFromTheGraphFile)
     EXPECT_EQ(opened->acousticsPanel()->edtLimit()->text(), QStringLiteral("77,5 dB"));
     EXPECT_EQ(text(opened, AcousticFigure::TimeAboveLimit, AcousticScope::Series),
         text(saved, AcousticFigure::TimeAboveLimit, AcousticScope::Series));
+}
+
+TEST_F(AcousticsWindowTest, WeightingOfTheReadingsNamesTheFieldsAxisAndFigures)
+{
+    const Weighting aFast{FrequencyWeighting::A, TimeWeighting::Fast};
+    const Weighting cSlow{FrequencyWeighting::C, TimeWeighting::Slow};
+    const struct {
+        const char* name;
+        std::vector<WeightingSpan> spans;
+        const char* field;
+        const char* axis;
+        const char* leq;
+        const char* lmax;
+    } cases[] = {
+        {"A FAST throughout", {{0, aFast}}, "A FAST", "dB(A)", "LAeq", "LAFmax"},
+        {"a data set", {{0, {FrequencyWeighting::C, TimeWeighting::Unknown}}}, "C", "dB(C)", "LCeq", "LCmax"},
+        {"changed mid-run", {{0, aFast}, {200, cSlow}}, "A FAST; C SLOW ab 12:01:40", "dB", "Leq", "Lmax"},
+        {"unknown", {}, "", "dB", "Leq", "Lmax"},
+    };
+    for (const auto& c : cases) {
+        auto* saved = new TfrmGraph(GraphRole::File, host);
+        windows.emplace_back(saved);
+        ChartModel& m = saved->chart();
+        PrepareChart(m, std::nullopt, 130.0f, 30.0f, kStart + 200 * kOneSecond, kStart, 400);
+        m.look.yAxisLabel = QStringLiteral("dB");
+        for (int i = 0; i < 400; ++i) {
+            m.series.x[std::size_t(i)] = kStart + i * 0.5 * kOneSecond;
+            m.series.y[std::size_t(i)] = sawtooth(i);
+        }
+        m.series.weightings = c.spans;
+        // Saved and opened again, as a user would see it.
+        QByteArray bytes = buildGraphFile(m);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        GraphFileRead read = readGraphFile(buffer);
+        ASSERT_TRUE(read.chart) << c.name;
+        auto* opened = new TfrmGraph(GraphRole::File, host);
+        windows.emplace_back(opened);
+        opened->chart() = std::move(*read.chart);
+        opened->show();
+        opened->RefreshGraphSummary();
+        showPanel(opened);
+        QLineEdit* field = opened->field(GraphField::Weighting);
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.field)) << c.name;
+        EXPECT_EQ(field->toolTip(), QString::fromUtf8(c.field)) << c.name;
+        EXPECT_EQ(opened->view()->plot()->yAxis->label(), QString::fromUtf8(c.axis)) << c.name;
+        const AcousticsPanel* panel = opened->acousticsPanel();
+        EXPECT_EQ(panel->field(AcousticFigure::Leq, AcousticScope::Series)->accessibleName(),
+            QString::fromUtf8(c.leq) + QStringLiteral(" Messreihe")) << c.name;
+        EXPECT_EQ(panel->field(AcousticFigure::Lmax, AcousticScope::Between)->accessibleName(),
+            QString::fromUtf8(c.lmax) + QStringLiteral(" zwischen A und B")) << c.name;
+        bool captionShown = false;
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            captionShown = captionShown || label->text() == QString::fromUtf8(c.lmax);
+        EXPECT_TRUE(captionShown) << c.name;
+    }
 }
 
 TEST_F(AcousticsWindowTest, EveryControlOfThePanelHasAnAccessibleName)
