@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     // A chart or a reason, never both, never neither.
-    const GraphFileRead read = readGraphFile(buffer);
+    GraphFileRead read = readGraphFile(buffer);
     if (read.chart.has_value() != read.error.isEmpty())
         std::abort();
     if (read.chart) {

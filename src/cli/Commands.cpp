@@ -91,7 +91,10 @@ const std::vector<CliCommand>& cliCommands()
             "FILE is a graph file (.ghf), a collection file (.rec, with --set), a table file (.txt, .csv) or a "
             "run's journal. --from and "
             "--to keep the readings from T to T, both included: ISO 8601 (2014-10-13T09:05:30) or the "
-            "system's date and time.",
+            "system's date and time. The weighting line names the readings' frequency and time weighting "
+            "and, where it changed, each change with the time of its first reading; --json gives "
+            "frequencyWeighting and timeWeighting where all readings share one (null otherwise) and "
+            "weightings, one object per change (from: its first reading's index, time, both weightings).",
             {{"set", "N", "The data set of a collection file, from 1.", {}},
                 {"from", "T", "The first time to count.", {}}, {"to", "T", "The last time to count.", {}},
                 jsonOption(), isoOption()},

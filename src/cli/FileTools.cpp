@@ -169,6 +169,7 @@ int runStats(const QCommandLineParser& args)
         const DateTime x = chart.series.x[std::size_t(i)];
         if ((from && x < *from) || (to && x > *to))
             continue;
+        series.setWeightingFrom(series.points(), chart.series.weightingAt(i));
         series.x.push_back(x);
         series.y.push_back(chart.series.y[std::size_t(i)]);
         if (chart.series.hasData(i))
@@ -180,6 +181,7 @@ int runStats(const QCommandLineParser& args)
               << (to ? isoDateTime(*to) : QStringLiteral("its end")) << Qt::endl;
         return kExitNoReadings;
     }
+    const Weighting common = commonWeighting(series);
     const std::optional<GraphSummary> summary = summarizeGraph(series);
     // Each reading stands for the whole series' spacing, as between the window's cursors.
     const std::optional<AcousticFigures> figures
@@ -197,6 +199,15 @@ int runStats(const QCommandLineParser& args)
         object.insert("min", level(levels.minimum ? std::optional<double>(levels.minimum->level) : std::nullopt));
         object.insert("minTime", levels.minimum ? QJsonValue(isoDateTime(levels.minimum->time)) : QJsonValue());
         object.insert("average", level(levels.average));
+        const auto orNull = [](const QString& text) { return text.isEmpty() ? QJsonValue() : QJsonValue(text); };
+        object.insert("frequencyWeighting", orNull(frequencyWeightingText(common.frequency)));
+        object.insert("timeWeighting", orNull(timeWeightingText(common.time)));
+        QJsonArray changes;
+        for (const WeightingSpan& span : weightingChanges(series))
+            changes.append(QJsonObject{{"from", span.first}, {"time", isoDateTime(series.x[std::size_t(span.first)])},
+                {"frequencyWeighting", orNull(frequencyWeightingText(span.weighting.frequency))},
+                {"timeWeighting", orNull(timeWeightingText(span.weighting.time))}});
+        object.insert("weightings", changes);
         out() << jsonLine(object) << Qt::endl;
         return kExitOk;
     }
@@ -208,11 +219,12 @@ int runStats(const QCommandLineParser& args)
           << label(u"TfrmGraph.lblSamplingRate")
           << (summary ? formatRate(summary->samplingRate, formats) + u' ' + GetText(u"TfrmGraph.lblSamplingRateUnit") : QString()) << '\n'
           << label(u"TfrmGraph.lblDataNo") << series.points() << '\n'
+          << label(u"TfrmGraph.lblWeighting") << weightingSummary(series, formats) << '\n'
           << label(u"TfrmGraph.lblMax") << point(levels.maximum) << '\n'
           << label(u"TfrmGraph.lblMin") << point(levels.minimum) << '\n'
           << label(u"TfrmGraph.lblAvgAll") << (levels.average ? formatLevel(*levels.average, formats) : QString())
           << '\n'
-          << acousticFigureLines(figures, QString(), formats) << Qt::flush;
+          << acousticFigureLines(figures, QString(), formats, common) << Qt::flush;
     return kExitOk;
 }
 

@@ -106,7 +106,7 @@ constexpr TextEntry kTexts[] = {
     {"Report.Time", "Time", "Zeit"},
     {"Report.Title", "Measurement report", "Messbericht"},
     {"Report.UnknownInput", "\"%1\": a report is made of a graph file (.ghf) or a data set collection file (.rec).", "\"%1\": ein Bericht entsteht aus einer Grafikdatei (.ghf) oder einer Messreihen-Sammeldatei (.rec)."},
-    {"Report.Weighting", "Frequency weighting", "Frequenzbewertung"},
+    {"Report.Weighting", "Weighting", "Bewertung"},
     {"TfrmAbout.Caption", "About  kslm-2 For Sound Level Meter", "Über kslm-2 Schallpegelmessgerät"},
     {"TfrmAbout.lblTitle", "Sound Level Meter Software", "Schallpegelmessgeräte Software"},
     {"TfrmAbout.lblVersion", "Version:", "Version:"},

@@ -41,8 +41,6 @@ ReportSource reportSourceFromWindow(const TfrmGraph& window, const std::optional
         if (row >= 0 && row < grid->rowCount()) {
             source.dataSet = row + 1;
             source.dataSets = grid->rowCount();
-            if (const QTableWidgetItem* weighting = grid->item(row, 5))
-                source.weightingA = weighting->text() == QStringLiteral("A");
         }
     }
     return source;

@@ -141,7 +141,6 @@ ReportRead reportSourceFromCollection(const QString& path, int dataSet, const st
     source.sha256 = sha256Hex(*read.image);
     source.dataSet = dataSet;
     source.dataSets = sets;
-    source.weightingA = store.sets[std::size_t(dataSet - 1)].weightingA();
     placeReportCursors(source, formats);
     return {std::move(source), QString()};
 }
@@ -220,14 +219,14 @@ ReportFacts reportFacts(const ReportSource& source, const QString& programVersio
     facts.measurement.push_back({GetText(u"Report.Readings"), QString::number(whole ? whole->readings : 0)});
     if (whole && whole->spanSeconds)
         facts.measurement.push_back({GetText(u"TfrmGraph.lblSpan"), formatDuration(*whole->spanSeconds, f)});
+    if (const QString weighting = weightingSummary(s, f); !weighting.isEmpty())
+        facts.measurement.push_back({GetText(u"Report.Weighting"), weighting});
 
     facts.origin.push_back({GetText(u"Report.Source"), source.sourceName});
     if (!source.sha256.isEmpty())
         facts.origin.push_back({QStringLiteral("SHA-256"), source.sha256});
     if (source.dataSet && source.dataSets)
         facts.origin.push_back({GetText(u"Report.DataSet"), GetText(u"Report.DataSetOf").arg(*source.dataSet).arg(*source.dataSets)});
-    if (source.weightingA)
-        facts.origin.push_back({GetText(u"Report.Weighting"), *source.weightingA ? QStringLiteral("A") : QStringLiteral("C")});
     facts.origin.push_back({GetText(u"Report.Program"), QStringLiteral("kslm_2 ") + programVersion});
 
     if (const std::optional<GraphSummary> summary = summarizeGraph(s)) {
@@ -254,7 +253,7 @@ ReportFacts reportFacts(const ReportSource& source, const QString& programVersio
     for (AcousticFigure figure : kAcousticFigureOrder) {
         if (figure == AcousticFigure::TimeAboveLimit && !limit)
             continue;
-        facts.figures.push_back({acousticFigureLabel(figure), acousticFigureText(whole, figure, f),
+        facts.figures.push_back({acousticFigureLabel(figure, commonWeighting(s)), acousticFigureText(whole, figure, f),
             acousticFigureText(between, figure, f)});
     }
 

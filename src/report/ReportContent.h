@@ -25,7 +25,6 @@ struct ReportSource {
     QString sha256;                   // of the file's bytes, hex; empty without a file
     std::optional<int> dataSet;       // from 1, for a data set of a collection
     std::optional<int> dataSets;      // how many the collection holds
-    std::optional<bool> weightingA;   // the data set's frequency weighting
 };
 
 // Dates, times and numbers of a report follow its language, not the machine's locale, so a
@@ -97,7 +96,7 @@ struct ReportClassRow {
 
 struct ReportFacts {
     QString title;
-    std::vector<ReportLine> measurement; // start, end, interval, readings, weighting
+    std::vector<ReportLine> measurement; // start, end, interval, readings, duration, weighting
     std::vector<ReportLine> origin;      // source file, hash, data set, program
     std::vector<ReportLine> summary;     // the info and cursor panels' fields
     QString limit;                       // the limit line, or empty

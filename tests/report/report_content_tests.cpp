@@ -252,11 +252,11 @@ TEST(ReportContent, DataSetOfACollectionAsTheDataSetWindowShowsIt)
     EXPECT_EQ(source.cursors, (PointRange{1, 3}));
     EXPECT_EQ(source.dataSet, 2);
     EXPECT_EQ(source.dataSets, 2);
-    EXPECT_EQ(source.weightingA, false);
     EXPECT_EQ(source.sha256, sha256Hex(bytes));
     const ReportFacts facts = reportFacts(source, {}, QDateTime(), f);
     EXPECT_EQ(valueOf(facts.origin, "Messreihe"), "2 von 2");
-    EXPECT_EQ(valueOf(facts.origin, "Frequenzbewertung"), "C");
+    EXPECT_EQ(valueOf(facts.measurement, "Bewertung"), "C");
+    EXPECT_EQ(facts.figures.front().label, QStringLiteral("LCeq"));
     EXPECT_EQ(valueOf(facts.measurement, "Messintervall"), "60,0 s");
 
     struct Bad {

@@ -179,7 +179,7 @@ TEST(ReportPdf, DataSetOfACollectionReadsAsTheSameDataSetSavedAsAGraphFile)
     const QByteArray ghfPdf = renderReportPdf(graphFileSource(ghf), kVersion, kCreated);
 
     // Only the lines that tell where the series came from differ.
-    const QRegularExpression origin(QStringLiteral("^\\s*(Quelldatei|SHA-256|Frequenzbewertung|Messreihe \\d+ von)"));
+    const QRegularExpression origin(QStringLiteral("^\\s*(Quelldatei|SHA-256|Messreihe \\d+ von)"));
     const auto content = [&](const QByteArray& pdf) {
         QStringList lines = simplified(pdfText(pdf)).split(u'\n');
         lines.removeIf([&](const QString& line) { return origin.match(line).hasMatch(); });
@@ -191,7 +191,8 @@ TEST(ReportPdf, DataSetOfACollectionReadsAsTheSameDataSetSavedAsAGraphFile)
     const QString recText = simplified(pdfText(recPdf));
     EXPECT_TRUE(recText.contains("SHA-256 " + sha256Hex(bytes)));
     EXPECT_TRUE(recText.contains(QStringLiteral("Messreihe 2 von 2")));
-    EXPECT_TRUE(recText.contains(QStringLiteral("Frequenzbewertung A")));
+    // The graph file keeps the data set's weighting, so both name it.
+    EXPECT_TRUE(recText.contains(QStringLiteral("Bewertung A")));
     EXPECT_TRUE(simplified(pdfText(ghfPdf)).contains("SHA-256 " + sha256Hex(fileBytes(ghf))));
 }
 
