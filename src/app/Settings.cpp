@@ -1,6 +1,9 @@
 #include "Settings.h"
 
+#include "files/FileWriting.h"
 #include "online/RunSetup.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 #include <cctype>
@@ -78,6 +81,13 @@ void readValue(QSettings& store, const char* key, T& value, Convert convert)
         value = T(converted);
 }
 
+// QSettings passes on only that the format's writer failed; why is kept here.
+QString& settingsWriteFailure()
+{
+    static QString reason;
+    return reason;
+}
+
 } // namespace
 
 Settings readSettings(QSettings& store)
@@ -98,13 +108,27 @@ Settings readSettings(QSettings& store)
     return s;
 }
 
-void writeSettings(QSettings& store, const Settings& s)
+std::optional<QString> writeSettings(QSettings& store, const Settings& s)
 {
+    settingsWriteFailure().clear();
     store.setValue("RealTimeRate", double(s.realTimeRate));
     store.setValue("LastConnectedPort", s.lastConnectedPort);
     store.setValue("LastConnectedPortName", s.lastConnectedPortName);
     store.setValue("LastConnectedModel", s.lastConnectedModel);
     store.sync();
+    if (store.status() != QSettings::AccessError)
+        return std::nullopt;
+    if (!settingsWriteFailure().isEmpty())
+        return cannotCreateText(store.fileName(), settingsWriteFailure());
+    // Qt stopped before the format's writer, at its lock file or the file itself, and keeps
+    // the system's words to itself: the one writer tries the same bytes and says why.
+    QSettings::SettingsMap map;
+    for (const QString& key : store.allKeys())
+        map.insert(key, store.value(key));
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    writeSettingsFile(text, map);
+    return writeWholeFile(store.fileName(), text.data());
 }
 
 std::optional<Language> readLanguage(QSettings& store)
@@ -142,7 +166,12 @@ bool writeSettingsFile(QIODevice& device, const QSettings::SettingsMap& map)
     QByteArray text = "[General]\n";
     for (auto it = map.begin(); it != map.end(); ++it)
         text += it.key().toUtf8() + '=' + escapedValue(it.value().toString()).toUtf8() + '\n';
-    return device.write(text) == text.size();
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const std::optional<QString> failure = file ? writeThrough(*file, text)
+        : device.write(text) == text.size()   ? std::nullopt
+                                              : std::optional(device.errorString());
+    settingsWriteFailure() = failure.value_or(QString());
+    return !failure;
 }
 
 QSettings::Format settingsFormat()

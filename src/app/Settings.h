@@ -19,7 +19,9 @@ struct Settings {
 // User scope, organisation "KV700". Every value that is missing or unreadable keeps its
 // default; nothing is reported.
 Settings readSettings(QSettings& store);
-void writeSettings(QSettings& store, const Settings& settings);
+// Writes the file at once; the error text with its path and the system's reason, or nothing.
+// A failed write leaves the old file as it was.
+std::optional<QString> writeSettings(QSettings& store, const Settings& settings);
 
 // The language of the windows, "Language" = "en" or "de", which the user sets by hand;
 // nothing when missing or anything else. The program never writes it.

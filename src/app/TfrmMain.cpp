@@ -570,7 +570,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_settings.lastConnectedPort = m_link.portIndex();
     m_settings.lastConnectedPortName = m_link.portName();
     m_settings.lastConnectedModel = m_link.meterModel();
-    writeSettings(m_deps.settings, m_settings);
+    if (const std::optional<QString> error = writeSettings(m_deps.settings, m_settings))
+        showError(*error);
     event->accept();
 }
 

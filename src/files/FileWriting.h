@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
 
@@ -10,17 +11,23 @@
 QString cannotCreateText(const QString& path, const QString& reason);
 QString cannotOpenText(const QString& path, const QString& reason);
 
-// A file replaced as a whole: written beside the old one and renamed over it at commit,
-// so a failure part-way leaves the old file whole. The first failure is kept and reported
-// with the path; an uncommitted file is dropped.
+// Writes bytes to an open file and hands them to the system and on to the disk, checking
+// each step: Qt 6.4 takes a short write or a failed flush without an error, and a save
+// file commits over it. The system's reason ("No space left on device") when a step failed.
+std::optional<QString> writeThrough(QFileDevice& file, QByteArrayView bytes);
+
+// The one way a file of the user's is written: beside the old one, renamed over it at
+// commit, so a failure part-way leaves the old file byte for byte. The first failure is
+// kept and reported with the path; an uncommitted file is dropped.
 class AtomicFile {
 public:
     explicit AtomicFile(const QString& path);
 
     // False with error() set when the file cannot be created.
     bool open();
-    void write(QByteArrayView bytes);
-    // Replaces the old file; the error text, or nothing.
+    // False once any write has failed; later writes are dropped.
+    bool write(QByteArrayView bytes);
+    // Replaces the old file once everything reached the disk; the error text, or nothing.
     std::optional<QString> commit();
     const std::optional<QString>& error() const { return m_error; }
 

@@ -1,9 +1,10 @@
 #include "GraphFile.h"
 
+#include "FileWriting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -154,27 +155,19 @@ bool isGraphFileName(const QString& path)
 
 std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& path)
 {
-    const auto cannotCreate = [&path](const QString& reason) {
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
-    };
     const QByteArray bytes = buildGraphFile(model);
     // Nothing is written that the reader would refuse, such as a run of more points than
     // a graph file holds. The payload is checked without the limit trailer after it.
     const qsizetype payload = qFromLittleEndian<std::uint32_t>(bytes.constData());
     if (payload > kMaxChartStateSize || !loadChartState(QByteArrayView(bytes).sliced(kLengthSize, payload)))
-        return cannotCreate(QStringLiteral("The chart does not fit a graph file."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotCreate(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return cannotCreate(file.errorString());
-    return std::nullopt;
+        return cannotCreateText(path, QStringLiteral("The chart does not fit a graph file."));
+    return writeWholeFile(path, bytes);
 }
 
 GraphFileRead readGraphFile(const QString& path)
 {
     const auto cannotOpen = [&path](const QString& reason) {
-        return failure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        return failure(cannotOpenText(path, reason));
     };
     // A FIFO would block the open until someone writes to it, a device never ends.
     const QFileInfo info(path);

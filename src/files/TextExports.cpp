@@ -32,7 +32,8 @@ LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separa
             appendCp1252(bytes, line);
             ++end.done;
             if (bytes.size() >= kWriteChunk) {
-                file.write(bytes);
+                if (!file.write(bytes))
+                    break; // the commit reports it
                 bytes.clear();
             }
         }
@@ -60,7 +61,8 @@ LoopEnd saveTableText(const TableSource& table, ItemRange range, char separator,
         appendTableLine(bytes, *t, row, separator, formats.decimalSeparator);
         ++end.done;
         if (bytes.size() >= kWriteChunk) {
-            file.write(bytes);
+            if (!file.write(bytes))
+                break; // the commit reports it
             bytes.clear();
         }
         progress.show(row - range.first + 1);

@@ -154,8 +154,13 @@ DownloadResult MemoryDownload::DownloadMemory()
     // of the last good image.
     if (result != DownloadResult::Ok)
         return result;
-    if (const std::optional<QString> folder = WriteTempImage(m_programFolder, m_image))
-        throw TempFolderError{*folder};
+    // The image is whole in memory: a working file the disk refused is reported, and the
+    // data sets are shown all the same.
+    if (const std::optional<TempImageFailure> failure = WriteTempImage(m_programFolder, m_image)) {
+        if (failure->folder)
+            throw TempFolderError{failure->text};
+        m_view.showError(failure->text);
+    }
     result = decodeImage(m_image, m_lastAddress);
     if (result == DownloadResult::Ok) {
         m_shownImage = workingFileBytes(m_image);
@@ -174,10 +179,13 @@ std::optional<QString> MemoryDownload::OpenCollection(const QByteArray& image)
         return std::nullopt;
     if (const std::optional<QString> error = collectionDecodeError(result))
         return error;
-    if (const std::optional<QString> folder = WriteTempImage(m_programFolder, image))
-        return folder; // the temp folder cannot be made: its path is the message
+    const std::optional<TempImageFailure> failure = WriteTempImage(m_programFolder, image);
+    if (failure && failure->folder)
+        return failure->text; // its path is the message
     m_shownImage = workingFileBytes(image);
     m_view.ShowDataSet(m_store, 0);
+    if (failure)
+        return failure->text;
     return std::nullopt;
 }
 

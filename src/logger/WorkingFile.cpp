@@ -2,8 +2,9 @@
 
 #include "DataSets.h"
 
+#include "files/FileWriting.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -27,18 +28,14 @@ QByteArray workingFileBytes(QByteArrayView image)
     return w ? image.first(std::min<qsizetype>(*w + 257, image.size())).toByteArray() : QByteArray();
 }
 
-std::optional<QString> WriteTempImage(const QString& programFolder, QByteArrayView image)
+std::optional<TempImageFailure> WriteTempImage(const QString& programFolder, QByteArrayView image)
 {
     const QString folder = tempFolder(programFolder);
     if (!QDir().mkpath(folder))
-        return QDir::toNativeSeparators(folder);
-    const std::optional<int> w = memoryPointerLow16(image);
-    if (!w)
+        return TempImageFailure{QDir::toNativeSeparators(folder), true};
+    if (!memoryPointerLow16(image))
         return std::nullopt;
-    QSaveFile file(workingFilePath(programFolder));
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    file.write(workingFileBytes(image));
-    file.commit();
+    if (std::optional<QString> error = writeWholeFile(workingFilePath(programFolder), workingFileBytes(image)))
+        return TempImageFailure{std::move(*error), false};
     return std::nullopt;
 }

@@ -16,7 +16,10 @@ QString workingFilePath(const QString& programFolder);
 // W + 257, or the whole image when it is shorter; nothing for an image without W.
 QByteArray workingFileBytes(QByteArrayView image);
 
-// Replaces the working file whole. Gives the temp folder's path when that folder cannot
-// be made, and then writes nothing. An image too short to hold W, or a file that cannot be
-// written, leaves the old file as it was, without a word.
-std::optional<QString> WriteTempImage(const QString& programFolder, QByteArrayView image);
+// Replaces the working file whole. An image too short to hold W leaves the old file as it
+// was, without a word.
+struct TempImageFailure {
+    QString text;        // the temp folder's path when it cannot be made, else the write's error
+    bool folder = false; // the folder could not be made, and nothing was written
+};
+std::optional<TempImageFailure> WriteTempImage(const QString& programFolder, QByteArrayView image);

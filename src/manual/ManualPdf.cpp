@@ -1,12 +1,14 @@
 // Lays out the manual, Markdown with pictures by file name, as an A4 PDF with page numbers:
 // manual_pdf MANUAL.md PICTURE_FOLDER OUT.pdf, under QT_QPA_PLATFORM=offscreen.
+#include "files/FileWriting.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -90,13 +92,10 @@ int main(int argc, char** argv)
     breakBeforeChapters(doc);
 
     QDir().mkpath(QFileInfo(args[3]).absolutePath());
-    QSaveFile out(args[3]);
-    if (!out.open(QIODevice::WriteOnly)) {
-        QTextStream(stderr) << "manual_pdf: " << args[3] << ": " << out.errorString() << "\n";
-        return 1;
-    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&out);
+        QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(300);
@@ -104,8 +103,8 @@ int main(int argc, char** argv)
         writer.setTitle(doc.begin().text());
         doc.print(&writer);
     }
-    if (!out.commit()) {
-        QTextStream(stderr) << "manual_pdf: " << args[3] << ": " << out.errorString() << "\n";
+    if (const std::optional<QString> error = writeWholeFile(args[3], pdf.data())) {
+        QTextStream(stderr) << "manual_pdf: " << *error << "\n";
         return 1;
     }
     return pictures ? 0 : 1;

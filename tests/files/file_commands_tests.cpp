@@ -1,5 +1,6 @@
 #include "FakeFileDialogs.h"
 #include "FileBytes.h"
+#include "support/FullDisk.h"
 
 #include "files/CollectionFile.h"
 #include "files/FileCommands.h"
@@ -302,26 +303,44 @@ TEST(FileCommands, TheRangeDialogDecidesWhatIsWritten)
 TEST(FileCommands, AFailedSaveReportsAndKeepsTheWindowOpen)
 {
     FilesFixture f;
-    QPointer<TfrmGraph> live = f.graphWindow(GraphRole::Live, 10, 10);
-    f.graph.onlineMark = true;
     writeBytes(f.path("a-file"), "");
-    // A folder that cannot be written to: as root every folder can, so a file stands in.
-    const QString blocked = f.path("a-file") + "/live.ghf";
-    f.graph.answers = {QMessageBox::Yes, QMessageBox::Yes};
-    f.dialogs.saveAnswers = {blocked, f.path("live.ghf")};
+    for (const bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "no such folder");
+        std::optional<FullDisk> disk;
+        // A folder that cannot be written to: as root every folder can, so a file stands in.
+        QString blocked = f.path("a-file") + "/live.ghf";
+        if (fullDisk) {
+            disk.emplace();
+            disk->keep("live.ghf", "an earlier run");
+            ASSERT_TRUE(disk->fill());
+            blocked = disk->path("live.ghf");
+        }
+        QPointer<TfrmGraph> live = f.graphWindow(GraphRole::Live, 10, 10);
+        f.graph.onlineMark = true;
+        f.graph.errors.clear();
+        f.graph.answers = {QMessageBox::Yes, QMessageBox::Yes};
+        f.dialogs.saveAnswers = {blocked, f.path("live.ghf")};
 
-    live->outerWindow()->close();
-    QApplication::processEvents();
-    ASSERT_TRUE(live);
-    EXPECT_TRUE(live->isVisible());
-    ASSERT_EQ(f.graph.errors.size(), 1u);
-    EXPECT_TRUE(f.graph.errors[0].startsWith("Cannot create file \"" + blocked + "\". ")) << f.graph.errors[0].toStdString();
-    EXPECT_TRUE(f.graph.onlineMark);
+        live->outerWindow()->close();
+        QApplication::processEvents();
+        ASSERT_TRUE(live);
+        EXPECT_TRUE(live->isVisible());
+        ASSERT_EQ(f.graph.errors.size(), 1u);
+        const QString said = "Cannot create file \"" + blocked + "\". ";
+        if (disk) {
+            EXPECT_EQ(f.graph.errors[0], said + disk->reason());
+            EXPECT_EQ(bytesOf(blocked), "an earlier run");
+            disk.reset();
+        } else {
+            EXPECT_TRUE(f.graph.errors[0].startsWith(said)) << f.graph.errors[0].toStdString();
+        }
+        EXPECT_TRUE(f.graph.onlineMark);
 
-    live->outerWindow()->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(live) << "a save that wrote its file lets the window go";
-    EXPECT_TRUE(readGraphFile(f.path("live.ghf")).chart);
+        live->outerWindow()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(live) << "a save that wrote its file lets the window go";
+        EXPECT_TRUE(readGraphFile(f.path("live.ghf")).chart);
+    }
 }
 
 TEST(FileCommands, TableWindowOpensAtItsDesignedSizeInside)

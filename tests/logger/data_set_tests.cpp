@@ -298,7 +298,8 @@ TEST(WorkingFile, HoldsTheFirstWPlus257BytesOrTheWholeImage)
     QFile blocker(dir.filePath("blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const std::optional<QString> error = WriteTempImage(dir.filePath("blocked"), image);
+    const std::optional<TempImageFailure> error = WriteTempImage(dir.filePath("blocked"), image);
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, dir.filePath("blocked/temp"));
+    EXPECT_TRUE(error->folder);
+    EXPECT_EQ(error->text, dir.filePath("blocked/temp"));
 }
