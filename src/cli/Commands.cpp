@@ -63,6 +63,40 @@ const std::vector<CliCommand>& cliCommands()
                 {"count", "N", "Number of readings.", {}}, {"duration", "T", "Length of the run.", {}},
                 outputOption("The file to write (.ghf, .txt, .csv)."), jsonOption(), isoOption()},
             runRecord},
+        {"monitor", "--port DEV --out DIR [--rate S] [--config FILE] [--mqtt URL]",
+            "Run a monitoring station: readings day after day, a file a day, published over MQTT.",
+            "Runs until stopped (SIGTERM or Ctrl+C). A reading is taken every S seconds (1 to 3600, default 1) and "
+            "written at once to DIR/DAY.journal, so a killed station loses none. At local midnight and at a stop "
+            "the day is written as DIR/DAY.ghf and DIR/DAY.csv, and kslm_2 draws its report, DIR/DAY.pdf; a "
+            "start on the same day goes on with that day, and one on a later day first writes the days left "
+            "unwritten. A meter unplugged is waited for and goes on by itself when it is back. Below the "
+            "free-space floor (min-free-mb, default 100) nothing more is written until there is room again. "
+            "Messages go to stderr with journald's priority prefixes.\n\n"
+            "With --mqtt mqtt://HOST:PORT/PREFIX (mqtts:// for TLS) each reading is published to "
+            "PREFIX/STATION/level (QoS 0), each minute's Leq and Lmax to PREFIX/STATION/leq1m (QoS 1), limit "
+            "crossings to PREFIX/STATION/alarm and a retained PREFIX/STATION/status, which the broker turns to "
+            "offline when the station goes without a word. QoS 1 messages wait through an outage of the broker "
+            "(queue= of them, the oldest dropped first and counted in the status).\n\n"
+            "The configuration file holds key=value lines: port, out, rate, mqtt (the command line wins over "
+            "them), station (default the host name), limit (dB), min-free-mb, queue, and mqtt-ca, mqtt-user and "
+            "mqtt-password, which are taken from the file only.",
+            {{"port", "DEV", "The meter's serial port; a /dev/serial/by-id/ name survives a replug.", {}},
+                {"out", "DIR", "The station's folder.", {}},
+                {"rate", "S", "Seconds between readings (default 1).", {}},
+                {"config", "FILE", "The station's configuration file.", {}},
+                {"mqtt", "URL", "The broker and the topics' prefix: mqtt://HOST:PORT/PREFIX.", {}}},
+            runMonitor},
+        {"collect", "--mqtt URL --out DIR [--config FILE]",
+            "Gather the 1-minute levels of every station under a prefix into daily files.",
+            "Subscribes to PREFIX/+/leq1m and writes each station's minutes to DIR/STATION/DAY.csv (UTF-8, a "
+            "header line, ISO 8601 times with the station's offset, a point decimal), rewritten whole as each "
+            "minute comes; a minute that came twice is one line, and a station's outage is a gap. The broker "
+            "keeps the collector's session, so the minutes of its own restart wait there. The configuration "
+            "file may hold mqtt, out, mqtt-ca, mqtt-user and mqtt-password.",
+            {{"mqtt", "URL", "The broker and the prefix: mqtt://HOST:PORT/PREFIX.", {}},
+                {"out", "DIR", "The folder of the stations' files.", {}},
+                {"config", "FILE", "A configuration file with the broker's login.", {}}},
+            runCollect},
         {"download", "[--port DEV] -o FILE.rec [--retries N]", "Download the logger memory into a data set "
                                                                "collection file.",
             "The same checks and retries as the window program's download. A progress bar goes to stderr "

@@ -10,18 +10,13 @@
 #include <QProcess>
 #include <QTextStream>
 
-namespace {
-
-// Installed, kslm_2 lies beside kslm; in the build tree it lies in its own folder.
-QString windowProgram()
+QString windowProgramPath()
 {
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kslm_2"));
     if (QFileInfo(beside).isExecutable())
         return beside;
     return QStringLiteral(KSLM_2_BUILD_PATH);
 }
-
-} // namespace
 
 int runReport(const QCommandLineParser& args)
 {
@@ -31,7 +26,7 @@ int runReport(const QCommandLineParser& args)
         errors << "kslm report: FILE and -o REPORT.pdf are needed\nTry 'kslm report --help'." << Qt::endl;
         return kExitUsage;
     }
-    const QString program = windowProgram();
+    const QString program = windowProgramPath();
     if (!QFileInfo(program).isExecutable()) {
         errors << "kslm report: kslm_2 was not found beside kslm or at " << program << Qt::endl;
         return kExitFileNotWritten;

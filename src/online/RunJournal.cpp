@@ -117,6 +117,23 @@ void RunJournal::begin(DateTime start, float rate, int count)
     sync();
 }
 
+std::optional<JournalRun> RunJournal::resume()
+{
+    m_file.close();
+    std::optional<JournalRun> run = read();
+    if (!run)
+        return std::nullopt;
+    m_header = journalHeader(run->start, run->rate, run->count);
+    m_records = int(run->x.size());
+    m_file.setFileName(m_path);
+    if (!m_file.open(QIODevice::ReadWrite))
+        return run;
+    const qint64 end = kJournalHeaderSize + qint64(m_records) * kJournalRecordSize;
+    if (!m_file.resize(end) || !m_file.seek(end))
+        m_file.close();
+    return run;
+}
+
 void RunJournal::append(DateTime x, float y, std::uint32_t tickMs)
 {
     if (!m_file.isOpen() || m_records >= kMaxCount)

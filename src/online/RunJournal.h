@@ -49,6 +49,10 @@ public:
 
     // A new run: the file holds its header and nothing else.
     void begin(DateTime start, float rate, int count);
+    // Goes on with the journal already at the path: its run and readings, the file open to
+    // take more after them (a record cut short at its end is cut off). Empty, and nothing
+    // open, when the file holds no journal.
+    std::optional<JournalRun> resume();
     // One reading, flushed to the system at once; onto the disk at most a second later
     // (tickMs is the monotonic tick), so a power cut loses no more than that.
     void append(DateTime x, float y, std::uint32_t tickMs);
