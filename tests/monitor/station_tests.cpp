@@ -1,0 +1,200 @@
+// The station over virtual time: the day's journal, midnight, a restart, the days left
+// behind, the free-space floor, the rate and what goes to the broker.
+#include "MonitorFixture.h"
+
+#include "monitor/MonitorStation.h"
+#include "monitor/MqttMessages.h"
+#include "monitor/StationTime.h"
+
+#include "core/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Station {
+    QTemporaryDir dir;
+    VirtualClock clock;
+    RecordingDays days;
+    RecordingLog log;
+    RecordingTransport transport;
+    MqttSender sender{transport, 1000};
+    qint64 free = 1LL << 40;
+    std::optional<MonitorStation> station;
+
+    explicit Station(DateTime start, std::optional<float> limit = std::nullopt) : clock(0, start)
+    {
+        open(limit);
+    }
+    void open(std::optional<float> limit = std::nullopt)
+    {
+        station.emplace(StationOptions{dir.path(), "site", "noise", 1.0, limit, 1000}, clock, days, log,
+            [this] { return free; }, &sender);
+        station->start();
+        sender.connected();
+    }
+    // A frame every 250 ms, as the meter sends them, for this many seconds.
+    void run(int seconds, float level = 55.0f)
+    {
+        for (int i = 0; i < seconds * 4; ++i) {
+            clock.advance(250);
+            LiveReading r;
+            r.receivedAt = clock.now();
+            r.level = level + float(i % 7);
+            r.weightingA = true;
+            station->takeReading(r);
+            if (i % 4 == 3)
+                station->tick();
+        }
+    }
+    QString journal(const char* day) const { return QDir(dir.path()).filePath(QString(day) + ".journal"); }
+    std::vector<MqttMessage> published(const QString& suffix) const
+    {
+        std::vector<MqttMessage> found;
+        for (const MqttMessage& m : transport.sent)
+            if (m.topic.endsWith(suffix))
+                found.push_back(m);
+        return found;
+    }
+};
+
+std::optional<JournalRun> readJournalFile(const QString& path)
+{
+    return RunJournal(path).read();
+}
+
+} // namespace
+
+TEST(Station, MidnightWritesTheDayWholeAndStartsTheNext)
+{
+    Station s(at(2027, 1, 4, 23, 58, 30));
+    s.run(180);
+    ASSERT_TRUE(s.days.written.contains("2027-01-04"));
+    const DayReadings& first = s.days.written["2027-01-04"];
+    const DayReadings& second = s.station->today();
+    EXPECT_EQ(second.name, "2027-01-05");
+    EXPECT_EQ(first.x.size() + second.x.size(), 180u) << "one reading a second";
+    EXPECT_GE(first.x.size(), 89u);
+    for (DateTime x : first.x)
+        EXPECT_EQ(dayName(x), "2027-01-04");
+    for (DateTime x : second.x)
+        EXPECT_EQ(dayName(x), "2027-01-05");
+    EXPECT_FALSE(QFile::exists(s.journal("2027-01-04"))) << "its files hold the day now";
+    const std::optional<JournalRun> next = readJournalFile(s.journal("2027-01-05"));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->x, second.x);
+
+    // Every minute with readings went out once, with all of its readings.
+    const std::vector<MqttMessage> minutes = s.published("/leq1m");
+    int counted = 0;
+    QStringList times;
+    for (const MqttMessage& m : minutes) {
+        const std::optional<MinuteRecord> r = readMinuteMessage(m.payload);
+        ASSERT_TRUE(r);
+        counted += r->readings;
+        times << r->time.mid(11, 5);
+    }
+    EXPECT_EQ(times, (QStringList{"23:58", "23:59", "00:00"}));
+    EXPECT_EQ(counted, 150) << "00:01 is still under way";
+    EXPECT_EQ(s.published("/level").size(), 180u);
+}
+
+TEST(Station, ARestartTheSameDayGoesOnAndALaterOneWritesTheDayLeft)
+{
+    Station s(at(2027, 1, 4, 9, 0, 0));
+    s.run(30);
+    const std::vector<DateTime> before = s.station->today().x;
+    s.station.reset(); // killed: nothing written but the journal
+    EXPECT_TRUE(s.days.written.empty());
+    // A record the kill cut short.
+    {
+        QFile journal(s.journal("2027-01-04"));
+        ASSERT_TRUE(journal.open(QIODevice::Append));
+        journal.write("\x01\x02\x03\x04\x05\x06\x07", 7);
+    }
+    s.clock.advance(60'000);
+    s.open();
+    EXPECT_EQ(s.station->today().x, before);
+    EXPECT_TRUE(s.log.lines.last().contains("30 readings")) << s.log.lines.join('\n').toStdString();
+    s.run(10);
+    s.station->stop();
+    ASSERT_TRUE(s.days.written.contains("2027-01-04"));
+    const DayReadings& day = s.days.written["2027-01-04"];
+    ASSERT_EQ(day.x.size(), 40u);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), day.x.begin()));
+    EXPECT_TRUE(std::is_sorted(day.x.begin(), day.x.end()));
+    const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
+    ASSERT_TRUE(journal) << "a stop keeps the journal for a start the same day";
+    EXPECT_EQ(journal->x, day.x);
+
+    // Started again two days later: the 4th is written from its journal, which goes.
+    s.station.reset();
+    s.days.written.clear();
+    s.clock.advance(2 * 86'400'000u);
+    s.open();
+    ASSERT_TRUE(s.days.written.contains("2027-01-04"));
+    EXPECT_EQ(s.days.written["2027-01-04"].x, day.x);
+    EXPECT_FALSE(QFile::exists(s.journal("2027-01-04")));
+    EXPECT_EQ(s.station->today().name, "2027-01-06");
+    EXPECT_TRUE(s.station->today().x.empty());
+}
+
+TEST(Station, BelowTheFreeSpaceFloorNothingIsWrittenAndTheReadingsAreKept)
+{
+    Station s(at(2027, 1, 4, 9, 0, 0));
+    s.run(20);
+    s.free = 999;
+    s.run(20);
+    EXPECT_FALSE(s.station->writing());
+    ASSERT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(),
+        [](const QString& l) { return l.startsWith("<3>") && l.contains("below the floor"); }))
+        << s.log.lines.join('\n').toStdString();
+    const qint64 size = QFileInfo(s.journal("2027-01-04")).size();
+    s.run(10);
+    EXPECT_EQ(QFileInfo(s.journal("2027-01-04")).size(), size) << "not a byte more";
+    EXPECT_EQ(s.published("/level").size(), 50u) << "still published";
+
+    // The day's files are not attempted either; the journal stays for a later start.
+    s.station->stop();
+    EXPECT_TRUE(s.days.written.empty());
+
+    s.free = 1LL << 30;
+    s.run(10);
+    EXPECT_TRUE(s.station->writing());
+    EXPECT_TRUE(s.log.lines.filter("<5>").join(' ').contains("written again")) << s.log.lines.join('\n').toStdString();
+    const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
+    ASSERT_TRUE(journal);
+    EXPECT_GT(journal->x.size(), 20u);
+    EXPECT_LT(journal->x.size(), 60u);
+    s.station->stop();
+    EXPECT_EQ(s.days.written["2027-01-04"].x.size(), 60u) << "the day's file has every reading";
+}
+
+TEST(Station, AlarmsAndStatusGoToTheBroker)
+{
+    Station s(at(2027, 1, 4, 9, 0, 0), 60.0f);
+    s.run(3, 50.0f);
+    s.run(3, 70.0f);
+    s.run(3, 40.0f);
+    QStringList states;
+    for (const MqttMessage& m : s.published("/alarm"))
+        states << QJsonDocument::fromJson(m.payload).object()["state"].toString();
+    EXPECT_EQ(states, (QStringList{"above", "below"}));
+
+    s.station->meterStatus("/dev/ttyUSB0", "Keine Verbindung", false);
+    s.station->meterStatus("/dev/ttyUSB0", "Keine Verbindung", false);
+    const std::vector<MqttMessage> status = s.published("/status");
+    ASSERT_EQ(status.size(), 2u) << "at the start and at the change";
+    const QJsonObject last = QJsonDocument::fromJson(status.back().payload).object();
+    EXPECT_EQ(last["state"].toString(), "online");
+    EXPECT_EQ(last["meterConnected"].toBool(), false);
+    EXPECT_EQ(last["port"].toString(), "/dev/ttyUSB0");
+    EXPECT_TRUE(status.back().retain);
+}
