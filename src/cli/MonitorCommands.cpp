@@ -214,11 +214,11 @@ int runMonitor(const QCommandLineParser& args)
         broker.sender = std::make_unique<MqttSender>(*broker.client, config.queue);
         broker.client->setWill(offlineMessage(address->prefix, config.station));
     }
-    DayFiles files(folder, config.limit);
+    DayFiles files(folder, config.limit, QTimeZone::systemTimeZone());
     DayReports reports(log);
     files.onWritten = [&](const QString& graphFile) { reports.request(graphFile); };
-    StationOptions options{folder, config.station, address ? address->prefix : QString(), config.rate, config.limit,
-        config.freeFloorBytes};
+    StationOptions options{folder, config.station, address ? address->prefix : QString(), QTimeZone::systemTimeZone(),
+        config.rate, config.limit, config.freeFloorBytes};
     MonitorStation station(options, clock, files, log, [folder] { return QStorageInfo(folder).bytesAvailable(); },
         broker.sender.get());
 

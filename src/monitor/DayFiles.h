@@ -3,15 +3,17 @@
 #include "MonitorStation.h"
 
 #include <QString>
+#include <QTimeZone>
 
 #include <functional>
 #include <optional>
 
 // A station's day as files in its folder: FOLDER/DAY.ghf, the graph file the window program
-// opens, and FOLDER/DAY.csv. Each is replaced whole, so a failure leaves the earlier one.
+// opens, and FOLDER/DAY.csv, the standard CSV of its readings. Each is replaced whole, so a
+// failure leaves the earlier one.
 class DayFiles final : public DayOutput {
 public:
-    DayFiles(QString folder, std::optional<float> limit);
+    DayFiles(QString folder, std::optional<float> limit, QTimeZone zone);
 
     std::optional<QString> writeDay(const DayReadings& day) override;
     QString graphPath(const QString& day) const;
@@ -21,6 +23,9 @@ public:
     std::function<void(const QString&)> onWritten;
 
 private:
+    std::optional<QString> writeTable(const DayReadings& day) const;
+
     QString m_folder;
     std::optional<float> m_limit;
+    QTimeZone m_zone;
 };

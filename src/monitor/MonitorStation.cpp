@@ -70,6 +70,7 @@ void MonitorStation::catchUpLeftDays()
         day.x = run->x;
         day.y = run->y;
         day.weightingA.assign(day.x.size(), -1);
+        day.fast.assign(day.x.size(), -1);
         if (writeDay(day))
             journal.remove();
     }
@@ -82,6 +83,7 @@ void MonitorStation::openDay(std::int64_t day)
     m_today.x.clear();
     m_today.y.clear();
     m_today.weightingA.clear();
+    m_today.fast.clear();
     m_journalBegun = false;
     m_journal.emplace(journalPath(m_today.name));
     if (!m_journal->exists())
@@ -90,6 +92,7 @@ void MonitorStation::openDay(std::int64_t day)
         m_today.x = run->x;
         m_today.y = run->y;
         m_today.weightingA.assign(run->x.size(), -1);
+        m_today.fast.assign(run->x.size(), -1);
         m_journalBegun = true;
         m_log.log(LogPriority::Notice,
             QStringLiteral("%1: going on with the day's %2 readings").arg(m_journal->path()).arg(run->x.size()));
@@ -118,14 +121,15 @@ void MonitorStation::takeReading(const LiveReading& reading)
     m_today.x.push_back(x);
     m_today.y.push_back(reading.level);
     m_today.weightingA.push_back(reading.weightingA ? 1 : 0);
+    m_today.fast.push_back(reading.fastWeighting ? 1 : 0);
     journalReading(x, reading.level, tick);
 
     if (!m_sender)
         return;
-    m_sender->publish(levelMessage(m_options.prefix, m_options.station, x, reading.level, reading.weightingA));
+    m_sender->publish(levelMessage(m_options.prefix, m_options.station, m_options.zone, x, reading.level, reading.weightingA));
     if (m_limit)
         if (const std::optional<bool> above = m_limit->take(reading.level)) {
-            m_sender->publish(alarmMessage(m_options.prefix, m_options.station, x, reading.level, m_limit->limit(), *above));
+            m_sender->publish(alarmMessage(m_options.prefix, m_options.station, m_options.zone, x, reading.level, m_limit->limit(), *above));
             m_log.log(LogPriority::Notice, QStringLiteral("%1 dB: %2 the limit of %3 dB")
                 .arg(reading.level, 0, 'f', 1)
                 .arg(*above ? QStringLiteral("above") : QStringLiteral("back at or below"))
@@ -232,12 +236,12 @@ void MonitorStation::meterStatus(const QString& port, const QString& connection,
 
 void MonitorStation::publishMinute(const MinuteLevel& minute)
 {
-    m_sender->publish(minuteMessage(m_options.prefix, m_options.station, minute));
+    m_sender->publish(minuteMessage(m_options.prefix, m_options.station, m_options.zone, minute));
 }
 
 void MonitorStation::publishStatus()
 {
     if (m_sender)
-        m_sender->publish(onlineMessage(m_options.prefix, m_options.station, m_clock.now(), m_port, m_connection,
+        m_sender->publish(onlineMessage(m_options.prefix, m_options.station, m_options.zone, m_clock.now(), m_port, m_connection,
             m_meterConnected, m_sender->dropped()));
 }

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 
 #include <QString>
+#include <QTimeZone>
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,10 @@ struct DayReadings {
     float rate = 1.0f;
     std::vector<DateTime> x;
     std::vector<float> y;
-    // 1 for A, 0 for C; -1 where not known (readings a restart took back from the journal).
+    // 1 for A (FAST), 0 for C (SLOW); -1 where not known: readings a restart took back
+    // from the journal, which keeps levels only.
     std::vector<std::int8_t> weightingA;
+    std::vector<std::int8_t> fast;
 };
 
 // What becomes of a day: its files. The error text, or nothing.
@@ -38,6 +41,7 @@ struct StationOptions {
     QString folder;
     QString station;
     QString prefix; // of the topics, when publishing
+    QTimeZone zone = QTimeZone::systemTimeZone(); // in which the clock's date-times are local
     double rate = 1.0;
     std::optional<float> limit;
     qint64 freeFloorBytes = 0;

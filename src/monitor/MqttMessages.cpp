@@ -2,7 +2,7 @@
 
 #include "StationTime.h"
 
-#include "cli/CliFormat.h"
+#include "files/IsoTable.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -93,9 +93,9 @@ std::optional<QString> stationOfMinuteTopic(const QString& prefix, const QString
     return station;
 }
 
-QJsonObject timeFields(DateTime at)
+QJsonObject timeFields(DateTime at, const QTimeZone& zone)
 {
-    return {{"time", isoDateTime(at)}, {"epoch", epochSeconds(at)}};
+    return {{"time", isoTime(at, zone)}, {"epoch", epochSeconds(at, zone)}};
 }
 
 QString weightingName(std::optional<bool> weightingA)
@@ -105,17 +105,18 @@ QString weightingName(std::optional<bool> weightingA)
     return *weightingA ? QStringLiteral("A") : QStringLiteral("C");
 }
 
-MqttMessage levelMessage(const QString& prefix, const QString& station, DateTime at, float level, bool weightingA)
+MqttMessage levelMessage(const QString& prefix, const QString& station, const QTimeZone& zone, DateTime at, float level,
+    bool weightingA)
 {
-    QJsonObject body = timeFields(at);
+    QJsonObject body = timeFields(at, zone);
     body["level"] = tenths(level);
     body["weighting"] = weightingName(weightingA);
     return {levelTopic(prefix, station), compact(body), 0, false};
 }
 
-MqttMessage minuteMessage(const QString& prefix, const QString& station, const MinuteLevel& minute)
+MqttMessage minuteMessage(const QString& prefix, const QString& station, const QTimeZone& zone, const MinuteLevel& minute)
 {
-    QJsonObject body = timeFields(minuteStart(minute.minute));
+    QJsonObject body = timeFields(minuteStart(minute.minute), zone);
     body["leq"] = tenths(minute.leq);
     body["lmax"] = tenths(minute.lmax);
     body["readings"] = minute.readings;
@@ -123,19 +124,20 @@ MqttMessage minuteMessage(const QString& prefix, const QString& station, const M
     return {minuteTopic(prefix, station), compact(body), 1, false};
 }
 
-MqttMessage alarmMessage(const QString& prefix, const QString& station, DateTime at, float level, float limit, bool above)
+MqttMessage alarmMessage(const QString& prefix, const QString& station, const QTimeZone& zone, DateTime at, float level,
+    float limit, bool above)
 {
-    QJsonObject body = timeFields(at);
+    QJsonObject body = timeFields(at, zone);
     body["level"] = tenths(level);
     body["limit"] = tenths(limit);
     body["state"] = above ? "above" : "below";
     return {alarmTopic(prefix, station), compact(body), 1, false};
 }
 
-MqttMessage onlineMessage(const QString& prefix, const QString& station, DateTime at, const QString& port,
+MqttMessage onlineMessage(const QString& prefix, const QString& station, const QTimeZone& zone, DateTime at, const QString& port,
     const QString& meter, bool meterConnected, std::uint64_t dropped)
 {
-    QJsonObject body = timeFields(at);
+    QJsonObject body = timeFields(at, zone);
     body["state"] = "online";
     body["port"] = port;
     body["meter"] = meter;

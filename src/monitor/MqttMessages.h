@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QTimeZone>
 
 #include <cstdint>
 #include <optional>
@@ -53,15 +54,18 @@ QString minuteSubscription(const QString& prefix);
 // The station of a 1-minute level's topic, when it is one under the prefix and names one.
 std::optional<QString> stationOfMinuteTopic(const QString& prefix, const QString& topic);
 
-// The time fields every message carries: ISO 8601 with the offset, and seconds since 1970.
-QJsonObject timeFields(DateTime at);
+// The time fields every message carries: ISO 8601 with the zone's offset, and seconds since
+// 1970. The zone is the station's, in which its date-times are local.
+QJsonObject timeFields(DateTime at, const QTimeZone& zone);
 QString weightingName(std::optional<bool> weightingA);
 
-MqttMessage levelMessage(const QString& prefix, const QString& station, DateTime at, float level, bool weightingA);
-MqttMessage minuteMessage(const QString& prefix, const QString& station, const MinuteLevel& minute);
-MqttMessage alarmMessage(const QString& prefix, const QString& station, DateTime at, float level, float limit, bool above);
+MqttMessage levelMessage(const QString& prefix, const QString& station, const QTimeZone& zone, DateTime at, float level,
+    bool weightingA);
+MqttMessage minuteMessage(const QString& prefix, const QString& station, const QTimeZone& zone, const MinuteLevel& minute);
+MqttMessage alarmMessage(const QString& prefix, const QString& station, const QTimeZone& zone, DateTime at, float level,
+    float limit, bool above);
 // The meter's connection as the link shows it ("On Connection", "Keine Verbindung", …).
-MqttMessage onlineMessage(const QString& prefix, const QString& station, DateTime at, const QString& port,
+MqttMessage onlineMessage(const QString& prefix, const QString& station, const QTimeZone& zone, DateTime at, const QString& port,
     const QString& meter, bool meterConnected, std::uint64_t dropped);
 // The last will, which the broker publishes when the station goes without a word.
 MqttMessage offlineMessage(const QString& prefix, const QString& station);

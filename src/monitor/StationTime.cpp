@@ -32,8 +32,3 @@ QString dayName(DateTime x)
 {
     return toQDateTime(double(dayIndex(x)) + 0.5).date().toString(Qt::ISODate);
 }
-
-double epochSeconds(DateTime x)
-{
-    return double(toQDateTime(x).toMSecsSinceEpoch()) / 1000.0;
-}

@@ -15,5 +15,3 @@ DateTime minuteStart(std::int64_t minute);
 std::int64_t dayIndex(DateTime x);
 // "2027-01-04": the name of the day's files.
 QString dayName(DateTime x);
-// Seconds since 1970 in UTC, to the millisecond.
-double epochSeconds(DateTime x);

@@ -20,6 +20,8 @@
 
 namespace {
 
+const QTimeZone kZone = QTimeZone::systemTimeZone();
+
 QJsonObject json(const QByteArray& payload)
 {
     return QJsonDocument::fromJson(payload).object();
@@ -120,7 +122,7 @@ TEST(MqttMessages, AddressesAreReadAndCredentialsRefused)
 TEST(MqttMessages, TopicsAndBodies)
 {
     const DateTime t = at(2027, 1, 4, 10, 15, 30, 250);
-    const MqttMessage level = levelMessage("noise", "site-1", t, 52.349998f, true);
+    const MqttMessage level = levelMessage("noise", "site-1", kZone, t, 52.349998f, true);
     EXPECT_EQ(level.topic, "noise/site-1/level");
     EXPECT_EQ(level.qos, 0);
     EXPECT_FALSE(level.retain);
@@ -133,7 +135,7 @@ TEST(MqttMessages, TopicsAndBodies)
     EXPECT_DOUBLE_EQ(body["epoch"].toDouble(), double(toQDateTime(t).toMSecsSinceEpoch()) / 1000.0);
 
     MinuteLevel minute{minuteIndex(t), 55.55, 61.0, 60, std::nullopt};
-    const MqttMessage m = minuteMessage("noise", "site-1", minute);
+    const MqttMessage m = minuteMessage("noise", "site-1", kZone, minute);
     EXPECT_EQ(m.topic, "noise/site-1/leq1m");
     EXPECT_EQ(m.qos, 1);
     const std::optional<MinuteRecord> back = readMinuteMessage(m.payload);
@@ -142,10 +144,10 @@ TEST(MqttMessages, TopicsAndBodies)
     EXPECT_EQ(back->weighting, "mixed");
     EXPECT_EQ(minuteDay(*back), "2027-01-04");
 
-    const MqttMessage alarm = alarmMessage("noise", "site-1", t, 71.0f, 70.0f, true);
+    const MqttMessage alarm = alarmMessage("noise", "site-1", kZone, t, 71.0f, 70.0f, true);
     EXPECT_EQ(alarm.topic, "noise/site-1/alarm");
     EXPECT_EQ(json(alarm.payload)["state"].toString(), "above");
-    const MqttMessage online = onlineMessage("noise", "site-1", t, "/dev/ttyUSB0", "On Connection", true, 3);
+    const MqttMessage online = onlineMessage("noise", "site-1", kZone, t, "/dev/ttyUSB0", "On Connection", true, 3);
     const MqttMessage offline = offlineMessage("noise", "site-1");
     EXPECT_EQ(online.topic, offline.topic);
     EXPECT_TRUE(online.retain && offline.retain);
@@ -242,7 +244,7 @@ TEST(Collector, WritesEachStationsDayOnceAMinuteWhateverTheOrder)
     RecordingLog log;
     CollectorFiles files(dir.path(), log);
     auto message = [](int hour, int minute, double leq) {
-        return minuteMessage("noise", "s", MinuteLevel{minuteIndex(at(2027, 1, 4, hour, minute, 0)), leq, leq + 5, 60, true}).payload;
+        return minuteMessage("noise", "s", kZone, MinuteLevel{minuteIndex(at(2027, 1, 4, hour, minute, 0)), leq, leq + 5, 60, true}).payload;
     };
     files.take("noise", "noise/s/leq1m", message(10, 2, 52));
     files.take("noise", "noise/s/leq1m", message(10, 0, 50));

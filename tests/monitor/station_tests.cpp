@@ -2,9 +2,13 @@
 // behind, the free-space floor, the rate and what goes to the broker.
 #include "MonitorFixture.h"
 
+#include "monitor/DayFiles.h"
 #include "monitor/MonitorStation.h"
 #include "monitor/MqttMessages.h"
 #include "monitor/StationTime.h"
+
+#include "files/GraphFile.h"
+#include "files/IsoTable.h"
 
 #include "core/VirtualClock.h"
 
@@ -35,7 +39,7 @@ struct Station {
     }
     void open(std::optional<float> limit = std::nullopt)
     {
-        station.emplace(StationOptions{dir.path(), "site", "noise", 1.0, limit, 1000}, clock, days, log,
+        station.emplace(StationOptions{dir.path(), "site", "noise", QTimeZone::systemTimeZone(), 1.0, limit, 1000}, clock, days, log,
             [this] { return free; }, &sender);
         station->start();
         sender.connected();
@@ -197,4 +201,41 @@ TEST(Station, AlarmsAndStatusGoToTheBroker)
     EXPECT_EQ(last["meterConnected"].toBool(), false);
     EXPECT_EQ(last["port"].toString(), "/dev/ttyUSB0");
     EXPECT_TRUE(status.back().retain);
+}
+
+TEST(DayFiles, TheGraphFileAndTheCsvHoldEveryReadingOfTheDay)
+{
+    QTemporaryDir dir;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    DayFiles files(dir.path(), 70.0f, zone);
+    QString written;
+    files.onWritten = [&](const QString& path) { written = path; };
+    DayReadings day;
+    day.name = "2027-01-04";
+    for (int i = 0; i < 10'000; ++i) {
+        day.x.push_back(at(2027, 1, 4, 10, 0, 0) + i / 86'400.0);
+        day.y.push_back(40.0f + float(i % 600) / 10.0f);
+        day.weightingA.push_back(i < 9000 ? 1 : -1);
+        day.fast.push_back(i % 2);
+    }
+    ASSERT_EQ(files.writeDay(day), std::nullopt);
+    EXPECT_EQ(written, files.graphPath("2027-01-04"));
+
+    const GraphFileRead graph = readGraphFile(files.graphPath("2027-01-04"));
+    ASSERT_TRUE(graph.chart) << graph.error.toStdString();
+    EXPECT_EQ(graph.chart->series.x, day.x);
+    EXPECT_EQ(graph.chart->series.y, day.y);
+    EXPECT_EQ(graph.chart->limitLevel, std::optional(70.0f));
+
+    QFile csv(files.tablePath("2027-01-04"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const IsoTableRead table = readIsoTable(csv.readAll(), zone, 100'000);
+    EXPECT_EQ(table.stop, IsoStop::None);
+    ASSERT_EQ(table.readings.size(), day.x.size());
+    for (std::size_t i : {std::size_t(0), std::size_t(4095), std::size_t(4096), std::size_t(9000), std::size_t(9999)}) {
+        EXPECT_NEAR(table.readings[i].time, day.x[i], 0.5 / 86'400'000.0) << i;
+        EXPECT_FLOAT_EQ(table.readings[i].level, day.y[i]) << i;
+        EXPECT_EQ(table.readings[i].weighting, i < 9000 ? "A" : "") << i;
+        EXPECT_EQ(table.readings[i].timeWeighting, i % 2 ? "FAST" : "SLOW") << i;
+    }
 }
