@@ -178,10 +178,11 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
 
 TfrmMain::~TfrmMain() = default;
 
-QAction* TfrmMain::addCommand(QMenu* menu, const QString& name, bool wired)
+QAction* TfrmMain::addCommand(QMenu* menu, const QString& name, bool wired, const QKeySequence& shortcut)
 {
     QAction* action = menu->addAction(GetText(QStringLiteral("TfrmMain.") + name));
     action->setObjectName(name);
+    action->setShortcut(shortcut);
     // A command the program was not given the means for (the setup without a setup port)
     // is shown, and stays disabled.
     action->setProperty("wired", wired);
@@ -203,15 +204,17 @@ void TfrmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(GetText(u"TfrmMain.File1"));
-    connect(addCommand(file, "Open1", true), &QAction::triggered, this, [this] { m_files.Open1Click(); });
-    connect(addCommand(file, "Save1", true), &QAction::triggered, this, [this] { m_files.Save1Click(activeChild()); });
+    connect(addCommand(file, "Open1", true, QKeySequence::Open), &QAction::triggered, this, [this] { m_files.Open1Click(); });
+    connect(addCommand(file, "Save1", true, QKeySequence::Save), &QAction::triggered, this,
+        [this] { m_files.Save1Click(activeChild()); });
     file->addSeparator();
-    connect(addCommand(file, "Print1", true), &QAction::triggered, this, [this] { m_files.btnPrintClick(activeChild()); });
+    connect(addCommand(file, "Print1", true, QKeySequence::Print), &QAction::triggered, this,
+        [this] { m_files.btnPrintClick(activeChild()); });
     connect(addCommand(file, "PrinterSetup1", true), &QAction::triggered, this, [this] { m_files.PrinterSetup1Click(); });
     connect(addCommand(file, "CreateReport1", true), &QAction::triggered, this,
         [this] { m_report.CreateReport1Click(activeChild()); });
     file->addSeparator();
-    connect(addCommand(file, "Exit1", true), &QAction::triggered, this, &TfrmMain::Exit);
+    connect(addCommand(file, "Exit1", true, QKeySequence::Quit), &QAction::triggered, this, &TfrmMain::Exit);
 
     QMenu* realTime = bar->addMenu(GetText(u"TfrmMain.RealTime1"));
     Run1 = addCommand(realTime, "Run1", true);
@@ -251,15 +254,22 @@ void TfrmMain::buildMenus()
             CreateLiveGraph();
         RealTimeGraph1->setChecked(m_liveGraph != nullptr);
     });
+    view->addSeparator();
+    connect(addCommand(view, "UndoZoom1", true, QKeySequence(Qt::CTRL | Qt::Key_0)), &QAction::triggered, this, [this] {
+        if (auto* graph = qobject_cast<TfrmGraph*>(activeChild()))
+            graph->UndoZoom();
+    });
 
     QMenu* window = bar->addMenu(GetText(u"TfrmMain.Window1"));
     connect(addCommand(window, "Tile1", true), &QAction::triggered, this, [this] { arrangeChildren(Arrangement::Tile); });
     connect(addCommand(window, "Cascade1", true), &QAction::triggered, this, [this] { arrangeChildren(Arrangement::Cascade); });
+    connect(addCommand(window, "CloseWindow1", true, QKeySequence::Close), &QAction::triggered, m_mdi,
+        &QMdiArea::closeActiveSubWindow);
     window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, [this, window] {
         // The open child windows, below the arrangement commands.
         const QList<QAction*> actions = window->actions();
-        for (int i = 3; i < actions.size(); ++i)
+        for (int i = 4; i < actions.size(); ++i)
             window->removeAction(actions[i]), actions[i]->deleteLater();
         for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
             QAction* a = window->addAction(sub->windowTitle());
@@ -270,7 +280,7 @@ void TfrmMain::buildMenus()
     });
 
     QMenu* help = bar->addMenu(GetText(u"TfrmMain.Help1"));
-    connect(addCommand(help, "Contents1", true), &QAction::triggered, this, &TfrmMain::ShowManual);
+    connect(addCommand(help, "Contents1", true, QKeySequence::HelpContents), &QAction::triggered, this, &TfrmMain::ShowManual);
     help->addSeparator();
     connect(addCommand(help, "About1", true), &QAction::triggered, this, &TfrmMain::ShowAbout);
 }

@@ -24,6 +24,7 @@
 #include "core/SystemFormats.h"
 #include "core/Timer.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -126,7 +127,7 @@ private:
     void portConfirmed();
     // Tile and Cascade: the front panel keeps its size at the top-left corner.
     void arrangeChildren(Arrangement how);
-    QAction* addCommand(QMenu* menu, const QString& name, bool wired);
+    QAction* addCommand(QMenu* menu, const QString& name, bool wired, const QKeySequence& shortcut = {});
     void enableCommand(QAction* action, bool enabled);
 
     // LinkView

@@ -536,7 +536,7 @@ void ChartView::applyLook()
         break;
     }
 
-    m_plot->setSelectionRectMode(look.zoomMode == ZoomMode::None ? QCP::srmNone : QCP::srmCustom);
+    applyZoomGesture();
     m_plot->selectionRect()->setPen(cosmeticPen(back.lightness() < 128 ? Qt::white : Qt::black, 1.0, Qt::DashLine));
 
     // Every paint composes each buffer over the whole plot. In front, the annotations are
@@ -868,9 +868,32 @@ void ChartView::scrollTo(Qt::Orientation orientation, int value)
     replot();
 }
 
+void ChartView::applyZoomGesture()
+{
+    m_plot->setSelectionRectMode(m_model.look.zoomMode == ZoomMode::None ? QCP::srmNone : QCP::srmCustom);
+}
+
 void ChartView::setPointer(const QCursor& cursor)
 {
-    m_plot->setCursor(cursor);
+    m_pointer = cursor;
+    if (m_draggedLine < 0)
+        m_plot->setCursor(cursor);
+}
+
+int ChartView::cursorLineAt(QPointF pixel) const
+{
+    if (!cursorLinesShown() || !insidePlotRect(pixel))
+        return -1;
+    int nearest = -1;
+    double nearestDistance = kCursorHitPixels;
+    for (int line = 0; line < 2; ++line) {
+        const double distance = std::abs(pixel.x() - cursorLinePixel(line));
+        if (distance <= nearestDistance) {
+            nearest = line;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 void ChartView::onPress(QMouseEvent* event)
@@ -880,6 +903,13 @@ void ChartView::onPress(QMouseEvent* event)
     m_pressed = true;
     m_pressPos = event->position().toPoint();
     m_lastMousePos = m_pressPos;
+    // QCustomPlot starts its rubber band after this signal, so turning it off here keeps
+    // this one press from zooming.
+    m_draggedLine = cursorLineAt(m_pressPos);
+    if (m_draggedLine >= 0) {
+        m_plot->setSelectionRectMode(QCP::srmNone);
+        m_plot->setCursor(Qt::SplitHCursor);
+    }
 }
 
 void ChartView::onRelease(QMouseEvent* event)
@@ -889,6 +919,11 @@ void ChartView::onRelease(QMouseEvent* event)
     m_pressed = false;
     const QPoint pos = event->position().toPoint();
     m_lastMousePos = pos;
+    if (m_draggedLine >= 0) {
+        m_draggedLine = -1;
+        applyZoomGesture();
+        m_plot->setCursor(m_pointer);
+    }
     // The same slack QCustomPlot allows before a press becomes a rubber band.
     if ((pos - m_pressPos).manhattanLength() <= 3)
         emit clicked(m_pressPos);
@@ -897,6 +932,8 @@ void ChartView::onRelease(QMouseEvent* event)
 void ChartView::onMove(QMouseEvent* event)
 {
     m_lastMousePos = event->position().toPoint();
+    if (m_draggedLine >= 0 && (m_lastMousePos - m_pressPos).manhattanLength() > 3)
+        emit cursorLineDragged(m_draggedLine, pixelToPlot(m_lastMousePos).x());
     emit mouseMoved(m_lastMousePos);
 }
 

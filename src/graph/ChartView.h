@@ -69,6 +69,10 @@ public:
 
     void setPointer(const QCursor& cursor);
 
+    // The shown cursor line (0 or 1) within a few pixels of a pixel column, the nearer one
+    // where both are; -1 for none. A press there drags the line instead of zooming.
+    int cursorLineAt(QPointF pixel) const;
+
     // The cursor lines are drawn while the look shows them and the window lets them show
     // (its statistics panel is shown).
     bool cursorLinesShown() const;
@@ -99,6 +103,8 @@ signals:
     // A left press released within 3 px of where it started; pixel is the press position.
     void clicked(QPoint pixel);
     void mouseMoved(QPoint pixel);
+    // A cursor line pressed and dragged to the x value (a date-time) under the pointer.
+    void cursorLineDragged(int line, double x);
     void zoomedIn();
     void plotRectChanged(QRect rect);
 
@@ -117,6 +123,7 @@ private:
     void applyLook();
     void applyTitles();
     void applyRanges();
+    void applyZoomGesture();
     void updateScrollBars();
     void scrollTo(Qt::Orientation orientation, int value);
     QCPRange fullXRange() const;
@@ -153,6 +160,8 @@ private:
     QPoint m_lastMousePos;
     QPoint m_pressPos;
     bool m_pressed = false;
+    int m_draggedLine = -1;
+    QCursor m_pointer;
     QRect m_lastPlotRect;
     QSize m_plotMinimum; // what the titles and axes need, as the layout was last told
 

@@ -94,6 +94,28 @@ SliderThumbs initialThumbs(int points)
         int(std::min<std::int64_t>(2 * std::int64_t(points) / 3, last))};
 }
 
+int nearestPoint(const GraphSeries& series, DateTime x)
+{
+    int nearest = -1;
+    double nearestDistance = 0;
+    for (int i = 0; i < series.points(); ++i) {
+        if (!series.hasData(i))
+            continue;
+        const double distance = std::abs(series.x[std::size_t(i)] - x);
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+int pageStep(const GraphSeries& series, double lo, double hi)
+{
+    const auto inView = std::count_if(series.x.begin(), series.x.end(), [lo, hi](DateTime x) { return x >= lo && x <= hi; });
+    return std::max<int>(1, int(inView / 10));
+}
+
 std::optional<int> rateEntryIndex(double rate)
 {
     constexpr std::array<double, 9> kUpperBounds{0.15, 0.25, 0.55, 1.5, 2.5, 5.5, 10.5, 20.5, 30.5};

@@ -67,6 +67,13 @@ struct SliderThumbs {
 };
 SliderThumbs initialThumbs(int points);
 
+// The point holding a reading whose x is nearest to x, the first of equally near ones; -1
+// in a series without readings. A dragged cursor line lands on it.
+int nearestPoint(const GraphSeries& series, DateTime x);
+// A tenth of the points whose x lies within [lo, hi], at least one: how far Page Up and
+// Page Down move a cursor in the view shown.
+int pageStep(const GraphSeries& series, double lo, double hi);
+
 // The rate list of the live graph window, in seconds.
 inline constexpr std::array<double, 9> kRateEntries{0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 30.0};
 

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -211,6 +212,9 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
         setWindowTitle(GetText(u"IDS_30"));
 
     connect(m_view, &ChartView::clicked, this, &TfrmGraph::chartClicked);
+    connect(m_view, &ChartView::cursorLineDragged, this, &TfrmGraph::cursorLineDragged);
+    // A click on the chart brings the keys to this window, for the cursors.
+    m_view->plot()->setFocusPolicy(Qt::ClickFocus);
     connect(m_view, &ChartView::mouseMoved, this, &TfrmGraph::chartMouseMoved);
     connect(m_view, &ChartView::zoomedIn, this, [this] { m_undoZoom->setEnabled(true); });
     connect(m_view, &ChartView::plotRectChanged, this, [this] { placeSlider(); });
@@ -568,6 +572,31 @@ void TfrmGraph::ShowCursors()
 {
     if (placeCursors())
         m_view->redraw();
+}
+
+void TfrmGraph::cursorLineDragged(int line, double x)
+{
+    const int point = nearestPoint(m_model.series, x);
+    if (point < 0)
+        return;
+    m_slider->selectThumb(line + 1);
+    if (line == 0)
+        m_slider->setValue1(point);
+    else
+        m_slider->setValue2(point);
+}
+
+void TfrmGraph::keyPressEvent(QKeyEvent* event)
+{
+    const QCPRange view = m_view->xRange();
+    switch (event->key()) {
+    case Qt::Key_Left: m_slider->stepSelected(-1); break;
+    case Qt::Key_Right: m_slider->stepSelected(1); break;
+    case Qt::Key_PageUp: m_slider->stepSelected(-pageStep(m_model.series, view.lower, view.upper)); break;
+    case Qt::Key_PageDown: m_slider->stepSelected(pageStep(m_model.series, view.lower, view.upper)); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void TfrmGraph::cursorMoved()

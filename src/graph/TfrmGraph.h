@@ -106,10 +106,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The arrow keys step the selected cursor by one reading, Page Up and Page Down by a
+    // tenth of the view.
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void cursorLineDragged(int line, double x);
     // The cursor fields, lines and statistics from the thumbs; false when there are no cursors.
     bool placeCursors();
     // A thumb moved: only the cursor lines' layer is drawn again, not the series.

@@ -17,6 +17,19 @@ const QColor kThumbColor(0, 255, 0);
 TwoThumbSlider::TwoThumbSlider(QWidget* parent) : QWidget(parent)
 {
     setMinimumHeight(kThumbHeight);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TwoThumbSlider::selectThumb(int thumb)
+{
+    m_selected = thumb == 2 ? 2 : 1;
+    update();
+}
+
+void TwoThumbSlider::stepSelected(int steps)
+{
+    const std::int64_t from = m_selected == 1 ? m_value1 : m_value2;
+    moveThumb(m_selected, int(std::clamp<std::int64_t>(from + steps, m_minimum, m_maximum)));
 }
 
 int TwoThumbSlider::clamp(int value) const
@@ -81,6 +94,13 @@ void TwoThumbSlider::paintEvent(QPaintEvent*)
         painter.fillRect(QRect(positionOf(value) - kThumbWidth / 2, mid - kThumbHeight / 2,
                              kThumbWidth, kThumbHeight),
             kThumbColor);
+    // With the keyboard's focus, the thumb the keys move is framed.
+    if (hasFocus()) {
+        painter.setPen(palette().color(QPalette::Highlight));
+        const int value = m_selected == 1 ? m_value1 : m_value2;
+        painter.drawRect(QRect(positionOf(value) - kThumbWidth / 2 - 2, mid - kThumbHeight / 2 - 2, kThumbWidth + 3,
+            kThumbHeight + 3));
+    }
 }
 
 void TwoThumbSlider::mousePressEvent(QMouseEvent* event)
@@ -92,6 +112,7 @@ void TwoThumbSlider::mousePressEvent(QMouseEvent* event)
     const int d2 = std::abs(x - positionOf(m_value2));
     // Thumbs on one point: a press left of them takes thumb 1, right of them thumb 2.
     m_dragged = d1 < d2 || (d1 == d2 && x <= positionOf(m_value1)) ? 1 : 2;
+    m_selected = m_dragged;
     moveThumb(m_dragged, valueAt(x));
 }
 

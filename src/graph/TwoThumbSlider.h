@@ -18,6 +18,11 @@ public:
     void setRange(int minimum, int maximum);
     void setValue1(int value);
     void setValue2(int value);
+    // The thumb the keys move (1 or 2): the one pressed or dragged last.
+    int selectedThumb() const { return m_selected; }
+    void selectThumb(int thumb);
+    // Moves the selected thumb by steps (negative: left), clamped into the range.
+    void stepSelected(int steps);
 
     // The pixel column (in this widget) of a value's thumb centre; the inverse for a press.
     int positionOf(int value) const;
@@ -44,4 +49,5 @@ private:
     int m_value1 = 0;
     int m_value2 = 100;
     int m_dragged = 0; // 0 none, 1 or 2 the thumb being dragged
+    int m_selected = 1;
 };

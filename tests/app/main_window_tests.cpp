@@ -375,6 +375,26 @@ TEST(TfrmMain, FilesFromOutsideOpenByTheirKind)
     EXPECT_EQ(droppedFiles(dropped), QStringList{graph});
 }
 
+TEST(TfrmMain, MenuCommandsShowTheirStandardShortcuts)
+{
+    MainWindowFixture f;
+    TfrmMain& w = f.start();
+    for (const auto& [name, keys] : std::vector<std::pair<QString, QKeySequence>>{{"Open1", QKeySequence::Open},
+             {"Save1", QKeySequence::Save}, {"Print1", QKeySequence::Print}, {"CloseWindow1", QKeySequence::Close},
+             {"Exit1", QKeySequence::Quit}, {"Contents1", QKeySequence::HelpContents},
+             {"UndoZoom1", QKeySequence(Qt::CTRL | Qt::Key_0)}})
+        EXPECT_EQ(w.action(name)->shortcut(), QKeySequence(keys)) << name.toStdString();
+
+    // Close window reaches the active child, and nothing else shares its keys.
+    ASSERT_FALSE(w.OpenGraphFile(QString(KSLM_FIXTURES) + "/report/street.ghf"));
+    QMdiArea* area = w.findChild<QMdiArea*>();
+    const qsizetype windows = area->subWindowList().size();
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->subWindowList().size(), windows - 1);
+}
+
 TEST(TfrmMain, GraphFileOpensInANewWindowExactlyAsSaved)
 {
     MainWindowFixture f;

@@ -179,3 +179,21 @@ TEST(RateEntry, EachRateShowsItsEntry)
 }
 
 } // namespace
+
+TEST(GraphStatistics, NearestPointAndPageStep)
+{
+    GraphSeries s;
+    s.x = {10.0, 20.0, 0.0, 30.0, 40.0};
+    s.y = {50.0f, 51.0f, float(kNoDataValue), 53.0f, 54.0f};
+    EXPECT_EQ(nearestPoint(s, 24.0), 1);
+    EXPECT_EQ(nearestPoint(s, 25.0), 1) << "the first of equally near ones";
+    EXPECT_EQ(nearestPoint(s, 1.0), 0) << "a point without reading is never chosen";
+    EXPECT_EQ(nearestPoint(s, 99.0), 4);
+    EXPECT_EQ(nearestPoint(GraphSeries{}, 1.0), -1);
+    EXPECT_EQ(pageStep(s, 10.0, 40.0), 1);
+    GraphSeries many;
+    many.reset(1000);
+    for (int i = 0; i < 1000; ++i)
+        many.x[std::size_t(i)] = i;
+    EXPECT_EQ(pageStep(many, 100.0, 299.0), 20);
+}

@@ -413,6 +413,56 @@ TEST_F(GraphWindowTest, ThumbsMoveCursorLinesAndStatistics)
     EXPECT_EQ(text(w, GraphField::CursorBTime), formatDateTime(pointTime(s->value2(), 1.0), f));
 }
 
+TEST_F(GraphWindowTest, CursorLinesDragByHandAndStepByKeys)
+{
+    TfrmGraph* w = open(GraphRole::File);
+    ChartView* v = w->view();
+    const QRect plot = v->plotRect();
+    const int y = plot.top() + plot.height() / 2;
+    const QPoint lineA = v->plotToPixel({w->chart().cursorLines[0].x, 0}).toPoint();
+    const QPoint target = v->plotToPixel({pointTime(400, 1.0), 0}).toPoint();
+
+    // A press on line A drags it onto the reading under the pointer, and zooms nothing.
+    sendMouse(v->plot(), QEvent::MouseButtonPress, {lineA.x(), y}, Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseMove, {(lineA.x() + target.x()) / 2, y}, Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseMove, {target.x(), y}, Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseButtonRelease, {target.x(), y}, Qt::NoButton);
+    settle();
+    EXPECT_FALSE(v->isZoomed());
+    EXPECT_NEAR(w->cursorA(), 400, 2);
+    EXPECT_EQ(w->cursorB(), 1333);
+    EXPECT_DOUBLE_EQ(w->chart().cursorLines[0].x, pointTime(w->cursorA(), 1.0));
+    EXPECT_EQ(w->slider()->selectedThumb(), 1);
+
+    // The keys move the cursor dragged last: a reading per arrow, a tenth of the view
+    // (2000 points) per page.
+    const int a = w->cursorA();
+    QTest::keyClick(w, Qt::Key_Right);
+    EXPECT_EQ(w->cursorA(), a + 1);
+    QTest::keyClick(w, Qt::Key_PageDown);
+    EXPECT_EQ(w->cursorA(), a + 201);
+    QTest::keyClick(w, Qt::Key_PageUp);
+    QTest::keyClick(w, Qt::Key_Left);
+    EXPECT_EQ(w->cursorA(), a);
+    EXPECT_EQ(w->cursorB(), 1333);
+
+    // Line B now, by hand; a press away from both lines is still the zoom's.
+    const QPoint lineB = v->plotToPixel({w->chart().cursorLines[1].x, 0}).toPoint();
+    sendMouse(v->plot(), QEvent::MouseButtonPress, {lineB.x() + 1, y}, Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseMove, {lineB.x() + 60, y}, Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseButtonRelease, {lineB.x() + 60, y}, Qt::NoButton);
+    EXPECT_GT(w->cursorB(), 1333);
+    QTest::keyClick(w, Qt::Key_Left);
+    EXPECT_EQ(w->slider()->selectedThumb(), 2);
+    const QPoint from(plot.left() + 10, plot.top() + 10);
+    sendMouse(v->plot(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseMove, from + QPoint(40, 40), Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseMove, from + QPoint(80, 80), Qt::LeftButton);
+    sendMouse(v->plot(), QEvent::MouseButtonRelease, from + QPoint(80, 80), Qt::NoButton);
+    settle();
+    EXPECT_TRUE(v->isZoomed());
+}
+
 TEST_F(GraphWindowTest, ThumbMovedRedrawsTheCursorLinesAlone)
 {
     TfrmGraph* w = open(GraphRole::File);
