@@ -1,5 +1,6 @@
 #include "CliFormat.h"
 
+#include "files/IsoTable.h"
 #include "files/TableValues.h"
 
 #include <QJsonDocument>
@@ -10,10 +11,7 @@
 
 QString isoDateTime(DateTime value)
 {
-    const QDateTime local = toQDateTime(value);
-    if (!local.isValid())
-        return QString();
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    return isoTime(value, QTimeZone::systemTimeZone());
 }
 
 QString formatTime(DateTime value, const TimeStyle& style)

@@ -26,7 +26,20 @@ CliOption outputOption(const QString& help)
 }
 
 const QString kTableKinds = QStringLiteral(
-    "The kind of FILE is its extension: .ghf a graph file, .txt a table with tabs, .csv a table with commas.");
+    "The kind of FILE is its extension: .ghf a graph file, .txt a table with tabs, .csv a table with commas "
+    "(with --iso the standard CSV), .jsonl JSON Lines.");
+
+// The standard forms, for the man page and --help of the commands that write them.
+const QString kStandardForms = QStringLiteral(
+    "The standard CSV (--iso) and JSON Lines read the same under every locale. The CSV is UTF-8 with a header "
+    "line and CR LF line ends, comma-separated, quoted as RFC 4180 does, with the columns time (ISO 8601 with "
+    "milliseconds and the offset from UTC, 2027-01-04T10:00:00.250+01:00), localTime (the same instant on the "
+    "local clock without offset, which spreadsheets read as a date), level (dB, one decimal, a point), "
+    "weighting (A or C), timeWeighting (FAST or SLOW) and dataSet (the number of the data set of a collection); a "
+    "text not known is empty. JSON Lines has one object a reading with the keys time, epoch (seconds since "
+    "1970-01-01 UTC, three decimals), level, weighting, timeWeighting and dataSet, the same values, null for a "
+    "text not known. Every command that reads a table reads both back: a .csv whose first line begins with "
+    "\"time,\" is the standard CSV.");
 
 const QString kExitStatus = QStringLiteral(
     "0 success; 1 no meter answered; 2 usage error; 3 an input file is missing, damaged or of no known kind; "
@@ -61,7 +74,8 @@ const std::vector<CliCommand>& cliCommands()
                 + kTableKinds,
             {portOption(), {"rate", "S", "Seconds between readings.", {}},
                 {"count", "N", "Number of readings.", {}}, {"duration", "T", "Length of the run.", {}},
-                outputOption("The file to write (.ghf, .txt, .csv)."), jsonOption(), isoOption()},
+                outputOption("The file to write (.ghf, .txt, .csv, .jsonl)."), jsonOption(),
+                {"iso", {}, "Times in ISO 8601 in the text form; FILE.csv as the standard CSV.", {}}},
             runRecord},
         {"monitor", "--port DEV --out DIR [--rate S] [--config FILE] [--mqtt URL]",
             "Run a monitoring station: readings day after day, a file a day, published over MQTT.",
@@ -113,17 +127,20 @@ const std::vector<CliCommand>& cliCommands()
             "As the data sets grid lists them (number, date, time, interval, values, weighting), with each "
             "set's maximum, minimum and average.",
             {jsonOption(), isoOption()}, runSets},
-        {"export", "FILE.rec --set N -o OUT | FILE -o OUT",
+        {"export", "FILE.rec --set N -o OUT [--iso] | FILE -o OUT [--iso]",
             "Convert a data set, a graph file, a table file or a run's journal to a table or graph file.",
-            "FILE is a collection file (.rec, with --set), a graph file (.ghf), a table file (.txt, .csv) or "
-            "the journal a killed record left (FILE.journal). OUT's kind is its extension: .ghf, .txt or .csv.",
+            "FILE is a collection file (.rec, with --set), a graph file (.ghf), a table file (.txt, .csv, "
+            ".jsonl) or the journal a killed record left (FILE.journal). OUT's kind is its extension: .ghf, .txt "
+            "or .csv in the system's formats, .csv with --iso the standard CSV, .jsonl JSON Lines.\n\n"
+                + kStandardForms,
             {{"set", "N", "The data set of a collection file, from 1.", {}},
-                outputOption("The file to write (.ghf, .txt, .csv).")},
+                outputOption("The file to write (.ghf, .txt, .csv, .jsonl)."),
+                {"iso", {}, "Write OUT.csv as the standard CSV, not in the system's formats.", {}}},
             runExport},
         {"stats", "FILE [--set N] [--from T] [--to T] [--json | --iso]",
             "The summary and acoustic figures of a series.",
-            "FILE is a graph file (.ghf), a collection file (.rec, with --set), a table file (.txt, .csv) or a "
-            "run's journal. --from and "
+            "FILE is a graph file (.ghf), a collection file (.rec, with --set), a table file (.txt, .csv, .jsonl) "
+            "or a run's journal. --from and "
             "--to keep the readings from T to T, both included: ISO 8601 (2014-10-13T09:05:30) or the "
             "system's date and time. The weighting line names the readings' frequency and time weighting "
             "and, where it changed, each change with the time of its first reading; --json gives "

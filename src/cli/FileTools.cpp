@@ -134,13 +134,16 @@ int runExport(const QCommandLineParser& args)
     const QString output = args.value("output");
     if (output.isEmpty())
         return usage("export", "-o OUT is needed");
-    if (seriesBranch(output) == FileBranch::None)
-        return usage("export", output + ": the file's extension must be .ghf, .txt or .csv");
+    const bool standard = args.isSet("iso");
+    if (seriesBranch(output, standard) == FileBranch::None)
+        return usage("export", output + ": the file's extension must be .ghf, .txt, .csv or .jsonl");
     const Input input = readInput("export", args);
     if (!input.chart)
         return input.exit;
+    // A data set of a collection is named by its number; other series have one data set.
+    const QString dataSet = args.isSet("set") ? args.value("set").trimmed() : QString();
     if (const std::optional<QString> error
-        = writeSeries(*input.chart, output, SystemFormats::fromLocale(QLocale::system()))) {
+        = writeSeries(*input.chart, output, SystemFormats::fromLocale(QLocale::system()), standard, dataSet)) {
         err() << "kslm export: " << *error << Qt::endl;
         return kExitFileNotWritten;
     }

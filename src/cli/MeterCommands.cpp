@@ -285,8 +285,8 @@ int runRecord(const QCommandLineParser& args)
     const QString output = args.value("output");
     if (output.isEmpty())
         return usage("record", "-o FILE is needed");
-    if (seriesBranch(output) == FileBranch::None)
-        return usage("record", output + ": the file's extension must be .ghf, .txt or .csv");
+    if (seriesBranch(output, args.isSet("iso")) == FileBranch::None)
+        return usage("record", output + ": the file's extension must be .ghf, .txt, .csv or .jsonl");
     const std::optional<double> rate = parseSeconds(args.value("rate"), formats);
     if (!args.isSet("rate") || !rate || !isValidRate(*rate))
         return usage("record", QStringLiteral("--rate needs seconds from %1 to %2").arg(kMinRate).arg(kMaxRate));
@@ -354,7 +354,7 @@ int runRecord(const QCommandLineParser& args)
     if (!host.ended())
         run.StopOnlineRun();
 
-    if (const std::optional<QString> error = writeSeries(host.chart(), output, formats)) {
+    if (const std::optional<QString> error = writeSeries(host.chart(), output, formats, args.isSet("iso"), QString())) {
         err() << "kslm record: " << *error << Qt::endl;
         if (QFileInfo::exists(journalPath))
             err() << "The readings stay in " << journalPath << Qt::endl;

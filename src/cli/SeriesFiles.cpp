@@ -3,6 +3,7 @@
 #include "files/CollectionFile.h"
 #include "files/FileWriting.h"
 #include "files/GraphFile.h"
+#include "files/IsoSeries.h"
 #include "files/ProgressSink.h"
 #include "files/TableText.h"
 #include "files/TableValues.h"
@@ -16,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 namespace {
 
@@ -31,10 +33,27 @@ std::optional<QString> openRegularFile(QFile& file)
 }
 
 constexpr qint64 kMaxJournalBytes = kJournalHeaderSize + qint64(kMaxChartPoints) * kJournalRecordSize;
+// Room for the longest series in either standard form, with long data set names.
+constexpr qint64 kMaxStandardBytes = qint64(kMaxChartPoints) * 256;
+
+SeriesRead readStandard(QFile& file)
+{
+    const QByteArray bytes = file.read(kMaxStandardBytes + 1);
+    if (bytes.size() > kMaxStandardBytes)
+        return {std::nullopt, QStringLiteral("%1: larger than %2 bytes").arg(file.fileName()).arg(kMaxStandardBytes)};
+    const IsoTableRead read = readIsoTable(bytes, QTimeZone::systemTimeZone(), kMaxChartPoints);
+    if (read.stop != IsoStop::None)
+        return {std::nullopt, isoTableStopText(read, file.fileName(), kMaxChartPoints)};
+    if (read.readings.empty())
+        return {std::nullopt, file.fileName() + ": " + GetText(u"IDS_83")};
+    ChartModel chart = preparedChart(int(read.readings.size()), read.readings.front().time, read.readings.back().time);
+    putIsoReadings(chart.series, read.readings);
+    return {std::move(chart), {}};
+}
 
 } // namespace
 
-FileBranch seriesBranch(const QString& path)
+FileBranch seriesBranch(const QString& path, bool standard)
 {
     const QString extension = fileExtension(path);
     if (extension == u".ghf")
@@ -42,17 +61,26 @@ FileBranch seriesBranch(const QString& path)
     if (extension == u".txt")
         return FileBranch::TabText;
     if (extension == u".csv")
-        return FileBranch::CommaText;
+        return standard ? FileBranch::IsoCsv : FileBranch::CommaText;
+    if (extension == u".jsonl")
+        return FileBranch::JsonLines;
     return FileBranch::None;
 }
 
-std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats)
+std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats,
+    bool standard, const QString& dataSet)
 {
-    const FileBranch branch = seriesBranch(path);
+    const FileBranch branch = seriesBranch(path, standard);
     if (branch == FileBranch::GraphFile)
         return WriteGraphFile(chart, path);
     if (branch == FileBranch::None)
-        return QStringLiteral("%1: not a .ghf, .txt or .csv name").arg(path);
+        return QStringLiteral("%1: not a .ghf, .txt, .csv or .jsonl name").arg(path);
+    if (branch == FileBranch::IsoCsv || branch == FileBranch::JsonLines) {
+        const std::vector<IsoReading> readings = isoReadings(chart.series, dataSet);
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        return writeWholeFile(path, branch == FileBranch::IsoCsv ? isoCsvHeader() + isoCsvLines(readings, zone)
+                                                                  : isoJsonLines(readings, zone));
+    }
     AtomicFile file(path);
     if (!file.open())
         return file.error();
@@ -116,10 +144,12 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now,
         chart.series.y = run->y;
         return {std::move(chart), {}};
     }
-    if (extension == u".txt" || extension == u".csv") {
+    if (extension == u".jsonl" || extension == u".txt" || extension == u".csv") {
         QFile file(path);
         if (const std::optional<QString> error = openRegularFile(file))
             return {std::nullopt, *error};
+        if (extension == u".jsonl" || (extension == u".csv" && isoForm(file.peek(256)) == IsoForm::Csv))
+            return readStandard(file);
         TableStore table = TableStore::listTable();
         NoProgress progress;
         const TableReadEnd end = readTableText(file, tableSeparator(path), table, progress);
@@ -142,5 +172,5 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now,
             return {std::nullopt, path + ": " + read.error};
         return {std::move(read.chart), {}};
     }
-    return {std::nullopt, QStringLiteral("%1: not a .ghf, .rec, .txt, .csv or .journal file").arg(path)};
+    return {std::nullopt, QStringLiteral("%1: not a .ghf, .rec, .txt, .csv, .jsonl or .journal file").arg(path)};
 }

@@ -13,13 +13,14 @@
 // The files the command line reads series from and writes them to, through the readers
 // and writers the window program uses.
 
-// The kind a name's extension selects for writing a series: GraphFile, TabText or
-// CommaText; None for any other.
-FileBranch seriesBranch(const QString& path);
+// The kind a name's extension selects for writing a series: GraphFile, TabText, CommaText
+// (IsoCsv when standard) or JsonLines; None for any other.
+FileBranch seriesBranch(const QString& path, bool standard);
 
-// Writes the chart's series: a graph file, or one table line per point. The error text,
-// or nothing.
-std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats);
+// Writes the chart's series: a graph file, one table line per point, or the standard CSV
+// or JSON Lines with dataSet in each reading. The error text, or nothing.
+std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats,
+    bool standard, const QString& dataSet);
 
 // A chart as the window program prepares one for data, with the built-in look.
 ChartModel preparedChart(int points, DateTime start, DateTime end);
@@ -38,5 +39,6 @@ struct SeriesRead {
 };
 // A graph file (.ghf), data set `set` (counted from 1) of a collection file (.rec), a table
 // file (.txt with tabs, .csv with commas) read as the table window opens it and turned into
-// a graph as it does, or the journal of an online run (.journal).
+// a graph as it does, the standard CSV (known by its header line) or JSON Lines (.jsonl),
+// or the journal of an online run (.journal).
 SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats);

@@ -322,6 +322,8 @@ bool FileCommands::writeGraphBranch(TfrmGraph& window, const QString& path, File
         return ExportGraphText(window, path, '\t');
     case FileBranch::CommaText:
         return ExportGraphText(window, path, ',');
+    case FileBranch::IsoCsv:
+    case FileBranch::JsonLines:
     case FileBranch::None:
         break;
     }

@@ -44,7 +44,8 @@ QString nameFilterSuffix(const QString& qtFilter);
 // the name has none.
 QString fileExtension(const QString& path);
 
-enum class FileBranch { None, GraphFile, Collection, TabText, CommaText };
+// IsoCsv and JsonLines are the standard exports (IsoTable.h), the same under every locale.
+enum class FileBranch { None, GraphFile, Collection, TabText, CommaText, IsoCsv, JsonLines };
 
 // What the chosen name selects in each case; None for an extension the case has no
 // branch for.

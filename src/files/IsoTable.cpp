@@ -14,7 +14,7 @@ namespace {
 constexpr qint64 kUnixEpochDay = 25569;
 constexpr qint64 kMsPerDayInt = 86'400'000;
 
-const QByteArray kHeader = QByteArrayLiteral("time,localTime,epoch,level,weighting,timeWeighting,dataSet");
+const QByteArray kHeader = QByteArrayLiteral("time,localTime,level,weighting,timeWeighting,dataSet");
 
 // The offset from UTC of local times and of UTC instants, asked of the zone once an hour:
 // zones change their offset on the hour.
@@ -90,11 +90,16 @@ std::optional<TimeTexts> timeTexts(DateTime time, OffsetCache& offsets)
     t.local += '.';
     appendDigits(t.local, clock.msec(), 3);
     const int offset = offsets.ofLocal(date, clock);
-    const int minutes = std::abs(offset) / 60;
+    const int seconds = std::abs(offset);
     t.offset += offset < 0 ? '-' : '+';
-    appendDigits(t.offset, minutes / 60, 2);
+    appendDigits(t.offset, seconds / 3600, 2);
     t.offset += ':';
-    appendDigits(t.offset, minutes % 60, 2);
+    appendDigits(t.offset, seconds / 60 % 60, 2);
+    // The local mean times of zones before their standard time have seconds too.
+    if (seconds % 60 != 0) {
+        t.offset += ':';
+        appendDigits(t.offset, seconds % 60, 2);
+    }
     t.epochMs = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * kMsPerDayInt + clock.msecsSinceStartOfDay()
         - qint64(offset) * 1000;
     return t;
@@ -199,7 +204,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-// "YYYY-MM-DDTHH:MM:SS[.f…][Z|±HH:MM|±HHMM]" (a blank for the T too) in zone: local DateTime.
+// "YYYY-MM-DDTHH:MM:SS[.f…][Z|±HH:MM[:SS]|±HHMM]" (a blank for the T too): local DateTime.
 std::optional<DateTime> parseIsoTime(QByteArrayView text, OffsetCache& offsets)
 {
     Digits d(text.trimmed());
@@ -242,11 +247,12 @@ std::optional<DateTime> parseIsoTime(QByteArrayView text, OffsetCache& offsets)
         offset = 0;
     } else if (const bool minus = d.take('-'); minus || d.take('+')) {
         const auto h = d.number(2);
-        d.take(':');
+        const bool colon = d.take(':');
         const auto m = d.number(2);
-        if (!h || !m || *h > 23 || *m > 59)
+        const auto sec = colon && d.take(':') ? d.number(2) : std::optional<int>(0);
+        if (!h || !m || !sec || *h > 23 || *m > 59 || *sec > 59)
             return std::nullopt;
-        offset = (minus ? -1 : 1) * (*h * 3600 + *m * 60);
+        offset = (minus ? -1 : 1) * (*h * 3600 + *m * 60 + *sec);
     }
     if (!d.atEnd())
         return std::nullopt;
@@ -472,12 +478,12 @@ QByteArray isoCsvLines(std::span<const IsoReading> readings, const QTimeZone& zo
 {
     OffsetCache offsets(zone);
     QByteArray out;
-    out.reserve(qsizetype(readings.size()) * 72);
+    out.reserve(qsizetype(readings.size()) * 64);
     for (const IsoReading& r : readings) {
         if (!writable(r))
             continue;
         const std::optional<TimeTexts> t = timeTexts(r.time, offsets);
-        out += t->local + t->offset + ',' + t->local + ',' + epochText(t->epochMs) + ',' + levelText(r.level) + ',';
+        out += t->local + t->offset + ',' + t->local + ',' + levelText(r.level) + ',';
         appendCsvField(out, r.weighting);
         out += ',';
         appendCsvField(out, r.timeWeighting);
@@ -514,7 +520,8 @@ IsoForm isoForm(QByteArrayView head)
     const QByteArrayView bytes = withoutBom(head);
     if (bytes.startsWith(kHeader.left(kHeader.indexOf(',') + 1)))
         return IsoForm::Csv;
-    if (bytes.trimmed().startsWith("{"))
+    // Nothing at all is JSON Lines without a reading.
+    if (bytes.trimmed().isEmpty() || bytes.trimmed().startsWith("{"))
         return IsoForm::JsonLines;
     return IsoForm::None;
 }

@@ -15,11 +15,12 @@
 // CSV: UTF-8, a header line, comma-separated, RFC 4180 quoting, CR LF line ends; columns
 //   time       ISO 8601 with milliseconds and the offset from UTC, "2027-01-04T10:00:00.250+01:00"
 //   localTime  the same instant on the local clock without offset, which spreadsheets read as a date
-//   epoch      seconds since 1970-01-01 UTC, three decimals
 //   level      dB, one decimal, a point
 //   weighting, timeWeighting, dataSet  text, empty where not known
-// JSON Lines: one object a reading with the keys time, epoch, level, weighting,
-//   timeWeighting and dataSet, the same values (the texts null where not known), LF ends.
+// JSON Lines: one object a reading with the keys time, epoch (seconds since 1970-01-01 UTC,
+//   three decimals), level, weighting, timeWeighting and dataSet, the same values (the texts
+//   null where not known), LF ends. The CSV has no epoch column: a German spreadsheet reads
+//   its point as a thousands separator.
 
 struct IsoReading {
     DateTime time = 0; // local, as every series x
@@ -45,7 +46,7 @@ QByteArray isoJsonLines(std::span<const IsoReading> readings, const QTimeZone& z
 
 enum class IsoForm { None, Csv, JsonLines };
 // The form the bytes begin with: the CSV's header line (after an optional byte order
-// mark) or a JSON object.
+// mark) or a JSON object; blank bytes are JSON Lines without a reading.
 IsoForm isoForm(QByteArrayView head);
 
 enum class IsoStop { None, NotStandard, NoColumns, BadLine, TooMany };

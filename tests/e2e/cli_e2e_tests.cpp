@@ -37,15 +37,20 @@ struct Finished {
     QByteArray err;
 };
 
-Finished kslm(const QStringList& args, int timeoutMs = 30000)
+Finished kslmUnder(const QStringList& locale, const QStringList& args, int timeoutMs = 30000)
 {
-    Program program(KSLM_PATH, args, kGermanLocale, QProcess::SeparateChannels);
+    Program program(KSLM_PATH, args, locale, QProcess::SeparateChannels);
     Finished run;
     if (program.process.waitForFinished(timeoutMs) && program.process.exitStatus() == QProcess::NormalExit)
         run.exit = program.process.exitCode();
     run.out = program.process.readAllStandardOutput();
     run.err = program.process.readAllStandardError();
     return run;
+}
+
+Finished kslm(const QStringList& args, int timeoutMs = 30000)
+{
+    return kslmUnder(kGermanLocale, args, timeoutMs);
 }
 
 // Every line a JSON object; empty when one is not.
@@ -425,6 +430,63 @@ TEST(CommandLine, DownloadsTheMemoryThenListsRecallsAndExports)
         EXPECT_EQ(captured.cell(i + 1, 4), v["weighting"].toString() == "A" ? "dBA" : "dBC");
     }
     EXPECT_EQ(captured.cell(5, 1), QString());
+}
+
+TEST(CommandLine, StandardExportsReadBackTheSameUnderEveryLocale)
+{
+    QTemporaryDir dir;
+    Metersim sim({"--data-sets", "2"});
+    ASSERT_TRUE(sim.device.startsWith("/dev/"));
+    const QString rec = dir.filePath("logger.rec");
+    const Finished download = kslm({"download", "--port", sim.device, "-o", rec}, 60000);
+    ASSERT_EQ(download.exit, 0) << download.err.constData();
+
+    const QStringList american{"LC_ALL=en_US.UTF-8", "LANG=en_US.UTF-8"};
+    const QString csv = dir.filePath("set1.csv");
+    const QString jsonl = dir.filePath("set1.jsonl");
+    for (const QStringList& args : {QStringList{"export", rec, "--set", "1", "-o", csv, "--iso"},
+             QStringList{"export", rec, "--set", "1", "-o", jsonl}}) {
+        const Finished exported = kslmUnder(american, args);
+        ASSERT_EQ(exported.exit, 0) << exported.err.constData();
+    }
+    const Finished source = kslm({"stats", rec, "--set", "1", "--json"});
+    ASSERT_EQ(source.exit, 0) << source.err.constData();
+    const QJsonObject expected = jsonLines(source.out).value_or(QList<QJsonObject>{}).value(0);
+    ASSERT_GT(expected["points"].toInt(), 1) << source.out.constData();
+    for (const QString& file : {csv, jsonl})
+        for (const char* locale : {"en_GB.UTF-8", "de_DE.UTF-8", "C"}) {
+            SCOPED_TRACE(QString(file + " under " + locale).toStdString());
+            const Finished stats
+                = kslmUnder({QStringLiteral("LC_ALL=") + locale, QStringLiteral("LANG=") + locale}, {"stats", file, "--json"});
+            ASSERT_EQ(stats.exit, 0) << stats.err.constData();
+            const QJsonObject read = jsonLines(stats.out).value_or(QList<QJsonObject>{}).value(0);
+            for (const char* key : {"start", "points", "leq", "lmax", "lmin"})
+                EXPECT_EQ(read[key], expected[key]) << key << ": " << stats.out.constData();
+        }
+
+    // Python's csv module, without a locale: the header's columns, ISO times with their
+    // offset and levels with a point.
+    QProcess python;
+    QProcessEnvironment env;
+    env.insert("LC_ALL", "C");
+    python.setProcessEnvironment(env);
+    python.start("/usr/bin/python3", {"-c",
+        "import csv, sys, datetime, re\n"
+        "rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+        "t = [datetime.datetime.fromisoformat(r['time']) for r in rows]\n"
+        "assert all(x.utcoffset() is not None for x in t)\n"
+        "assert all(datetime.datetime.fromisoformat(r['localTime']) == x.replace(tzinfo=None) for x, r in zip(t, rows))\n"
+        "assert all(re.fullmatch(r'-?[0-9]+[.][0-9]', r['level']) for r in rows)\n"
+        "print(len(rows), t[0].timestamp(), rows[0]['level'], rows[0]['weighting'], rows[0]['dataSet'])",
+        csv});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList answer = QString::fromUtf8(python.readAllStandardOutput()).split(u' ');
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    ASSERT_EQ(answer.size(), 5) << answer.join(' ').toStdString();
+    EXPECT_EQ(answer[0].toInt(), expected["points"].toInt());
+    EXPECT_NEAR(answer[1].toDouble(), QDateTime::fromString(expected["start"].toString(), Qt::ISODateWithMs).toMSecsSinceEpoch() / 1000.0, 0.0005);
+    EXPECT_EQ(answer[3], "A");
+    EXPECT_EQ(answer[4].trimmed(), "1");
 }
 
 TEST(CommandLine, ADownloadThatStallsEndsWithItsResultAndWritesNothing)

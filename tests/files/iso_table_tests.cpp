@@ -53,10 +53,10 @@ TEST(IsoTable, WritesTheDocumentedBytes)
 {
     ASSERT_TRUE(kBerlin.isValid());
     EXPECT_EQ(isoCsvHeader() + isoCsvLines(readings(), kBerlin),
-        "time,localTime,epoch,level,weighting,timeWeighting,dataSet\r\n"
-        "2027-01-04T10:00:00.250+01:00,2027-01-04T10:00:00.250,1799053200.250,52.6,A,FAST,1\r\n"
-        "2027-01-04T10:00:01.000+01:00,2027-01-04T10:00:01.000,1799053201.000,100.0,C,SLOW,\"Hall \"\"B\"\", south\"\r\n"
-        "2027-07-01T23:59:59.999+02:00,2027-07-01T23:59:59.999,1814479199.999,30.1,,,\r\n");
+        "time,localTime,level,weighting,timeWeighting,dataSet\r\n"
+        "2027-01-04T10:00:00.250+01:00,2027-01-04T10:00:00.250,52.6,A,FAST,1\r\n"
+        "2027-01-04T10:00:01.000+01:00,2027-01-04T10:00:01.000,100.0,C,SLOW,\"Hall \"\"B\"\", south\"\r\n"
+        "2027-07-01T23:59:59.999+02:00,2027-07-01T23:59:59.999,30.1,,,\r\n");
     EXPECT_EQ(isoJsonLines(readings(), kBerlin),
         "{\"time\":\"2027-01-04T10:00:00.250+01:00\",\"epoch\":1799053200.250,\"level\":52.6,\"weighting\":\"A\","
         "\"timeWeighting\":\"FAST\",\"dataSet\":\"1\"}\n"
@@ -68,6 +68,7 @@ TEST(IsoTable, WritesTheDocumentedBytes)
     EXPECT_EQ(isoTime(at(2027, 1, 4, 10, 0, 0, 5), kNewYork), "2027-01-04T10:00:00.005-05:00");
     EXPECT_EQ(isoTime(at(2027, 1, 4, 10, 0, 0, 5), kKolkata), "2027-01-04T10:00:00.005+05:30");
     EXPECT_EQ(isoTime(at(2027, 1, 4, 10, 0, 0, 5), kUtc), "2027-01-04T10:00:00.005+00:00");
+    EXPECT_EQ(isoTime(at(1850, 1, 4, 10, 0, 0, 5), kBerlin), "1850-01-04T10:00:00.005+00:53:28") << "local mean time";
 }
 
 TEST(IsoTable, LeavesOutWhatNoReaderCouldTakeBack)
@@ -88,6 +89,7 @@ TEST(IsoTable, BothFormsReadBackToTheSameInstantsInAnyZone)
 {
     // Either side of the autumn change, the hour that comes twice included.
     std::vector<IsoReading> written = readings();
+    written.push_back({at(1850, 1, 4, 10, 0, 0, 5), 40.0f, "", "", ""});
     for (int minute : {0, 59})
         for (int hour : {1, 2, 3})
             written.push_back({at(2027, 10, 31, hour, minute, 30, 125), 61.4f, "A", "FAST", "autumn"});
@@ -141,6 +143,7 @@ TEST(IsoTable, ReadsWhatOthersWriteAndStopsAtTheFirstBadLine)
         {"JSON: a line that is no object", "{\"epoch\":1799056800,\"level\":50}\n[1]\n", IsoStop::BadLine, 2, 1},
         {"JSON: a level as text", "{\"time\":\"2027-01-04T10:00:00Z\",\"level\":\"50\"}\n", IsoStop::BadLine, 1, 0},
         {"a system-format table", "04.01.2027,10:00:00.0,50.0\r\n", IsoStop::NotStandard, 1, 0},
+        {"nothing", "\r\n", IsoStop::None, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

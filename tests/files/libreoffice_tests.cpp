@@ -4,6 +4,7 @@
 #include "FakeProgress.h"
 
 #include "files/Cp1252.h"
+#include "files/IsoTable.h"
 #include "files/TextExports.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QUrl>
 
 namespace {
@@ -126,4 +128,35 @@ TEST(LibreOffice, TableLinesKeepTheirCellsAndCharacters)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], QStringList({"10/13/2014", "\"08:05:03.007\"", "94.5", "\"Geräusch € \"", "\"x\"", "\"y\""}))
         << rows[0].join('|').toStdString();
+}
+
+TEST(LibreOffice, StandardCsvOpensWithDatesAndNumbersInEveryLanguage)
+{
+    if (!available())
+        GTEST_SKIP() << "soffice is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("standard.csv");
+    const GraphSeries s = series();
+    std::vector<IsoReading> readings;
+    for (int i = 0; i < s.points(); ++i)
+        readings.push_back({s.x[std::size_t(i)], s.y[std::size_t(i)], "A", "FAST", u"Straße, Nord"_qs});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(isoCsvHeader() + isoCsvLines(readings, QTimeZone("Europe/Berlin")));
+    file.close();
+    Calc calc;
+    // UTF-8 (76), comma, quote; the languages of an English and a German Calc.
+    for (const char* language : {"1033", "1031"}) {
+        SCOPED_TRACE(language);
+        const auto rows = calc.rows(path, QStringLiteral("44,34,76,1,,%1").arg(language));
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[0].value(0), "\"time\"");
+        // localTime as a date, the data set's name whole (the output splits at its comma).
+        EXPECT_EQ(rows[1].value(1), "2014-10-13T08:05:03.007") << rows[1].join('|').toStdString();
+        EXPECT_EQ(rows[3].value(4), "\"FAST\"");
+        EXPECT_EQ(rows[3].value(5), "\"Straße");
+        EXPECT_EQ(rows[3].value(6), " Nord\"");
+    }
+    // The level is a number where the point is the decimal separator.
+    EXPECT_EQ(calc.rows(path, "44,34,76,1,,1033")[2].value(2), "61.5");
 }
