@@ -59,18 +59,27 @@ std::optional<AcousticFigures> figuresOf(const std::vector<float>& levels)
     return acousticFigures(s, 0, s.points() - 1);
 }
 
-double coverageOf(std::size_t readings, double spacingSeconds, double seconds)
+double coverageOf(std::size_t readings, std::optional<double> spacingSeconds, double seconds)
 {
-    return std::min(1.0, double(readings) * spacingSeconds / seconds);
+    if (!spacingSeconds || !(seconds > 0.0))
+        return 0.0;
+    return std::min(1.0, double(readings) * *spacingSeconds / seconds);
 }
 
-CoveredLevel coveredLevel(const std::vector<float>& levels, double spacingSeconds, double seconds, double minCoverage)
+// With slack for the binary sum of the readings' spacings.
+bool isEnough(double coverage, double minCoverage)
+{
+    return coverage >= minCoverage - 1e-9;
+}
+
+CoveredLevel coveredLevel(const std::vector<float>& levels, std::optional<double> spacingSeconds, double seconds,
+    double minCoverage)
 {
     CoveredLevel c;
     if (const std::optional<AcousticFigures> f = figuresOf(levels))
         c.leq = f->leq;
     c.coverage = coverageOf(levels.size(), spacingSeconds, seconds);
-    c.enough = c.coverage >= minCoverage;
+    c.enough = isEnough(c.coverage, minCoverage);
     return c;
 }
 
@@ -85,7 +94,7 @@ struct Reading {
     float y;
 };
 
-std::vector<NoiseEvent> findEvents(std::vector<Reading> readings, double spacingSeconds,
+std::vector<NoiseEvent> findEvents(std::vector<Reading> readings, std::optional<double> spacingSeconds,
     const AssessmentSettings& settings)
 {
     std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) { return a.x < b.x; });
@@ -97,9 +106,10 @@ std::vector<NoiseEvent> findEvents(std::vector<Reading> readings, double spacing
         const std::optional<AcousticFigures> f = figuresOf(levels);
         NoiseEvent e;
         e.start = start;
-        e.seconds = (lastAbove - start) * kSecondsPerDay + spacingSeconds;
+        e.seconds = (lastAbove - start) * kSecondsPerDay + spacingSeconds.value_or(0.0);
         e.lmax = f->lmax;
-        e.sel = f->leq + 10.0 * std::log10(double(levels.size()) * spacingSeconds);
+        if (spacingSeconds)
+            e.sel = f->leq + 10.0 * std::log10(double(levels.size()) * *spacingSeconds);
         const auto [day, period] = periodOf(clockTime(start), settings.periods);
         e.day = dateOf(day);
         e.period = period;
@@ -110,7 +120,7 @@ std::vector<NoiseEvent> findEvents(std::vector<Reading> readings, double spacing
     for (const Reading& r : readings) {
         // Quiet from the end of the last reading above; a millisecond's slack for the binary times.
         if (!levels.empty()
-            && (r.x - lastAbove) * kSecondsPerDay - spacingSeconds >= settings.quietSeconds - 0.0005)
+            && (r.x - lastAbove) * kSecondsPerDay - spacingSeconds.value_or(0.0) >= settings.quietSeconds - 0.0005)
             close();
         if (double(r.y) > settings.eventThreshold) {
             if (levels.empty())
@@ -181,11 +191,13 @@ double dayEveningNightLevel(double ld, double le, double ln, const AssessmentPer
             / 24.0);
 }
 
-Assessment assessSeries(const GraphSeries& series, double spacingSeconds, const AssessmentSettings& settings)
+Assessment assessSeries(const GraphSeries& series, std::optional<double> spacingSeconds,
+    const AssessmentSettings& settings)
 {
     Assessment a;
     a.settings = settings;
     a.spacingSeconds = spacingSeconds;
+    a.weighting = commonWeighting(series);
     const AssessmentPeriods& p = settings.periods;
 
     std::map<std::int64_t, DayReadings> byDay;
@@ -245,7 +257,7 @@ Assessment assessSeries(const GraphSeries& series, double spacingSeconds, const 
                 hl.l90 = f->l90;
                 hl.coverage = coverageOf(it->second.size(), spacingSeconds, hour);
             }
-            hl.enough = hl.coverage >= settings.minCoverage;
+            hl.enough = isEnough(hl.coverage, settings.minCoverage);
             d.hours.push_back(hl);
         }
 
@@ -264,7 +276,7 @@ Assessment assessSeries(const GraphSeries& series, double spacingSeconds, const 
         }
         d.ratingNight.leq = loudest;
         d.ratingNight.coverage = coverageOf(r.ratingNight, spacingSeconds, (24 - kRatingNightStart + kRatingDayStart) * hour);
-        d.ratingNight.enough = d.ratingNight.coverage >= settings.minCoverage;
+        d.ratingNight.enough = isEnough(d.ratingNight.coverage, settings.minCoverage);
         d.dayCheck = checkLimit(d.ratingDay.leq, settings.dayLimit);
         d.nightCheck = checkLimit(d.ratingNight.leq, settings.nightLimit);
         a.days.push_back(std::move(d));
@@ -282,7 +294,7 @@ Assessment assessSeries(const GraphSeries& series, double spacingSeconds, const 
     if (const std::optional<AcousticFigures> f = figuresOf(all)) {
         s.leq = f->leq;
         s.lmax = f->lmax;
-        s.coverage = coverageOf(all.size(), spacingSeconds, (last - first) * kSecondsPerDay + spacingSeconds);
+        s.coverage = coverageOf(all.size(), spacingSeconds, (last - first) * kSecondsPerDay + spacingSeconds.value_or(0.0));
     }
     CoveredLevel* levels[3] = {&s.day, &s.evening, &s.night};
     for (int k = 0; k < 3; ++k)

@@ -12,7 +12,7 @@
 // level, hourly levels, the rating levels with the surcharge for sensitive hours, limits,
 // and events above a threshold.
 //
-// A reading stands for the series' nominal spacing, from its time on; points without data
+// A reading stands for the series' nominal spacing from its time on; points without data
 // and gaps in time count as no data, so a period's coverage is its readings times the
 // spacing over its length. Times are the series' local wall-clock times: a day has 24
 // hours, whatever the clock did at a change to or from summer time.
@@ -107,7 +107,7 @@ struct NoiseEvent {
     DateTime start = 0.0;
     double seconds = 0.0; // from its first reading to the end of its last above the threshold
     double lmax = 0.0;
-    double sel = 0.0;
+    std::optional<double> sel; // needs the spacing
     QDate day; // the day whose period it starts in
     DayPeriod period = DayPeriod::Day;
 };
@@ -126,7 +126,8 @@ struct SeriesAssessment {
 
 struct Assessment {
     AssessmentSettings settings;
-    double spacingSeconds = 0.0;
+    std::optional<double> spacingSeconds;
+    Weighting weighting; // the one all readings share, field by field
     std::vector<DayAssessment> days; // every day that holds a reading, rising
     std::vector<NoiseEvent> events;  // in time order
     SeriesAssessment series;
@@ -135,5 +136,7 @@ struct Assessment {
 // 10 lg((Td 10^(Ld/10) + Te 10^((Le+5)/10) + Tn 10^((Ln+10)/10)) / 24), T the periods' hours.
 double dayEveningNightLevel(double ld, double le, double ln, const AssessmentPeriods& periods);
 
-// The assessment of a series whose readings stand for spacingSeconds each (> 0).
-Assessment assessSeries(const GraphSeries& series, double spacingSeconds, const AssessmentSettings& settings);
+// The assessment of a series whose readings stand for spacingSeconds each; without a
+// spacing (a series of one reading) nothing is covered.
+Assessment assessSeries(const GraphSeries& series, std::optional<double> spacingSeconds,
+    const AssessmentSettings& settings);

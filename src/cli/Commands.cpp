@@ -150,6 +150,26 @@ const std::vector<CliCommand>& cliCommands()
                 {"from", "T", "The first time to count.", {}}, {"to", "T", "The last time to count.", {}},
                 jsonOption(), isoOption()},
             runStats},
+        {"assess", "FILE [--set N] [--periods eu|de|HH-HH-HH] [--limits DAY,NIGHT] [--json | --iso]",
+            "The noise assessment of a series: levels by period of the day, Lden, rating levels and events.",
+            "For each day: Ld, Le and Ln over the periods (the night belongs to the day it starts on), Lden "
+            "with the periods' lengths, the rating level of the day (06-22) and of the night (its loudest "
+            "hour) against the limits, and the events per period; then each event (start, duration, Lmax, "
+            "SEL) and the whole series. A reading stands for the series' spacing; a figure whose period the "
+            "readings cover less than the required share is marked with *. --json prints an object per day "
+            "(with its hourly Leq, Lmax and L90), per event and for the series. FILE is read as stats reads it.",
+            {{"set", "N", "The data set of a collection file, from 1.", {}},
+                {"periods", "eu|de|HH-HH-HH", "Where day, evening and night start: eu 07-19-23 (default), "
+                                               "de 06-18-22, or three rising hours.", {}},
+                {"limits", "DAY,NIGHT", "The limits of the day's and the night's rating level in dB.", {}},
+                {"surcharge", {}, "6 dB on the day's sensitive hours (workdays 06-07 and 20-22; Sundays and "
+                                  "holidays 06-09, 13-15 and 20-22).", {}},
+                {"holidays", "DATES", "Public holidays, rated as Sundays: 2027-12-25,2027-12-26.", {}},
+                {"threshold", "DB", "The level an event rises above (default 65).", {}},
+                {"quiet", "S", "Seconds at or below the threshold that end an event (default 10).", {}},
+                {"coverage", "PERCENT", "The share of a period its readings must cover (default 75).", {}},
+                jsonOption(), isoOption()},
+            runAssess},
         {"report", "FILE [--set N] [--language de|en] -o REPORT.pdf",
             "Write the measurement report of a series as one PDF.",
             "FILE is a graph file (.ghf) or a collection file (.rec, with --set, default 1). The report holds "

@@ -1,4 +1,5 @@
 // The subcommands on files: the data sets of a collection, conversions and figures.
+#include "AssessOutput.h"
 #include "CliFormat.h"
 #include "Commands.h"
 #include "Completions.h"
@@ -228,6 +229,101 @@ int runStats(const QCommandLineParser& args)
           << label(u"TfrmGraph.lblAvgAll") << (levels.average ? formatLevel(*levels.average, formats) : QString())
           << '\n'
           << acousticFigureLines(figures, QString(), formats, common) << Qt::flush;
+    return kExitOk;
+}
+
+namespace {
+
+// The assessment's settings from the options; empty after a usage message.
+std::optional<AssessmentSettings> assessmentSettings(const QCommandLineParser& args, const SystemFormats& formats)
+{
+    AssessmentSettings settings;
+    if (args.isSet("periods")) {
+        const std::optional<AssessmentPeriods> periods = parsePeriods(args.value("periods"));
+        if (!periods) {
+            usage("assess", "--periods needs eu, de or three rising hours HH-HH-HH");
+            return std::nullopt;
+        }
+        settings.periods = *periods;
+    }
+    // A number with a point, or the system's decimal separator where it is no comma.
+    const auto number = [&](const QString& text) -> std::optional<double> {
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value))
+            return value;
+        return formats.decimalSeparator == u',' ? std::nullopt : parseDecimal(text, formats);
+    };
+    if (args.isSet("limits")) {
+        const QStringList parts = args.value("limits").split(u',');
+        std::optional<double> day, night;
+        if (parts.size() != 2 || (!parts[0].trimmed().isEmpty() && !(day = number(parts[0])))
+            || (!parts[1].trimmed().isEmpty() && !(night = number(parts[1])))) {
+            usage("assess", "--limits needs DAY,NIGHT in dB (either may be left empty)");
+            return std::nullopt;
+        }
+        settings.dayLimit = day;
+        settings.nightLimit = night;
+    }
+    if (args.isSet("coverage")) {
+        const std::optional<double> percent = number(args.value("coverage"));
+        if (!percent || *percent < 0.0 || *percent > 100.0) {
+            usage("assess", "--coverage needs a share from 0 to 100 %");
+            return std::nullopt;
+        }
+        settings.minCoverage = *percent / 100.0;
+    }
+    if (args.isSet("threshold")) {
+        const std::optional<double> threshold = number(args.value("threshold"));
+        if (!threshold) {
+            usage("assess", "--threshold needs a level in dB");
+            return std::nullopt;
+        }
+        settings.eventThreshold = *threshold;
+    }
+    if (args.isSet("quiet")) {
+        const std::optional<double> seconds = parseSeconds(args.value("quiet"), formats);
+        if (!seconds || *seconds < 0.0) {
+            usage("assess", "--quiet needs seconds");
+            return std::nullopt;
+        }
+        settings.quietSeconds = *seconds;
+    }
+    settings.surcharge = args.isSet("surcharge");
+    for (const QString& day : args.values("holidays").join(u',').split(u',', Qt::SkipEmptyParts)) {
+        const QDate date = QDate::fromString(day.trimmed(), Qt::ISODate);
+        if (!date.isValid()) {
+            usage("assess", "--holidays needs dates as 2027-12-25");
+            return std::nullopt;
+        }
+        settings.holidays.push_back(date);
+    }
+    return settings;
+}
+
+} // namespace
+
+int runAssess(const QCommandLineParser& args)
+{
+    const SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+    const std::optional<AssessmentSettings> settings = assessmentSettings(args, formats);
+    if (!settings)
+        return kExitUsage;
+    const Input input = readInput("assess", args);
+    if (!input.chart)
+        return input.exit;
+    const GraphSeries& series = input.chart->series;
+    const Assessment assessment = assessSeries(series, readingInterval(series), *settings);
+    if (args.isSet("json")) {
+        for (QJsonObject object : assessmentJson(assessment)) {
+            if (object.value("kind").toString() == u"series")
+                object.insert("file", args.positionalArguments().value(0));
+            out() << jsonLine(object) << '\n';
+        }
+        out() << Qt::flush;
+        return kExitOk;
+    }
+    out() << assessmentText(assessment, {formats, args.isSet("iso")}) << Qt::flush;
     return kExitOk;
 }
 

@@ -17,6 +17,7 @@ int runCollect(const QCommandLineParser& args);
 int runSets(const QCommandLineParser& args);
 int runExport(const QCommandLineParser& args);
 int runStats(const QCommandLineParser& args);
+int runAssess(const QCommandLineParser& args);
 // Runs the window program's report writer.
 int runReport(const QCommandLineParser& args);
 // kslm_2, which draws the reports: beside kslm when installed, else in the build tree.

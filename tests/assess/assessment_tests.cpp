@@ -237,7 +237,7 @@ TEST(Assessment, EventsSeparatedByShortAndLongQuiet)
         EXPECT_NEAR(e.start, expected[i].start, 1e-9);
         EXPECT_NEAR(e.seconds, expected[i].seconds, 1e-6);
         EXPECT_DOUBLE_EQ(e.lmax, expected[i].lmax);
-        EXPECT_NEAR(e.sel, expected[i].sel, 1e-3);
+        EXPECT_NEAR(*e.sel, expected[i].sel, 1e-3);
         EXPECT_EQ(e.period, expected[i].period);
         EXPECT_EQ(e.day, QDate(2027, 1, 4));
     }
@@ -286,6 +286,17 @@ TEST(Assessment, NoReadings)
     EXPECT_EQ(a.series.readings, 0);
     EXPECT_FALSE(a.series.leq);
     EXPECT_FALSE(a.series.lden);
+
+    // One loud reading has no spacing: it is an event, but covers nothing.
+    s.x[0] = kMonday + 12 * kHour;
+    s.y[0] = 80.0f;
+    const Assessment one = assessSeries(s, std::nullopt, {});
+    ASSERT_EQ(one.days.size(), 1u);
+    EXPECT_NEAR(*one.days[0].day.leq, 80.0, 1e-4);
+    EXPECT_EQ(one.days[0].day.coverage, 0.0);
+    EXPECT_EQ(one.series.coverage, 0.0);
+    ASSERT_EQ(one.events.size(), 1u);
+    EXPECT_FALSE(one.events[0].sel);
 }
 
 } // namespace
