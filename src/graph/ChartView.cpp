@@ -169,6 +169,7 @@ protected:
     void draw(QCPPainter* painter) override
     {
         const ChartModel& model = m_view.m_model;
+        drawMarkedSpans(painter);
         if (model.look.showGraphAnnotations) {
             painter->setFont(m_view.labelFont(model.look.graphAnnotationTextSize));
             for (const auto& [slot, annotation] : model.annotations) {
@@ -206,6 +207,22 @@ protected:
     }
 
 private:
+    void drawMarkedSpans(QCPPainter* painter)
+    {
+        const QRect plot = m_view.plotRect();
+        const QCPAxis* x = m_view.m_plot->xAxis;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 140, 0, 60));
+        for (const auto& [from, to] : m_view.m_markedSpans) {
+            const double left = std::max(x->coordToPixel(from), double(plot.left()));
+            // At least two pixels, so a short event still shows in a long series.
+            const double right = std::min(std::max(x->coordToPixel(to), left + 2.0), double(plot.left() + plot.width()));
+            if (right > left)
+                painter->drawRect(QRectF(left, plot.top(), right - left, plot.height()));
+        }
+        painter->setBrush(Qt::NoBrush);
+    }
+
     void drawLimit(QCPPainter* painter)
     {
         const ChartModel& model = m_view.m_model;
@@ -307,6 +324,12 @@ QColor ChartView::limitColor(bool alarm)
     return alarm ? QColor(255, 40, 40) : QColor(255, 140, 0);
 }
 
+void ChartView::setMarkedSpans(std::vector<std::pair<DateTime, DateTime>> spans)
+{
+    m_markedSpans = std::move(spans);
+    redrawOverlay();
+}
+
 void ChartView::setLimitAlarm(bool on)
 {
     if (on == m_limitAlarm)
@@ -388,6 +411,8 @@ QRect ChartView::overlayBounds() const
     }
     if (m_limitAlarm)
         bounds |= around(QRectF(plot.left(), plot.top(), plot.width(), textHeight + 16));
+    if (!m_markedSpans.empty())
+        bounds |= plot;
     return bounds & plot.adjusted(-kPen, -kPen, kPen, kPen);
 }
 

@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 class QScrollBar;
 class ChartOverlay;
 class SeriesGraph;
@@ -99,6 +102,11 @@ public:
     bool limitAlarm() const { return m_limitAlarm; }
     static QColor limitColor(bool alarm);
 
+    // Spans of time (from, to) shaded across the plot, the events of the assessment; none
+    // by default.
+    void setMarkedSpans(std::vector<std::pair<DateTime, DateTime>> spans);
+    const std::vector<std::pair<DateTime, DateTime>>& markedSpans() const { return m_markedSpans; }
+
 signals:
     // A left press released within 3 px of where it started; pixel is the press position.
     void clicked(QPoint pixel);
@@ -143,6 +151,7 @@ private:
 
     ChartModel& m_model;
     SystemFormats m_formats;
+    std::vector<std::pair<DateTime, DateTime>> m_markedSpans;
     QCustomPlot* m_plot;
     SeriesGraph* m_graph;
     ChartOverlay* m_overlay;

@@ -4,6 +4,7 @@
 
 #include "core/TextTable.h"
 #include "files/GraphFile.h"
+#include "assess/AssessmentPanel.h"
 #include "graph/AcousticsPanel.h"
 #include "graph/Annotations.h"
 #include "graph/ChartView.h"
@@ -35,7 +36,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -159,7 +162,33 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     m_pnlStatistic = buildStatisticPanel();
     m_pnlDataSets = buildDataSetsPanel();
     m_pnlAcoustics = new AcousticsPanel(host.formats());
-    m_pnlAcoustics->hide();
+    m_pnlAssessment = new AssessmentPanel(host.formats());
+    m_acousticsTabs = new QTabWidget;
+    m_acousticsTabs->setObjectName(QStringLiteral("tabAcoustics"));
+    m_acousticsTabs->setAccessibleName(GetText(u"TfrmGraph.lblAcoustics"));
+    m_acousticsTabs->addTab(m_pnlAcoustics, GetText(u"TfrmGraph.lblAcoustics"));
+    m_acousticsTabs->addTab(m_pnlAssessment, GetText(u"Assess.Caption"));
+    m_acousticsTabs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_acousticsTabs->hide();
+    // The pages differ in width; the one on show sets it.
+    m_pnlAssessment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connect(m_acousticsTabs, &QTabWidget::currentChanged, this, [this](int page) {
+        m_pnlAcoustics->setSizePolicy(page == 0 ? QSizePolicy::Fixed : QSizePolicy::Ignored,
+            page == 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        m_pnlAssessment->setSizePolicy(page == 1 ? QSizePolicy::Fixed : QSizePolicy::Ignored,
+            page == 1 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        m_acousticsTabs->updateGeometry();
+        updateAcoustics();
+        updateAssessment();
+    });
+    m_assessmentTimer = new QTimer(this);
+    m_assessmentTimer->setSingleShot(true);
+    m_assessmentTimer->setInterval(1000);
+    connect(m_assessmentTimer, &QTimer::timeout, this, &TfrmGraph::updateAssessment);
+    connect(m_pnlAssessment, &AssessmentPanel::settingsChanged, this, [this] {
+        m_assessmentOutdated = true;
+        updateAssessment();
+    });
 
     m_chartSplitter = new QSplitter(Qt::Vertical);
     m_chartSplitter->setHandleWidth(3);
@@ -178,7 +207,7 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     auto* chartRow = new QHBoxLayout;
     chartRow->setSpacing(0);
     chartRow->addWidget(m_chartSplitter, 1);
-    chartRow->addWidget(m_pnlAcoustics);
+    chartRow->addWidget(m_acousticsTabs);
     column->addLayout(chartRow, 1);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -276,8 +305,9 @@ void TfrmGraph::buildToolBar()
     QAction* acoustics = addTool(QStringLiteral("tbtnAcoustics"), Glyph::Acoustics, GetText(u"TfrmGraph.tbtnAcoustics.Hint"));
     acoustics->setCheckable(true);
     connect(acoustics, &QAction::toggled, this, [this](bool down) {
-        m_pnlAcoustics->setVisible(down);
+        m_acousticsTabs->setVisible(down);
         updateAcoustics();
+        updateAssessment();
     });
     m_toolBar->addSeparator();
 
@@ -494,6 +524,7 @@ QToolButton* TfrmGraph::toolButton(const QString& name) const
 void TfrmGraph::refreshChart()
 {
     m_acousticIndex.reset();
+    assessmentOutdated();
     m_view->reloadSeries();
     showWeighting();
     m_view->redraw();
@@ -514,6 +545,7 @@ void TfrmGraph::showWeighting()
 void TfrmGraph::RefreshGraphSummary()
 {
     m_acousticIndex.reset();
+    assessmentOutdated();
     m_view->reloadSeries();
     showWeighting();
     const SystemFormats& f = m_host.formats();
@@ -665,11 +697,39 @@ std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> TfrmGr
 
 void TfrmGraph::updateAcoustics()
 {
-    if (m_pnlAcoustics->isHidden())
+    if (!m_pnlAcoustics->isVisibleTo(this))
         return;
     m_pnlAcoustics->setLimit(m_model.limitLevel);
     const auto [series, between] = currentAcousticFigures();
     m_pnlAcoustics->showFigures(series, between);
+}
+
+void TfrmGraph::assessmentOutdated()
+{
+    m_assessmentOutdated = true;
+    if (m_pnlAssessment->isVisibleTo(this) && !m_assessmentTimer->isActive())
+        m_assessmentTimer->start();
+}
+
+void TfrmGraph::updateAssessment()
+{
+    if (!m_pnlAssessment->isVisibleTo(this)) {
+        // Events are marked while the page is on show only.
+        if (!m_view->markedSpans().empty())
+            m_view->setMarkedSpans({});
+        return;
+    }
+    if (!m_assessmentOutdated)
+        return;
+    m_assessmentOutdated = false;
+    m_assessmentTimer->stop();
+    const GraphSeries& series = m_model.series;
+    const Assessment assessment = assessSeries(series, readingInterval(series), m_pnlAssessment->settings());
+    m_pnlAssessment->showAssessment(assessment);
+    std::vector<std::pair<DateTime, DateTime>> spans;
+    for (const NoiseEvent& e : assessment.events)
+        spans.emplace_back(e.start, e.start + e.seconds / kSecondsPerDay);
+    m_view->setMarkedSpans(std::move(spans));
 }
 
 void TfrmGraph::limitChosen(std::optional<float> level)
@@ -691,6 +751,7 @@ void TfrmGraph::updateLimitAlarm()
 void TfrmGraph::onlineReadingTaken(float level)
 {
     m_acousticIndex.reset();
+    assessmentOutdated();
     m_latestReading = level;
     updateLimitAlarm();
 }

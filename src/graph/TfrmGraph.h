@@ -15,6 +15,7 @@
 #include <utility>
 
 class AcousticsPanel;
+class AssessmentPanel;
 class ChartView;
 class GraphHost;
 class QActionGroup;
@@ -25,7 +26,9 @@ class QMdiSubWindow;
 class QPrinter;
 class QPushButton;
 class QSplitter;
+class QTabWidget;
 class QTableWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class TwoThumbSlider;
@@ -99,6 +102,11 @@ public:
     QWidget* statisticPanel() const { return m_pnlStatistic; }
     QWidget* dataSetsPanel() const { return m_pnlDataSets; }
     AcousticsPanel* acousticsPanel() const { return m_pnlAcoustics; }
+    // The acoustics panel and the assessment page, shown with tbtnAcoustics.
+    QTabWidget* acousticsTabs() const { return m_acousticsTabs; }
+    AssessmentPanel* assessmentPanel() const { return m_pnlAssessment; }
+    // The assessment page from the series as it is now, when it is on show.
+    void updateAssessment();
     int cursorA() const { return m_cursorA; }
     int cursorB() const { return m_cursorB; }
 
@@ -138,6 +146,8 @@ private:
     void dataSetsGridClicked();
     // The acoustics panel from the series and the cursors; nothing while it is hidden.
     void updateAcoustics();
+    // The series changed: the assessment page follows soon, once for many readings.
+    void assessmentOutdated();
     std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> currentAcousticFigures();
     void limitChosen(std::optional<float> level);
     void updateLimitAlarm();
@@ -169,6 +179,10 @@ private:
     std::map<GraphField, QLineEdit*> m_fields;
 
     AcousticsPanel* m_pnlAcoustics = nullptr;
+    AssessmentPanel* m_pnlAssessment = nullptr;
+    QTabWidget* m_acousticsTabs = nullptr;
+    QTimer* m_assessmentTimer = nullptr;
+    bool m_assessmentOutdated = true;
     // Made on demand from the series; dropped whenever the series may have changed.
     std::unique_ptr<AcousticIndex> m_acousticIndex;
     std::optional<float> m_latestReading; // of a running online measurement
