@@ -53,10 +53,7 @@ std::pair<std::int64_t, DayPeriod> periodOf(const ClockTime& t, const Assessment
 // Leq, Lmax and L90 by the rules of the acoustic figures.
 std::optional<AcousticFigures> figuresOf(const std::vector<float>& levels)
 {
-    GraphSeries s;
-    s.x.assign(levels.size(), 0.0);
-    s.y = levels;
-    return acousticFigures(s, 0, s.points() - 1);
+    return readingFigures(levels, std::nullopt);
 }
 
 double coverageOf(std::size_t readings, std::optional<double> spacingSeconds, double seconds)
@@ -103,13 +100,12 @@ std::vector<NoiseEvent> findEvents(std::vector<Reading> readings, std::optional<
     std::vector<float> pending; // at or below since the last one above
     DateTime start = 0.0, lastAbove = 0.0;
     const auto close = [&] {
-        const std::optional<AcousticFigures> f = figuresOf(levels);
+        const std::optional<AcousticFigures> f = readingFigures(levels, spacingSeconds);
         NoiseEvent e;
         e.start = start;
         e.seconds = (lastAbove - start) * kSecondsPerDay + spacingSeconds.value_or(0.0);
         e.lmax = f->lmax;
-        if (spacingSeconds)
-            e.sel = f->leq + 10.0 * std::log10(double(levels.size()) * *spacingSeconds);
+        e.sel = f->sel;
         const auto [day, period] = periodOf(clockTime(start), settings.periods);
         e.day = dateOf(day);
         e.period = period;

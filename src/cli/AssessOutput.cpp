@@ -41,9 +41,8 @@ const char* periodKey(DayPeriod period)
     return period == DayPeriod::Day ? "day" : period == DayPeriod::Evening ? "evening" : "night";
 }
 
-QJsonValue weightingJson(const Weighting& w)
+QJsonValue orNull(const QString& text)
 {
-    const QString text = frequencyWeightingText(w.frequency);
     return text.isEmpty() ? QJsonValue() : QJsonValue(text);
 }
 
@@ -57,7 +56,8 @@ QString unitOf(const Assessment& a)
 QList<QJsonObject> assessmentJson(const Assessment& a)
 {
     QList<QJsonObject> lines;
-    const QJsonValue weighting = weightingJson(a.weighting);
+    const QJsonValue frequency = orNull(frequencyWeightingText(a.weighting.frequency));
+    const QJsonValue time = orNull(timeWeightingText(a.weighting.time));
     for (const DayAssessment& d : a.days) {
         QJsonArray hours;
         for (const HourLevels& h : d.hours)
@@ -65,7 +65,8 @@ QList<QJsonObject> assessmentJson(const Assessment& a)
                 {"lmax", level(h.lmax)}, {"l90", level(h.l90)}, {"coverage", share(h.coverage)}, {"enough", h.enough}});
         QJsonObject night = ratingJson(d.ratingNight, d.nightCheck);
         night.insert("loudestHour", d.loudestNightHour ? QJsonValue(isoDateTime(*d.loudestNightHour)) : QJsonValue());
-        lines.append({{"kind", "day"}, {"date", d.date.toString(Qt::ISODate)}, {"weighting", weighting},
+        lines.append({{"kind", "day"}, {"date", d.date.toString(Qt::ISODate)}, {"frequencyWeighting", frequency},
+            {"timeWeighting", time},
             {"ld", coveredJson(d.day)}, {"le", coveredJson(d.evening)}, {"ln", coveredJson(d.night)},
             {"lden", level(d.lden)}, {"ldenEnough", d.ldenEnough}, {"ratingDay", ratingJson(d.ratingDay, d.dayCheck)},
             {"ratingNight", night},
@@ -78,8 +79,8 @@ QList<QJsonObject> assessmentJson(const Assessment& a)
             {"period", periodKey(e.period)}});
     const SeriesAssessment& s = a.series;
     const AssessmentSettings& settings = a.settings;
-    lines.append({{"kind", "series"}, {"weighting", weighting}, {"readings", s.readings},
-        {"spacing", a.spacingSeconds ? QJsonValue(*a.spacingSeconds) : QJsonValue()}, {"periods", periodsText(settings.periods)},
+    lines.append({{"kind", "series"}, {"frequencyWeighting", frequency}, {"timeWeighting", time}, {"readings", s.readings},
+        {"spacing", a.spacingSeconds ? QJsonValue(std::round(*a.spacingSeconds * 1e6) / 1e6) : QJsonValue()}, {"periods", periodsText(settings.periods)},
         {"minCoverage", settings.minCoverage}, {"surcharge", settings.surcharge},
         {"eventThreshold", settings.eventThreshold}, {"quietSeconds", settings.quietSeconds},
         {"leq", level(s.leq)}, {"lmax", level(s.lmax)}, {"coverage", share(s.coverage)},

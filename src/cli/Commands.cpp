@@ -157,7 +157,9 @@ const std::vector<CliCommand>& cliCommands()
             "hour) against the limits, and the events per period; then each event (start, duration, Lmax, "
             "SEL) and the whole series. A reading stands for the series' spacing; a figure whose period the "
             "readings cover less than the required share is marked with *. --json prints an object per day "
-            "(with its hourly Leq, Lmax and L90), per event and for the series. FILE is read as stats reads it.",
+            "(with its hourly Leq, Lmax and L90), per event and for the series, with frequencyWeighting and "
+            "timeWeighting where all readings share one; the text form gives the levels in dB(A) or dB(C) then. "
+            "FILE is read as stats reads it.",
             {{"set", "N", "The data set of a collection file, from 1.", {}},
                 {"periods", "eu|de|HH-HH-HH", "Where day, evening and night start: eu 07-19-23 (default), "
                                                "de 06-18-22, or three rising hours.", {}},

@@ -313,7 +313,7 @@ int runAssess(const QCommandLineParser& args)
     if (!input.chart)
         return input.exit;
     const GraphSeries& series = input.chart->series;
-    const Assessment assessment = assessSeries(series, readingInterval(series), *settings);
+    const Assessment assessment = assessSeries(series, nominalSpacing(series), *settings);
     if (args.isSet("json")) {
         for (QJsonObject object : assessmentJson(assessment)) {
             if (object.value("kind").toString() == u"series")

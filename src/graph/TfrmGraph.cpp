@@ -724,7 +724,7 @@ void TfrmGraph::updateAssessment()
     m_assessmentOutdated = false;
     m_assessmentTimer->stop();
     const GraphSeries& series = m_model.series;
-    const Assessment assessment = assessSeries(series, readingInterval(series), m_pnlAssessment->settings());
+    const Assessment assessment = assessSeries(series, nominalSpacing(series), m_pnlAssessment->settings());
     m_pnlAssessment->showAssessment(assessment);
     std::vector<std::pair<DateTime, DateTime>> spans;
     for (const NoiseEvent& e : assessment.events)
