@@ -78,6 +78,8 @@ Input readInput(const QString& command, const QCommandLineParser& args)
         err() << "kslm " << command << ": " << read.error << Qt::endl;
         return {std::nullopt, kExitFileUnreadable};
     }
+    if (!read.note.isEmpty())
+        err() << "kslm " << command << ": " << read.note << Qt::endl;
     return {std::move(read.chart), kExitOk};
 }
 

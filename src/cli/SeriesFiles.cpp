@@ -164,7 +164,7 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now,
             return {std::nullopt, path + ": " + invalidDateTimeText(*span.badText)};
         ChartModel chart = preparedChart(rows, span.first, span.last);
         tableToSeries([&table] { return &table; }, [&chart] { return &chart.series; }, rows, formats, year, progress);
-        return {std::move(chart), {}};
+        return {std::move(chart), {}, false, tableSkippedText(end, path)};
     }
     if (isGraphFileName(path)) {
         GraphFileRead read = readGraphFile(path);

@@ -36,6 +36,7 @@ struct SeriesRead {
     std::optional<ChartModel> chart; // empty when error holds why
     QString error;
     bool usage = false; // the arguments do not fit the file (a set number out of range, say)
+    QString note{};     // what the reading left out, for stderr; empty when nothing
 };
 // A graph file (.ghf), data set `set` (counted from 1) of a collection file (.rec), a table
 // file (.txt with tabs, .csv with commas) read as the table window opens it and turned into

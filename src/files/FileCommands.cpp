@@ -135,6 +135,14 @@ void FileCommands::showError(const QString& text)
     m_host.graphHost().showError(m_host.dialogParent(), text);
 }
 
+void FileCommands::showReadNotes(const TableReadEnd& end, const QString& path)
+{
+    QStringList notes{tableReadStopText(end, path), tableSkippedText(end, path)};
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        showMessage(notes.join(u'\n'));
+}
+
 // ---- open ---------------------------------------------------------------------------------
 
 void FileCommands::Open1Click()
@@ -246,8 +254,7 @@ TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
         return nullptr;
     window->setTable(std::move(rows));
     activateChildWindow(window->outerWindow());
-    if (const QString stop = tableReadStopText(end, path); !stop.isEmpty())
-        showMessage(stop);
+    showReadNotes(end, path);
     return window;
 }
 
@@ -269,8 +276,7 @@ TfrmDataCapture* FileCommands::OpenCaptureFile()
     auto* window = new TfrmDataCapture(m_host.graphHost().mdiArea(), QFileInfo(*path).absoluteFilePath());
     fillGrid(*window->grid(), rows);
     activateChildWindow(window->outerWindow());
-    if (const QString stop = tableReadStopText(end, *path); !stop.isEmpty())
-        showMessage(stop);
+    showReadNotes(end, *path);
     return window;
 }
 

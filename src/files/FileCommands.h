@@ -10,6 +10,8 @@
 
 #include <optional>
 
+struct TableReadEnd;
+
 class TableCells;
 class TfrmDataCapture;
 class TfrmGraph;
@@ -58,6 +60,8 @@ private:
     bool writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch);
     void showMessage(const QString& text);
     void showError(const QString& text);
+    // Why a table reading stopped early and how many lines it skipped, in one message.
+    void showReadNotes(const TableReadEnd& end, const QString& path);
 
     FilesHost& m_host;
     FileDialogs& m_dialogs;

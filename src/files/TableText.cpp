@@ -58,7 +58,8 @@ QString TableStore::cell(int row, int column) const
         return {};
     const int begin = column == 1 ? 0 : r.ends[std::size_t(column - 2)] + 1;
     const int end = r.ends[std::size_t(column - 1)];
-    return fromCp1252(QByteArrayView(m_bytes.constData() + r.start + begin, end - begin));
+    const QByteArrayView bytes(m_bytes.constData() + r.start + begin, end - begin);
+    return m_utf8 ? QString::fromUtf8(bytes) : fromCp1252(bytes);
 }
 
 void TableStore::appendLine(QByteArrayView line, char separator)
@@ -78,6 +79,39 @@ void TableStore::appendLine(QByteArrayView line, char separator)
     }
     m_bytes.append(line.first(row.ends[row.pieces - 1]));
     m_rows.push_back(row);
+}
+
+bool splitsNumbers(QByteArrayView line, char separator)
+{
+    if (separator != ',')
+        return false;
+    // Digits with an optional sign and one decimal point, blanks around them.
+    const auto plainNumber = [](QByteArrayView piece) {
+        piece = piece.trimmed();
+        if (!piece.empty() && (piece.front() == '+' || piece.front() == '-'))
+            piece = piece.sliced(1);
+        int digits = 0;
+        int points = 0;
+        for (const char c : piece) {
+            if (c >= '0' && c <= '9')
+                ++digits;
+            else if (c == '.')
+                ++points;
+            else
+                return false;
+        }
+        return digits > 0 && points <= 1;
+    };
+    int numbers = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = line.indexOf(separator, from);
+        if (plainNumber(line.sliced(from, (at < 0 ? line.size() : at) - from)) && ++numbers > 1)
+            return true;
+        if (at < 0)
+            return false;
+        from = at + 1;
+    }
 }
 
 void appendTableLine(QByteArray& out, const TableCells& table, int row, char separator, QChar decimalSeparator)
@@ -118,6 +152,16 @@ std::optional<QByteArrayView> TableLineReader::next()
 {
     if (m_cut || m_failed)
         return std::nullopt;
+    if (!m_started) {
+        m_started = true;
+        constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+        while (m_buffer.size() < kByteOrderMark.size() && fill()) {
+        }
+        if (QByteArrayView(m_buffer).startsWith(kByteOrderMark)) {
+            m_pos = kByteOrderMark.size();
+            m_utf8 = true;
+        }
+    }
     for (;;) {
         // Enough to see whether the line fits: the limit, a CR and the LF.
         const qsizetype window = kLineLimit + 2;

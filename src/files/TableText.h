@@ -48,6 +48,8 @@ public:
     // The next row: column 0 gets its number, columns 1, 2 ... the pieces of the line split
     // at every separator, as many as there are columns; the rest of the line is dropped.
     void appendLine(QByteArrayView line, char separator);
+    // The rows' bytes are UTF-8 (the file began with its byte order mark), not Windows-1252.
+    void setUtf8(bool utf8) { m_utf8 = utf8; }
 
 private:
     static constexpr int kMaxPieces = 15;
@@ -61,6 +63,7 @@ private:
     int m_minDataRows;
     QByteArray m_bytes;
     std::vector<Row> m_rows;
+    bool m_utf8 = false;
 };
 
 // A grid whose cells a window holds as texts: the headings, then the data rows, each with
@@ -88,6 +91,13 @@ private:
 // number is written with a point there.
 void appendTableLine(QByteArray& out, const TableCells& table, int row, char separator, QChar decimalSeparator);
 
+// A line of a comma-separated table whose numbers carry a decimal comma splits them into
+// more fields than a row holds: "80,5" into "80" and "5", a time's ",010" into a field of
+// its own that pushes the level on. A row of either table holds one number beside its date
+// and time (the level, the stored value), so a line with more fields that are plain numbers
+// is such a line.
+bool splitsNumbers(QByteArrayView line, char separator);
+
 // Why a reading ended before the end of the file.
 enum class TableReadStop {
     None,        // the whole file was read
@@ -98,7 +108,8 @@ enum class TableReadStop {
 };
 
 // Cuts a text file into the lines a table is read from: each at most 179 characters,
-// empty lines skipped. Holds no more than one buffer of the file at a time.
+// empty lines skipped, a UTF-8 byte order mark at the start dropped. Holds no more than one
+// buffer of the file at a time.
 class TableLineReader {
 public:
     static constexpr int kLineLimit = 179;
@@ -111,6 +122,8 @@ public:
     // The line last given was longer than the limit and was cut to it.
     bool cut() const { return m_cut; }
     bool failed() const { return m_failed; }
+    // The file began with a UTF-8 byte order mark, so its text is UTF-8.
+    bool utf8() const { return m_utf8; }
     // The line number in the file of the line last given, counted from 1.
     int lineNumber() const { return m_lineNumber; }
 
@@ -123,5 +136,7 @@ private:
     bool m_eof = false;
     bool m_failed = false;
     bool m_cut = false;
+    bool m_started = false;
+    bool m_utf8 = false;
     int m_lineNumber = 0;
 };

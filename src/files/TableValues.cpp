@@ -43,6 +43,32 @@ public:
             *digits = n;
         return value;
     }
+    // A run of digits after a decimal point as a fraction, of any length: ".5" is a half,
+    // ".010" a hundredth. Digits beyond what a date-time holds count for nothing.
+    std::optional<double> fraction()
+    {
+        constexpr int kHeldDigits = 9;
+        double value = 0.0;
+        double scale = 1.0;
+        int n = 0;
+        for (; m_pos < m_text.size() && m_text[m_pos].isDigit() && m_text[m_pos].unicode() < 0x80; ++m_pos, ++n)
+            if (n < kHeldDigits)
+                value += (m_text[m_pos].unicode() - u'0') * (scale /= 10.0);
+        if (n == 0)
+            return std::nullopt;
+        return value;
+    }
+    // "AM" or "PM" in any case: false for a morning, true for an afternoon.
+    std::optional<bool> meridiem()
+    {
+        const QStringView rest = m_text.mid(m_pos);
+        for (const bool afternoon : {false, true})
+            if (rest.startsWith(afternoon ? u"PM" : u"AM", Qt::CaseInsensitive)) {
+                m_pos += 2;
+                return afternoon;
+            }
+        return std::nullopt;
+    }
     // A month by its name, long or short, in the English that Qt writes for "MMMM" and
     // "MMM": 1 to 12.
     std::optional<int> monthName()
@@ -136,31 +162,45 @@ std::optional<DateTime> scanDate(Scanner& s, const SystemFormats& formats, int c
     return encodeDate(year, month, day);
 }
 
+// The hour of a 12-hour clock on a 24-hour one: 12 AM is midnight, 12 PM noon.
+std::optional<int> hourOfDay(int hour, bool afternoon)
+{
+    if (hour < 1 || hour > 12)
+        return std::nullopt;
+    return hour % 12 + (afternoon ? 12 : 0);
+}
+
 std::optional<DateTime> scanTime(Scanner& s, const SystemFormats& formats)
 {
-    const std::optional<int> hour = s.number(2);
+    std::optional<int> hour = s.number(2);
     if (!hour || !s.take(formats.timeSeparator))
         return std::nullopt;
     const std::optional<int> minute = s.number(2);
     if (!minute)
         return std::nullopt;
     int second = 0;
-    int ms = 0;
+    double fraction = 0.0;
     if (s.take(formats.timeSeparator)) {
         const std::optional<int> sec = s.number(2);
         if (!sec)
             return std::nullopt;
         second = *sec;
         if (s.take(u'.') || s.take(formats.decimalSeparator)) {
-            // Milliseconds as a whole number: ".7" and ".007" are both 7 ms, as files
-            // written before the fraction had three digits hold them.
-            const std::optional<int> fraction = s.number(3);
-            if (!fraction)
+            const std::optional<double> digits = s.fraction();
+            if (!digits)
                 return std::nullopt;
-            ms = *fraction;
+            fraction = *digits;
         }
     }
-    return encodeTime(*hour, *minute, second, ms);
+    s.skipBlanks();
+    if (const std::optional<bool> afternoon = s.meridiem())
+        hour = hourOfDay(*hour, *afternoon);
+    if (!hour)
+        return std::nullopt;
+    const std::optional<DateTime> time = encodeTime(*hour, *minute, second);
+    if (!time)
+        return std::nullopt;
+    return *time + fraction / kSecondsPerDay;
 }
 
 } // namespace

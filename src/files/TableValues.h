@@ -13,8 +13,9 @@
 // the date separator (a two-digit year lies within 50 years before or after
 // currentYear's century window, a missing year is currentYear), then optionally the time
 // as hours, minutes and seconds with the time separator, the seconds followed by a fraction
-// of milliseconds after either a point or the decimal separator. Anything after a valid
-// time is ignored. Empty when the text holds no valid date and time.
+// of any length after either a point or the decimal separator, and "AM" or "PM" after a
+// 12-hour time. Anything after a valid time is ignored. Empty when the text holds no valid
+// date and time.
 std::optional<DateTime> parseTableDateTime(QStringView text, const SystemFormats& formats, int currentYear);
 
 // A level with the decimal separator, or with a point, which a ".csv" under a decimal

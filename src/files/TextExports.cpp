@@ -103,14 +103,19 @@ TableReadEnd readTableText(QIODevice& device, char separator, TableStore& store,
             end.stop = TableReadStop::Cancelled;
             break;
         }
-        progress.show(end.rows + 1);
-        store.appendLine(*line, separator);
-        ++end.rows;
+        if (splitsNumbers(*line, separator)) {
+            ++end.skipped;
+        } else {
+            progress.show(end.rows + 1);
+            store.appendLine(*line, separator);
+            ++end.rows;
+        }
         if (lines.cut()) {
             end.stop = TableReadStop::LineTooLong;
             break;
         }
     }
+    store.setUtf8(lines.utf8());
     return end;
 }
 
@@ -128,6 +133,11 @@ QString tableReadStopText(const TableReadEnd& end, const QString& path)
         break;
     }
     return {};
+}
+
+QString tableSkippedText(const TableReadEnd& end, const QString& path)
+{
+    return end.skipped > 0 ? GetText(u"Files.ReadSkippedSplitNumbers").arg(path, QString::number(end.skipped)) : QString();
 }
 
 QString tableDateTimeText(const TableCells& table, int row)

@@ -41,16 +41,20 @@ constexpr int kCaptureFileLines = 99;
 struct TableReadEnd {
     int rows = 0;
     TableReadStop stop = TableReadStop::None;
-    int line = 0; // the line of the file the reading stopped at
+    int line = 0;    // the line of the file the reading stopped at
+    int skipped = 0; // lines that split their numbers (splitsNumbers), left out
 };
 
 // Rows from a text file, one per line that holds the separator, until the first line
-// without it or a line longer than the limit.
+// without it or a line longer than the limit. A line that splits its numbers is skipped and
+// counted, never read as other numbers.
 TableReadEnd readTableText(QIODevice& device, char separator, TableStore& store, ProgressSink& progress);
 
 // The message of a reading that stopped early, empty for one that read the whole file or
 // was cancelled.
 QString tableReadStopText(const TableReadEnd& end, const QString& path);
+// How many lines the reading skipped, empty for none.
+QString tableSkippedText(const TableReadEnd& end, const QString& path);
 
 // A row's date and time as the conversion reads them: columns 1 and 2, a blank between.
 QString tableDateTimeText(const TableCells& table, int row);

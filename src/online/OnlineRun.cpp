@@ -54,7 +54,7 @@ void OnlineRun::StartOnlineRun()
         return;
     const std::optional<float> rate = parseRate(entry->rateText, m_formats);
     if (!rate) {
-        m_host.showError(notANumberText(entry->rateText));
+        m_host.showError(rateRefusedText(entry->rateText, m_formats));
         return;
     }
     const std::optional<int> count = parseCount(entry->countText);

@@ -1,5 +1,7 @@
 #include "RunSetup.h"
 
+#include "core/TextTable.h"
+
 #include <cmath>
 
 bool isValidRate(double seconds)
@@ -45,4 +47,12 @@ QString periodText(std::int64_t seconds)
 QString notANumberText(const QString& text)
 {
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+QString rateRefusedText(const QString& text, const SystemFormats& formats)
+{
+    if (!parseDecimal(text, formats))
+        return notANumberText(text);
+    const auto number = [&](double value) { return QString::number(value).replace(u'.', formats.decimalSeparator); };
+    return GetText(u"Message.RateOutOfRange").arg(text, number(kMinRate), number(kMaxRate));
 }

@@ -40,3 +40,6 @@ QString periodText(std::int64_t seconds);
 
 // The platform's message for a text that is not a number.
 QString notANumberText(const QString& text);
+// Why a rate text is refused: not a number, or a number outside kMinRate to kMaxRate, which
+// it names in the locale's decimal format.
+QString rateRefusedText(const QString& text, const SystemFormats& formats);

@@ -556,6 +556,47 @@ TEST(CommandLine, StatsOfASeriesWithAGapGiveTheWindowsFigures)
     EXPECT_TRUE(none.err.contains("holds no readings from 2014-10-13T14:00:20")) << none.err.constData();
 }
 
+TEST(CommandLine, HandMadeTablesReadAsMeantByStatsAndTheWindowsReaders)
+{
+    QTemporaryDir dir;
+    const DateTime day = *encodeDate(2014, 10, 13);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int points;
+        QTime first, loudest;
+        const char* note; // on stderr
+    };
+    const Case cases[] = {
+        {"fractions.txt", "13.10.2014\t14:05:09.01\t70,0\r\n13.10.2014\t14:05:09.5\t80,0\r\n", 2, QTime(14, 5, 9, 10),
+            QTime(14, 5, 9, 500), ""},
+        {"pm.txt", "13.10.2014\t2:05:09 PM\t70,0\r\n13.10.2014\t2:05:10 PM\t75,0\r\n", 2, QTime(14, 5, 9),
+            QTime(14, 5, 10), ""},
+        {"bom.txt", "\xEF\xBB\xBF" "13.10.2014\t14:05:09.000\t70,0\r\n13.10.2014\t14:05:10.000\t71,0\r\n"
+                    "13.10.2014\t14:05:11.000\t72,0\r\n", 3, QTime(14, 5, 9), QTime(14, 5, 11), ""},
+        {"comma.csv", "13.10.2014,14:05:09.000,80,5\r\n13.10.2014,14:05:10.000,81.5\r\n13.10.2014,14:05:11,010,82.5\r\n"
+                      "13.10.2014,14:05:12.000,79.5\r\n", 2, QTime(14, 5, 10), QTime(14, 5, 10),
+            "Zeilen übersprungen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeTable(dir, c.name, c.bytes);
+        const std::optional<GraphSeries> series = openSeries(path);
+        ASSERT_TRUE(series && series->points() == c.points);
+        EXPECT_NEAR(series->x.front(), day + c.first.msecsSinceStartOfDay() / kMsPerDay, 0.5 / kMsPerDay);
+
+        const Finished stats = kslm({"stats", path, "--json"});
+        EXPECT_EQ(stats.exit, 0);
+        const std::optional<QList<QJsonObject>> figures = jsonLines(stats.out);
+        ASSERT_TRUE(figures && figures->size() == 1) << stats.err.constData();
+        EXPECT_EQ(figures->first()["points"].toInt(), c.points);
+        EXPECT_EQ(QDateTime::fromString(figures->first()["start"].toString(), Qt::ISODateWithMs).time(), c.first);
+        EXPECT_EQ(QDateTime::fromString(figures->first()["maxTime"].toString(), Qt::ISODateWithMs).time(), c.loudest);
+        EXPECT_EQ(QString::fromUtf8(stats.err).contains(QString::fromUtf8(c.note)), true) << stats.err.constData();
+        EXPECT_EQ(stats.err.isEmpty(), *c.note == 0) << stats.err.constData();
+    }
+}
+
 TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
 {
     QTemporaryDir dir;

@@ -225,6 +225,24 @@ TEST(FileCommands, OpenSingleFileByTheExtensionOfTheName)
     EXPECT_TRUE(f.graph.errors[0].startsWith("Cannot open file \"" + f.path("missing.txt")));
 }
 
+TEST(FileCommands, OpeningATableSaysInOneMessageWhereItStoppedAndHowManyLinesItSkipped)
+{
+    FilesFixture f;
+    TfrmList* list = f.openTable("comma.csv",
+        "13.10.14,08:05:03.007,60.0\r\n13.10.14,08:05:04.007,60,5\r\n13.10.14,08:05:05.007,61.0\r\nEnde\r\n");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->table().rowCount(), 3);
+    EXPECT_EQ(list->table().cell(2, 3), "61.0") << "the split line is not read as other numbers";
+    ASSERT_EQ(f.graph.messages.size(), 1u);
+    const QStringList lines = f.graph.messages[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << f.graph.messages[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("Zeile 4")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("übersprungen") && lines[1].endsWith(": 1.")) << lines[1].toStdString();
+
+    ASSERT_TRUE(f.openTable("plain.csv", "13.10.14,08:05:03.007,60.0\r\n"));
+    EXPECT_EQ(f.graph.messages.size(), 1u) << "a file read whole without a skip says nothing";
+}
+
 TEST(FileCommands, SaveBranchesByWindowAndExtension)
 {
     FilesFixture f;
@@ -361,13 +379,15 @@ TEST(FileCommands, TableWindowSavesItsRows)
     FilesFixture f;
     TfrmList* list = f.openTable("in.txt", "13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
     ASSERT_TRUE(list);
-    f.dialogs.saveAnswers = {f.path("out.csv"), f.path("out.txt")};
+    f.dialogs.saveAnswers = {f.path("out.csv"), f.path("out.txt"), f.path("OUT2.CSV")};
+    f.files.Save1Click(list);
     f.files.Save1Click(list);
     f.files.Save1Click(list);
     EXPECT_EQ(f.dialogs.saved[0].filter, " TXT file(*.txt,data seperated by tab)|*.TXT");
     EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "TXT");
-    EXPECT_EQ(f.dialogs.rangeItems, (std::vector<int>{2, 2}));
+    EXPECT_EQ(f.dialogs.rangeItems, (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(bytesOf(f.path("out.csv")), "13.10.14,08:05:03.007,60.5,,,,\r\n13.10.14,08:05:04.007,61.5,,,,\r\n");
+    EXPECT_EQ(bytesOf(f.path("OUT2.CSV")), bytesOf(f.path("out.csv"))) << "the extension in capitals too";
     EXPECT_EQ(bytesOf(f.path("out.txt")), "13.10.14\t08:05:03.007\t60,5\t\t\t\t\r\n13.10.14\t08:05:04.007\t61,5\t\t\t\t\r\n");
 }
 
@@ -460,10 +480,12 @@ TEST(FileCommands, CaptureWindowSavesNinetyNineLinesAndOpensThemAgain)
     TfrmDataCapture* capture = f.captureWindow();
     const QString blocked = f.path("a-file") + "/values.CAP";
     writeBytes(f.path("a-file"), "");
-    f.dialogs.saveAnswers = {f.path("values.CAP"), f.path("values.csv"), f.path("values.txt"), std::nullopt};
-    for (int i = 0; i < 4; ++i)
+    f.dialogs.saveAnswers = {f.path("values.CAP"), f.path("values.csv"), f.path("values.txt"), std::nullopt,
+        f.path("VALUES2.CSV")};
+    for (int i = 0; i < 5; ++i)
         f.files.Save1Click(capture);
-    ASSERT_EQ(f.dialogs.saved.size(), 4u);
+    ASSERT_EQ(f.dialogs.saved.size(), 5u);
+    EXPECT_EQ(bytesOf(f.path("VALUES2.CSV")), bytesOf(f.path("values.csv"))) << "the extension in capitals too";
     EXPECT_EQ(f.dialogs.saved[0].filter, fileDialogSpec(FileDialogCase::SaveCapture, true).filter);
     EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "CAP");
     const QByteArray cap = bytesOf(f.path("values.CAP"));

@@ -208,6 +208,8 @@ TEST(TableFiles, ReadingRules)
         {"179 characters are a whole line", "a\tb\t" + QByteArray(175, 'x') + "\r\nc\td\r\n", '\t', 2,
             TableReadStop::None, 2},
         {"an empty file", "", '\t', 0, TableReadStop::None, 0},
+        {"a byte order mark before the first line", "\xEF\xBB\xBF" "a\tb\r\nc\td\r\n", '\t', 2, TableReadStop::None, 2},
+        {"a byte order mark alone", "\xEF\xBB\xBF", '\t', 0, TableReadStop::None, 0},
     };
     for (const Case& c : cases) {
         TableReadEnd end;
@@ -227,8 +229,46 @@ TEST(TableFiles, ReadingRules)
     EXPECT_EQ(rowOf(eight, 0), QStringList({"Nr", "Datum", "Zeit", "Wert", "", "", ""}));
 
     EXPECT_EQ(readStore("Gr\xF6\xDF" "e\t\x80\r\n", '\t').cell(1, 1), QStringLiteral("Größe"));
+    // After the mark the text is UTF-8, and the first date is a date again.
+    const TableStore marked = readStore("\xEF\xBB\xBF" "13.10.2014\t14:05:09\t80,5\tGr\xC3\xB6\xC3\x9F" "e\r\n", '\t');
+    EXPECT_EQ(rowOf(marked, 1), QStringList({"1", "13.10.2014", "14:05:09", "80,5", "Größe", "", ""}));
     EXPECT_EQ(tableReadStopText({1, TableReadStop::NoSeparator, 2}, "/tmp/a.txt"),
         "Das Lesen von \"/tmp/a.txt\" endete in Zeile 2: die Zeile enthält kein Trennzeichen.");
+}
+
+TEST(TableFiles, ACommaLineThatSplitsItsNumbersIsSkippedAndCounted)
+{
+    struct Case {
+        const char* line;
+        char separator;
+        bool splits;
+    };
+    const Case cases[] = {
+        {"13.10.2014,14:05:09.000,80.5,,,,", ',', false},
+        {"13.10.2014,14:05:09.000,80,5", ',', true},
+        {"13.10.2014,14:05:09,010,80.5", ',', true},
+        {"13.10.2014,2:05:09 PM,80,5", ',', true},
+        {"13.10.2014,14:05:09.000,80.5,3 Bagger,-", ',', false},
+        {"13.10.2014,14:05:09.000, -80.5 ,", ',', false},
+        {"80,5,13.10.2014,14:05:09,dBA,FAST,", ',', true}, // a capture file's row
+        {"94.5,13.10.14,08:05:03,dBA,FAST,", ',', false},
+        {"13.10.2014\t14:05:09,010\t80\t5", '\t', false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitsNumbers(c.line, c.separator), c.splits) << c.line;
+
+    TableReadEnd end;
+    const TableStore store = readStore("13.10.2014,14:05:08.000,79.5\r\n13.10.2014,14:05:09.000,80,5\r\n"
+                                       "13.10.2014,14:05:09,010,80.5\r\n13.10.2014,14:05:10.000,81.5\r\n",
+        ',', &end);
+    EXPECT_EQ(end.rows, 2);
+    EXPECT_EQ(end.skipped, 2);
+    EXPECT_EQ(end.stop, TableReadStop::None);
+    EXPECT_EQ(rowOf(store, 2), QStringList({"2", "13.10.2014", "14:05:10.000", "81.5", "", "", ""}));
+    EXPECT_EQ(tableSkippedText(end, "/tmp/a.csv"),
+        "Beim Lesen von \"/tmp/a.csv\" wurden Zeilen übersprungen, deren Zahlen in mehr Felder zerfallen, als eine "
+        "Zeile hat (Dezimalkomma in einer durch Kommas getrennten Datei): 2.");
+    EXPECT_EQ(tableSkippedText({2, TableReadStop::None, 2, 0}, "/tmp/a.csv"), QString());
 }
 
 TEST(TableFiles, ReadingALongFileHoldsOneBufferAndOneRowAtATime)
@@ -376,8 +416,23 @@ TEST(TableValues, DateTimesAsTheSystemWritesThem)
     const Case cases[] = {
         {"13.10.14 08:05:03.007", kGerman, at(8, 5, 3, 7)},
         {"13.10.14 08:05:03,007", kGerman, at(8, 5, 3, 7)},
-        {"13.10.14 08:05:03.7", kGerman, at(8, 5, 3, 7)},
+        // The digits after the point are a fraction, as a spreadsheet writes it again.
+        {"13.10.14 08:05:03.7", kGerman, at(8, 5, 3, 700)},
         {"13.10.14 08:05:03.250", kGerman, at(8, 5, 3, 250)},
+        {"13.10.14 14:05:09.01", kGerman, at(14, 5, 9, 10)},
+        {"13.10.14 14:05:09,5", kGerman, at(14, 5, 9, 500)},
+        {"13.10.14 14:05:09.1000", kGerman, at(14, 5, 9, 100)},
+        {"13.10.14 14:05:09.0105", kGerman, at(14, 5, 9, 10) + 0.5 / kMsPerDay},
+        {"13.10.14 14:05:09.99999999999999999999", kGerman, at(14, 5, 10, 0)},
+        {"13.10.14 14:05:09.", kGerman, std::nullopt},
+        // A 12-hour clock, in any case, with or without seconds.
+        {"13.10.14 2:05:09 PM", kGerman, at(14, 5, 9, 0)},
+        {"13.10.14 2:05:09.5pm", kGerman, at(14, 5, 9, 500)},
+        {"13.10.14 12:00:00 AM", kGerman, at(0, 0, 0, 0)},
+        {"13.10.14 12:30 PM", kGerman, at(12, 30, 0, 0)},
+        {"13.10.14 11:59:59 am", kGerman, at(11, 59, 59, 0)},
+        {"13.10.14 13:05:09 PM", kGerman, std::nullopt},
+        {"13.10.14 0:05:09 AM", kGerman, std::nullopt},
         {"13.10.2014 08:05:03", kGerman, at(8, 5, 3, 0)},
         {"13.10.14 08:05", kGerman, at(8, 5, 0, 0)},
         {"13.10.14", kGerman, day},
@@ -391,7 +446,6 @@ TEST(TableValues, DateTimesAsTheSystemWritesThem)
         {"13.10.80 00:00:00", kGerman, *encodeDate(1980, 10, 13)},
         {"32.10.14 08:05:03", kGerman, std::nullopt},
         {"13.10.14 25:00:00", kGerman, std::nullopt},
-        {"13.10.14 08:05:03.1000", kGerman, std::nullopt},
         {"13.10.14 x", kGerman, std::nullopt},
         {"", kGerman, std::nullopt},
         {"Datum Zeit", kGerman, std::nullopt},

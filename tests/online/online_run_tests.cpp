@@ -160,11 +160,11 @@ TEST(OnlineRun, SetupTextsThatStartNothing)
         {"0,5", "    0", "    0nicht gültig", ""}, // would never end
         {"abc", " 2000", "", "'abc' is not a valid floating point value"},
         {"", " 2000", "", "'' is not a valid floating point value"},
-        {"0", " 2000", "", "'0' is not a valid floating point value"},
-        {"0,05", " 2000", "", "'0,05' is not a valid floating point value"},
-        {"3600,5", " 2000", "", "'3600,5' is not a valid floating point value"},
+        {"0", " 2000", "", "'0' ist keine Messrate: eine Messrate liegt zwischen 0,1 und 3600 Sekunden."},
+        {"0,05", " 2000", "", "'0,05' ist keine Messrate: eine Messrate liegt zwischen 0,1 und 3600 Sekunden."},
+        {"3600,5", " 2000", "", "'3600,5' ist keine Messrate: eine Messrate liegt zwischen 0,1 und 3600 Sekunden."},
         {"inf", " 2000", "", "'inf' is not a valid floating point value"},
-        {"-1", "12 4", "", "'-1' is not a valid floating point value"}, // the rate first
+        {"-1", "12 4", "", "'-1' ist keine Messrate: eine Messrate liegt zwischen 0,1 und 3600 Sekunden."}, // the rate first
     };
     for (const Case& c : cases) {
         RunFixture f;
