@@ -256,6 +256,29 @@ TEST_F(ChartViewTest, RubberBandZoomsScrollsAndUndoes)
     EXPECT_FALSE(view->verticalScrollBar()->isVisible());
 }
 
+TEST_F(ChartViewTest, AnAutomaticLevelAxisLeavesAOneTwentiethOfTheLevelsAndAtLeastOneDecibelAround)
+{
+    struct Case {
+        const char* name;
+        float low, high; // the levels of the series
+        AxisScale scale;
+        double lower, upper;
+    };
+    const Case cases[] = {
+        {"60 dB of levels: 3 dB", 40.0f, 100.0f, {AxisType::Linear, ScaleControl::Automatic, 0, 0}, 37.0, 103.0},
+        {"a fixed minimum", 40.0f, 100.0f, {AxisType::Linear, ScaleControl::ManualMin, 20, 0}, 20.0, 103.0},
+        {"a fixed maximum", 40.0f, 100.0f, {AxisType::Linear, ScaleControl::ManualMax, 0, 120}, 37.0, 120.0},
+        {"4 dB of levels: 1 dB", 70.0f, 74.0f, {AxisType::Linear, ScaleControl::Automatic, 0, 0}, 69.0, 75.0},
+    };
+    for (const Case& c : cases) {
+        show(100, 1.0, [&](int i) { return i % 2 ? c.high : c.low; });
+        model.look.yScale = c.scale;
+        view->redraw();
+        EXPECT_NEAR(view->yRange().lower, c.lower, 1e-4) << c.name;
+        EXPECT_NEAR(view->yRange().upper, c.upper, 1e-4) << c.name;
+    }
+}
+
 TEST_F(ChartViewTest, ZoomFollowsTheAllowedDirections)
 {
     show(100, 1.0, [](int) { return 70.0f; });
