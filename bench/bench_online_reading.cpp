@@ -47,6 +47,9 @@ struct BenchHost final : FakeGraphHost, OnlineHost {
     }
     void showMessage(const QString&) override {}
     void showError(const QString&) override {}
+    void journalStopped(const QString&, int, const QString&) override {}
+    void journalResumed(const QString&, int) override {}
+    void showJournalNote(const QString&) override {}
 };
 
 constexpr DateTime kStart = 45'000.5;

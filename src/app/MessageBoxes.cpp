@@ -6,12 +6,8 @@
 
 namespace {
 
-QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWidget* parent, const QString& text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+void labelButtons(QMessageBox& box)
 {
-    QMessageBox box(icon, GetText(QString::fromLatin1(caption)), text, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
     const std::pair<QMessageBox::StandardButton, const char*> labels[] = {
         {QMessageBox::Yes, "Dialog.Yes"},
         {QMessageBox::No, "Dialog.No"},
@@ -24,6 +20,15 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWi
     for (const auto& [button, key] : labels)
         if (QAbstractButton* b = box.button(button))
             b->setText(GetText(QString::fromLatin1(key)));
+}
+
+QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWidget* parent, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, GetText(QString::fromLatin1(caption)), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    labelButtons(box);
     const int result = box.exec();
     return box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::StandardButton(result);
 }
@@ -47,4 +52,14 @@ void showInformation(QWidget* parent, const QString& text)
 void showErrorBox(QWidget* parent, const QString& text)
 {
     run(QMessageBox::Critical, "Dialog.Error", parent, text, QMessageBox::Ok);
+}
+
+QMessageBox* showWarningAside(QWidget* parent, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, GetText(u"Dialog.Warning"), text, QMessageBox::Ok, parent);
+    labelButtons(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    return box;
 }

@@ -8,3 +8,6 @@ QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& text, QM
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 void showInformation(QWidget* parent, const QString& text);
 void showErrorBox(QWidget* parent, const QString& text);
+// A warning that waits for nothing: the program goes on while it shows, and it deletes
+// itself when closed.
+QMessageBox* showWarningAside(QWidget* parent, const QString& text);

@@ -52,6 +52,9 @@
 
 namespace {
 
+// Programs that can run at once on one data folder, each with a journal of its own.
+constexpr int kProgramsWithJournals = 9;
+
 enum class Glyph { Open, Save, Print, Logger, TableToGraph, Run, Stop, Help, Logo };
 
 QIcon drawIcon(Glyph glyph, int size = 32)
@@ -141,7 +144,7 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
           if (m_panel)
               m_panel->showBlinkPhase(on);
       }),
-      m_journal(m_deps.journalPath), m_run(*this, m_deps.clock, m_deps.formats, m_journal), m_splash(splash),
+      m_journal(m_deps.journalPath, kProgramsWithJournals), m_run(*this, m_deps.clock, m_deps.formats, m_journal), m_splash(splash),
       m_files(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs),
       m_report(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs,
           [this] { return toQDateTime(m_deps.clock.now()); })
@@ -171,6 +174,10 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
         m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         statusBar()->addWidget(m_statusPanels[i]);
     }
+    m_journalPanel = new QLabel(this);
+    m_journalPanel->setFrameShape(QFrame::StyledPanel);
+    statusBar()->addPermanentWidget(m_journalPanel);
+    m_journalPanel->hide();
 
     m_link.setPortList(m_deps.ports);
     m_link.setSavedPortIndex(m_settings.lastConnectedPort, m_settings.lastConnectedPortName);
@@ -364,6 +371,11 @@ void TfrmMain::portConfirmed()
 QString TfrmMain::statusPanel(int index) const
 {
     return m_statusPanels[index]->text();
+}
+
+QString TfrmMain::journalPanel() const
+{
+    return m_journalPanel->isVisible() ? m_journalPanel->text() : QString();
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -811,6 +823,30 @@ std::optional<RunSetupEntry> TfrmMain::askRunSetup(const QString& rateText, cons
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.entry();
+}
+
+void TfrmMain::journalStopped(const QString& path, int from, const QString& reason)
+{
+    const QString text = GetText(u"Message.JournalStopped").arg(QDir::toNativeSeparators(path)).arg(from).arg(reason);
+    showJournalNote(GetText(u"Message.JournalStoppedShort").arg(from));
+    m_journalPanel->setToolTip(text);
+    // The run goes on under the box; a later stop says so in the same one.
+    if (m_journalBox)
+        m_journalBox->setText(text);
+    else
+        m_journalBox = showWarningAside(this, text);
+}
+
+void TfrmMain::journalResumed(const QString&, int readings)
+{
+    showJournalNote(GetText(u"Message.JournalResumed").arg(readings));
+}
+
+void TfrmMain::showJournalNote(const QString& text)
+{
+    m_journalPanel->setText(text);
+    m_journalPanel->setToolTip(QString());
+    m_journalPanel->setVisible(!text.isEmpty());
 }
 
 // ---- DownloadView ---------------------------------------------------------------------

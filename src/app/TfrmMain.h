@@ -88,6 +88,8 @@ public:
     const Settings& settings() const { return m_settings; }
     DateFormat dateFormat() const { return m_dateFormat; }
     QString statusPanel(int index) const;
+    // The status bar's line on the run's journal; empty while there is nothing to say.
+    QString journalPanel() const;
     QAction* action(const QString& name) const;
     TfrmPanel* panel() const;
     TfrmGraph* liveGraph() const;
@@ -189,6 +191,9 @@ private:
     bool saveLiveGraph() override;
     std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override;
     void showError(const QString& text) override;
+    void journalStopped(const QString& path, int from, const QString& reason) override;
+    void journalResumed(const QString& path, int readings) override;
+    void showJournalNote(const QString& text) override;
 
     // DownloadView
     bool OpenDataSetWindow(const QString& caption) override;
@@ -255,6 +260,8 @@ private:
     QComboBox* ComboBoxDeviceName = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* m_statusPanels[2] = {nullptr, nullptr};
+    QLabel* m_journalPanel = nullptr;
+    QPointer<QMessageBox> m_journalBox;
     QMenu* DataLogger1 = nullptr;
     QAction* Run1 = nullptr;
     QAction* Stop1 = nullptr;

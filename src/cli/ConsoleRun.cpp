@@ -1,5 +1,6 @@
 #include "ConsoleRun.h"
 
+#include "CliFormat.h"
 #include "SeriesFiles.h"
 
 #include "graph/GraphStatistics.h"
@@ -42,4 +43,18 @@ void ConsoleRun::readingTaken(float level)
     const int n = m_run ? m_run->readingCount() : 0;
     if (onTaken && n > 0)
         onTaken(n, m_chart.series.x[std::size_t(n - 1)], level);
+}
+
+void ConsoleRun::journalStopped(const QString& path, int from, const QString& reason)
+{
+    m_messages << "kslm record: " << path << " stopped at reading " << from;
+    if (from <= int(m_chart.series.x.size()) && m_run && from <= m_run->readingCount())
+        m_messages << " (" << isoDateTime(m_chart.series.x[std::size_t(from - 1)]) << ")";
+    m_messages << ": " << reason << "; the readings are kept in memory and written to it as soon as it takes them"
+               << Qt::endl;
+}
+
+void ConsoleRun::journalResumed(const QString& path, int readings)
+{
+    m_messages << "kslm record: " << path << " holds all " << readings << " readings again" << Qt::endl;
 }

@@ -40,6 +40,9 @@ public:
     std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&) override { return m_setup; }
     void showMessage(const QString& text) override;
     void showError(const QString& text) override { showMessage(text); }
+    void journalStopped(const QString& path, int from, const QString& reason) override;
+    void journalResumed(const QString& path, int readings) override;
+    void showJournalNote(const QString&) override {}
 
     // LiveGraphView
     ChartModel& chart() override { return m_chart; }

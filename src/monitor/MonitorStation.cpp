@@ -58,6 +58,9 @@ void MonitorStation::catchUpLeftDays()
         if (!match.hasMatch() || match.captured(1) == today)
             continue;
         RunJournal journal(QDir(m_options.folder).filePath(name));
+        // Another station on the folder may still write it.
+        if (!journal.adopt(journal.path()))
+            continue;
         const std::optional<JournalRun> run = journal.read();
         if (!run) {
             m_log.log(LogPriority::Warning, journal.path() + QStringLiteral(": not a journal; left as it is"));

@@ -6,6 +6,8 @@
 
 #include "core/TextTable.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace {
@@ -94,6 +96,7 @@ void OnlineRun::beginRun(LiveGraphView& live, float rate, int count)
     live.resetSlider();
     live.redraw();
     m_journal.begin(now, rate, count);
+    reportJournal(true);
 
     m_host.enableLiveGraphClear(false);
     m_host.setRunActive(true);
@@ -122,7 +125,9 @@ void OnlineRun::TakeOnlineReading(const LiveReading& reading)
     series.y[std::size_t(m_count)] = reading.level;
     series.setWeightingFrom(m_count, liveWeighting(reading));
     ++m_count;
+    const bool journalWriting = m_journal.error().isEmpty();
     m_journal.append(reading.receivedAt, reading.level, tick);
+    reportJournal(journalWriting);
     live->setField(GraphField::DataNo, QString::number(m_count));
     live->readingTaken(reading.level);
 
@@ -218,24 +223,48 @@ void OnlineRun::programEnding()
     m_journal.remove();
 }
 
+void OnlineRun::reportJournal(bool wasWriting)
+{
+    const bool writing = m_journal.error().isEmpty();
+    if (wasWriting && !writing)
+        m_host.journalStopped(m_journal.path(), m_journal.written() + 1, m_journal.error());
+    else if (!wasWriting && writing)
+        m_host.journalResumed(m_journal.path(), m_journal.readings());
+}
+
 void OnlineRun::offerRestore()
 {
-    if (!m_journal.exists())
-        return;
-    const std::optional<JournalRun> left = m_journal.read();
-    // Nothing to give back: a journal of no reading, or none a run of this program wrote.
-    if (!left || left->x.empty()) {
-        m_journal.remove();
-        return;
-    }
     if (!m_host.liveGraphView())
         return;
-    if (!m_host.askYesNo(GetText(u"Message.RestoreOnlineRun"))) {
-        m_journal.remove();
+    for (const QString& path : m_journal.leftBehind()) {
+        // Another program may have taken it since.
+        if (!m_journal.adopt(path))
+            continue;
+        const std::optional<JournalRun> left = m_journal.read();
+        // Nothing to give back: a run killed before its first reading.
+        if ((!left && QFileInfo(path).size() == 0) || (left && left->x.empty() && left->skipped == 0)) {
+            m_journal.remove();
+            continue;
+        }
+        if (!left || left->x.empty()) {
+            const QString aside = m_journal.keepAside();
+            m_host.showMessage(GetText(u"Message.JournalKeptAside").arg(path, aside.isEmpty() ? path : aside));
+            continue;
+        }
+        if (!m_host.askYesNo(GetText(u"Message.RestoreOnlineRun"))) {
+            m_journal.remove();
+            continue;
+        }
+        LiveGraphView* live = m_host.liveGraphView();
+        if (!live)
+            return;
+        restore(*live, *left);
+        const QString note = GetText(u"Message.JournalRestored").arg(left->x.size()).arg(left->skipped);
+        m_host.showJournalNote(note);
+        if (left->skipped > 0)
+            m_host.showMessage(note);
         return;
     }
-    if (LiveGraphView* live = m_host.liveGraphView())
-        restore(*live, *left);
 }
 
 void OnlineRun::restore(LiveGraphView& live, const JournalRun& run)

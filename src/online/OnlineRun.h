@@ -82,6 +82,14 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The platform's error box.
     virtual void showError(const QString& text) = 0;
+
+    // The journal at path could not be written from reading `from` on (counted from 1) for
+    // reason; the readings stay in the series and each new reading tries the journal again.
+    virtual void journalStopped(const QString& path, int from, const QString& reason) = 0;
+    // The journal holds every reading of the run again, `readings` of them.
+    virtual void journalResumed(const QString& path, int readings) = 0;
+    // A line on the journal for the status bar: what a restore gave back.
+    virtual void showJournalNote(const QString& text) = 0;
 };
 
 // The online measurement: live readings taken at the chosen rate into the live graph
@@ -105,7 +113,8 @@ public:
     // The program ends after its close questions: the readings were saved or let go.
     void programEnding();
     // At start, once the live graph window exists: a journal left behind by a crash is
-    // offered back, and Yes shows its readings as a stopped run, not yet saved.
+    // offered back, and Yes shows its readings as a stopped run, not yet saved. Journals
+    // other running programs write are not touched; a file that is no journal is kept aside.
     void offerRestore();
 
     int readingCount() const { return m_count; }
@@ -117,6 +126,8 @@ private:
     // slider and cursors.
     void showStopped(LiveGraphView& live, DateTime end);
     void restore(LiveGraphView& live, const JournalRun& run);
+    // Tells the host when the journal stopped holding every reading, or holds them again.
+    void reportJournal(bool wasWriting);
 
     OnlineHost& m_host;
     Clock& m_clock;

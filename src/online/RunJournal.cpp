@@ -10,6 +10,8 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -94,81 +96,226 @@ std::optional<JournalRun> readJournal(QByteArrayView bytes)
         const double x = get<double>(r, 0);
         const float y = get<float>(r, 8);
         if (get<std::uint16_t>(r, 12) != std::uint16_t(i & 0xFFFF) || get<std::uint16_t>(r, 14) != recordCrc(headerCrc, r.first(14))
-            || !isInDateTimeRange(x) || !std::isfinite(y))
-            break;
+            || !isInDateTimeRange(x) || !std::isfinite(y)) {
+            ++run.skipped;
+            continue;
+        }
         run.x.push_back(x);
         run.y.push_back(y);
     }
     return run;
 }
 
-RunJournal::RunJournal(QString path) : m_path(std::move(path)) {}
+QString journalAlternative(const QString& path, int n)
+{
+    if (n <= 1)
+        return path;
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+}
 
-void RunJournal::begin(DateTime start, float rate, int count)
+namespace {
+
+// Whether another open file description holds the lock on the file open as fd, taking it
+// when not; and whether name still names that file (one removed and made again under the
+// same name is another file).
+bool lockFile(int fd, const QString& name)
+{
+#ifdef Q_OS_UNIX
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(name).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+#else
+    Q_UNUSED(fd)
+    Q_UNUSED(name)
+    return true;
+#endif
+}
+
+QString heldText()
+{
+    return QStringLiteral("another running program writes it");
+}
+
+} // namespace
+
+RunJournal::RunJournal(QString path, int alternatives)
+    : m_base(path), m_alternatives(std::max(1, alternatives)), m_path(std::move(path))
+{
+}
+
+bool RunJournal::take(const QString& name, bool emptyOnly)
+{
+    release();
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    m_file.setFileName(name);
+    // Unbuffered: each write reaches the system at once, and a failed one says why.
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    if (!lockFile(m_file.handle(), name)) {
+        m_file.close();
+        m_error = heldText();
+        return false;
+    }
+    if (emptyOnly && m_file.size() > 0) {
+        m_file.close();
+        m_error = QStringLiteral("it holds the readings of an earlier run");
+        return false;
+    }
+    m_path = name;
+    return true;
+}
+
+bool RunJournal::takeFree()
+{
+    QString firstError;
+    for (int n = 1; n <= m_alternatives; ++n) {
+        if (take(journalAlternative(m_base, n), true))
+            return true;
+        if (n == 1)
+            firstError = m_error;
+    }
+    // Why the journal's own name could not be taken says most.
+    m_error = firstError;
+    return false;
+}
+
+void RunJournal::release()
 {
     m_file.close();
-    m_records = 0;
+}
+
+bool RunJournal::begin(DateTime start, float rate, int count)
+{
     m_header = journalHeader(start, rate, count);
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    writeOrGiveUp(m_header);
+    m_waiting.clear();
+    m_headerWritten = false;
+    m_readings = 0;
+    m_written = 0;
+    m_error.clear();
+    catchUp();
     sync();
+    return m_error.isEmpty();
 }
 
 std::optional<JournalRun> RunJournal::resume()
 {
-    m_file.close();
-    std::optional<JournalRun> run = read();
-    if (!run)
+    if (!adopt(m_path))
         return std::nullopt;
+    std::optional<JournalRun> run = read();
+    if (!run) {
+        release();
+        return std::nullopt;
+    }
     m_header = journalHeader(run->start, run->rate, run->count);
-    m_records = int(run->x.size());
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::ReadWrite))
-        return run;
-    const qint64 end = kJournalHeaderSize + qint64(m_records) * kJournalRecordSize;
-    if (!m_file.resize(end) || !m_file.seek(end))
-        m_file.close();
+    m_headerWritten = true;
+    m_waiting.clear();
+    // Damaged records keep their places: the next reading goes after the last whole one.
+    m_readings = m_written = int(run->x.size()) + run->skipped;
+    m_file.resize(kJournalHeaderSize + qint64(m_written) * kJournalRecordSize);
     return run;
 }
 
 void RunJournal::append(DateTime x, float y, std::uint32_t tickMs)
 {
-    if (!m_file.isOpen() || m_records >= kMaxCount)
+    if (m_header.isEmpty() || m_readings >= kMaxCount)
         return;
-    writeOrGiveUp(journalRecord(m_header, m_records++, x, y));
+    m_waiting += journalRecord(m_header, m_readings++, x, y);
+    catchUp();
     if (std::uint32_t(tickMs - m_syncedAt) >= kSyncIntervalMs) {
         sync();
         m_syncedAt = tickMs;
     }
 }
 
-void RunJournal::writeOrGiveUp(const QByteArray& bytes)
+void RunJournal::catchUp()
 {
-    // A process killed after this has handed the record to the system, which keeps it.
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush())
-        m_file.close();
+    if (!holding() && !takeFree())
+        return;
+    if (!m_headerWritten) {
+        if (!m_file.resize(0)) {
+            m_error = m_file.errorString();
+            return;
+        }
+        if (!writeAt(0, m_header))
+            return;
+        m_headerWritten = true;
+    }
+    if (!m_waiting.isEmpty() && !writeAt(kJournalHeaderSize + qint64(m_written) * kJournalRecordSize, m_waiting))
+        return;
+    m_written = m_readings;
+    m_waiting.clear();
+    m_error.clear();
+}
+
+bool RunJournal::writeAt(qint64 offset, QByteArrayView bytes)
+{
+    // A process killed after this has handed the bytes to the system, which keeps them.
+    if (!m_file.seek(offset)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    while (!bytes.isEmpty()) {
+        // A short write is followed by one that fails with the reason.
+        const qint64 n = m_file.write(bytes.data(), bytes.size());
+        if (n <= 0) {
+            m_error = m_file.errorString();
+            return false;
+        }
+        bytes = bytes.sliced(n);
+    }
+    return true;
 }
 
 void RunJournal::sync()
 {
 #ifdef Q_OS_UNIX
-    if (m_file.isOpen())
+    if (holding())
         ::fdatasync(m_file.handle());
 #endif
 }
 
 void RunJournal::remove()
 {
-    m_file.close();
+    m_header.clear();
+    m_waiting.clear();
+    m_error.clear();
+    if (!holding())
+        return;
+    // Removed while still locked, so no other program takes the old file for the named one.
     QFile::remove(m_path);
+    release();
+}
+
+QStringList RunJournal::leftBehind() const
+{
+    QStringList left;
+    for (int n = 1; n <= m_alternatives; ++n) {
+        const QString name = journalAlternative(m_base, n);
+        if ((holding() && name == m_path) || !QFileInfo::exists(name))
+            continue;
+        QFile probe(name);
+        if (probe.open(QIODevice::ReadOnly) && lockFile(probe.handle(), name))
+            left << name;
+    }
+    return left;
 }
 
 bool RunJournal::exists() const
 {
     return QFileInfo::exists(m_path);
+}
+
+bool RunJournal::adopt(const QString& path)
+{
+    if (!QFileInfo::exists(path) || !take(path, false))
+        return false;
+    m_error.clear();
+    return true;
 }
 
 std::optional<JournalRun> RunJournal::read() const
@@ -179,4 +326,14 @@ std::optional<JournalRun> RunJournal::read() const
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargest)
         return std::nullopt;
     return readJournal(file.readAll());
+}
+
+QString RunJournal::keepAside()
+{
+    QString aside = m_path + QStringLiteral(".unusable");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".unusable-%1").arg(n);
+    const bool renamed = holding() && QFile::rename(m_path, aside);
+    release();
+    return renamed ? aside : QString();
 }

@@ -127,7 +127,7 @@ struct RunFixture : QuietLinkView, OnlineHost {
     std::deque<bool> yesNo;
     std::deque<bool> saves;
     std::deque<std::optional<RunSetupEntry>> setups;
-    QStringList questions, messages, errors, setupShown;
+    QStringList questions, messages, errors, setupShown, journalNews, journalNotes;
     int savesAsked = 0;
 
     // The journal in a folder of its own, or at journalPath.
@@ -212,4 +212,13 @@ struct RunFixture : QuietLinkView, OnlineHost {
     }
     void showMessage(const QString& text) override { messages << text; }
     void showError(const QString& text) override { errors << text; }
+    void journalStopped(const QString& path, int from, const QString& reason) override
+    {
+        journalNews << QStringLiteral("stopped %1 from %2: %3").arg(path).arg(from).arg(reason);
+    }
+    void journalResumed(const QString& path, int readings) override
+    {
+        journalNews << QStringLiteral("resumed %1 with %2").arg(path).arg(readings);
+    }
+    void showJournalNote(const QString& text) override { journalNotes << text; }
 };

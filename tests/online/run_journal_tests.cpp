@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <numeric>
+#include <string>
+
 namespace {
 
 constexpr DateTime kStart = 45'000.25;
@@ -44,43 +47,82 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-TEST(RunJournal, ReadBackAsFarAsItIsWhole)
+TEST(RunJournal, ReadBackAroundDamagedRecords)
 {
     const QByteArray whole = journalOf(2000, 5);
-    QByteArray badRecord = whole;
-    badRecord[32 + 2 * 16 + 3] = char(badRecord[32 + 2 * 16 + 3] ^ 0x40);
+    auto flipped = [&](int record, int bit) {
+        QByteArray bytes = whole;
+        const qsizetype at = 32 + record * 16 + bit / 8;
+        bytes[at] = char(bytes[at] ^ (1 << (bit % 8)));
+        return bytes;
+    };
     QByteArray swapped = whole;
     std::swap_ranges(swapped.begin() + 32, swapped.begin() + 48, swapped.begin() + 48);
+    QByteArray zeroedMiddle = journalOf(2000, 600);
+    zeroedMiddle.replace(4096, 4096, QByteArray(4096, '\0'));
+    QByteArray noLevel = whole;
+    const float nan = std::nanf("");
+    noLevel.replace(32 + 3 * 16 + 8, 4, reinterpret_cast<const char*>(&nan), 4);
     const QByteArray otherRun = journalHeader(kStart + kOneSecond, 0.5f, 2000) + whole.mid(32);
+    auto upTo = [](int n) {
+        std::vector<int> v(std::size_t(n), 0);
+        std::iota(v.begin(), v.end(), 0);
+        return v;
+    };
+    std::vector<int> aroundTheZeros = upTo(600);
+    // Records 254 to 509 lay in the zeroed 4 KiB.
+    aroundTheZeros.erase(aroundTheZeros.begin() + 254, aroundTheZeros.begin() + 510);
     struct Case {
-        const char* name;
+        std::string name;
         QByteArray bytes;
-        int readings;
+        std::vector<int> back; // the readings given back, by number
+        int skipped;
     };
-    const Case cases[] = {
-        {"whole", whole, 5},
-        {"the last record cut short by the crash", whole.chopped(5), 4},
-        {"a zeroed tail, as after a power cut", whole + QByteArray(48, '\0'), 5},
-        {"a damaged record ends the readings", badRecord, 2},
-        {"records out of their order", swapped, 0},
-        {"records of another run's header", otherRun, 0},
-        {"no more readings than the run's count", journalOf(3, 5), 3},
-        {"a header alone", journalOf(2000, 0), 0},
+    std::vector<Case> cases = {
+        {"whole", whole, upTo(5), 0},
+        {"the last record cut short by the crash", whole.chopped(5), upTo(4), 0},
+        {"a zeroed tail, as after a power cut", whole + QByteArray(48, '\0'), upTo(5), 3},
+        {"a zeroed block in the middle", zeroedMiddle, aroundTheZeros, 256},
+        {"a level that is no number", noLevel, {0, 1, 2, 4}, 1},
+        {"records out of their places", swapped, {2, 3, 4}, 2},
+        {"records of another run's header", otherRun, {}, 5},
+        {"no more readings than the run's count", journalOf(3, 5), upTo(3), 0},
+        {"a header alone", journalOf(2000, 0), {}, 0},
     };
+    // Whichever bit of a record flips, that record alone is lost.
+    for (int bit = 0; bit < 128; ++bit)
+        cases.push_back({"bit " + std::to_string(bit) + " of record 2", flipped(2, bit), {0, 1, 3, 4}, 1});
     for (const Case& c : cases) {
         const std::optional<JournalRun> run = readJournal(c.bytes);
         ASSERT_TRUE(run) << c.name;
-        ASSERT_EQ(int(run->x.size()), c.readings) << c.name;
-        EXPECT_EQ(run->x.size(), run->y.size()) << c.name;
-        for (int i = 0; i < c.readings; ++i) {
-            EXPECT_DOUBLE_EQ(run->x[std::size_t(i)], kStart + i * kOneSecond) << c.name;
-            EXPECT_FLOAT_EQ(run->y[std::size_t(i)], 60.0f + float(i) / 10) << c.name;
+        ASSERT_EQ(run->x.size(), c.back.size()) << c.name;
+        ASSERT_EQ(run->y.size(), c.back.size()) << c.name;
+        EXPECT_EQ(run->skipped, c.skipped) << c.name;
+        for (std::size_t i = 0; i < c.back.size(); ++i) {
+            EXPECT_DOUBLE_EQ(run->x[i], kStart + c.back[i] * kOneSecond) << c.name;
+            EXPECT_FLOAT_EQ(run->y[i], 60.0f + float(c.back[i]) / 10) << c.name;
         }
     }
     const std::optional<JournalRun> run = readJournal(whole);
     EXPECT_DOUBLE_EQ(run->start, kStart);
     EXPECT_FLOAT_EQ(run->rate, 0.5f);
     EXPECT_EQ(run->count, 2000);
+}
+
+TEST(RunJournal, OneFlippedBitInTheLargestRunLosesOneReading)
+{
+    RunFixture f;
+    QByteArray bytes = journalOf(99'999, 99'999);
+    bytes[32 + 5 * 16 + 9] = char(bytes[32 + 5 * 16 + 9] ^ 0x10);
+    writeFile(f.journal.path(), bytes);
+    f.yesNo = {true};
+    f.run.offerRestore();
+    EXPECT_EQ(f.run.readingCount(), 99'998);
+    ASSERT_EQ(f.series().points(), 99'998);
+    EXPECT_DOUBLE_EQ(f.series().x[4], kStart + 4 * kOneSecond);
+    EXPECT_DOUBLE_EQ(f.series().x[5], kStart + 6 * kOneSecond);
+    EXPECT_EQ(f.journalNotes, QStringList {"99998 Messwerte wiederhergestellt, 1 beschädigte übersprungen"});
+    EXPECT_EQ(f.messages, f.journalNotes) << "damage is told in a box too";
 }
 
 TEST(RunJournal, NoHeaderOfThisVersionNoRun)
@@ -115,7 +157,7 @@ TEST(RunJournal, NoHeaderOfThisVersionNoRun)
 TEST(RunJournal, EveryReadingTakenIsInTheJournalUntilTheReadingsAreSavedOrLetGo)
 {
     RunFixture f;
-    EXPECT_FALSE(f.journal.exists()) << "no run, no journal";
+    EXPECT_FALSE(QFile::exists(f.journal.path())) << "no run, no journal";
     f.start("0,5", " 2000");
     runUntilReadings(f, 7);
     std::optional<JournalRun> read = f.journal.read();
@@ -126,11 +168,11 @@ TEST(RunJournal, EveryReadingTakenIsInTheJournalUntilTheReadingsAreSavedOrLetGo)
     EXPECT_EQ(read->count, 2000);
 
     f.run.liveGraphSaved();
-    EXPECT_TRUE(f.journal.exists()) << "saved while the run goes on: the readings after it are not";
+    EXPECT_TRUE(QFile::exists(f.journal.path())) << "saved while the run goes on: the readings after it are not";
     f.run.StopOnlineRun();
     EXPECT_EQ(std::pair(f.journal.read()->x, f.journal.read()->y), taken(f)) << "a stop keeps it";
     f.run.liveGraphSaved();
-    EXPECT_FALSE(f.journal.exists()) << "saved after the stop";
+    EXPECT_FALSE(QFile::exists(f.journal.path())) << "saved after the stop";
 
     // Each way the readings can be let go.
     struct Case {
@@ -146,9 +188,9 @@ TEST(RunJournal, EveryReadingTakenIsInTheJournalUntilTheReadingsAreSavedOrLetGo)
         RunFixture g;
         g.start("0,5", " 2000");
         runUntilReadings(g, 2);
-        ASSERT_TRUE(g.journal.exists()) << c.name;
+        ASSERT_TRUE(QFile::exists(g.journal.path())) << c.name;
         c.letGo(g);
-        EXPECT_FALSE(g.journal.exists()) << c.name;
+        EXPECT_FALSE(QFile::exists(g.journal.path())) << c.name;
     }
 
     // A new run starts a new journal.
@@ -177,7 +219,7 @@ TEST(RunJournal, LeftBehindItIsOfferedBackAsAStoppedUnsavedRun)
     EXPECT_EQ(f.run.readingCount(), 5);
     EXPECT_FALSE(f.link.runActive()) << "stopped";
     EXPECT_TRUE(f.unsavedOnline) << "the close question protects it";
-    EXPECT_TRUE(f.journal.exists()) << "until it is saved or let go";
+    EXPECT_TRUE(QFile::exists(f.journal.path())) << "until it is saved or let go";
     EXPECT_FLOAT_EQ(f.rate, 0.5f);
     EXPECT_EQ(f.live->rateEntry, 2);
     EXPECT_EQ(f.live->field(GraphField::StartTime), formatDateTime(kStart, f.formats));
@@ -216,7 +258,7 @@ TEST(RunJournal, NotTakenBackOrNothingToTakeBackItGoes)
         f.yesNo = {false};
         f.run.offerRestore();
         EXPECT_EQ(f.questions.size(), c.asked ? 1 : 0) << c.name;
-        EXPECT_FALSE(f.journal.exists()) << c.name;
+        EXPECT_FALSE(QFile::exists(f.journal.path())) << c.name;
         EXPECT_EQ(f.series(), before) << c.name;
         EXPECT_FALSE(f.unsavedOnline) << c.name;
     }
