@@ -19,6 +19,9 @@
 #include "meter/SimPort.h"
 #include "sim/MeterModel.h"
 
+#include "online/RunJournal.h"
+#include "support/SmallDisk.h"
+
 #include "core/TextTable.h"
 #include "core/VirtualClock.h"
 
@@ -882,6 +885,39 @@ TEST(TfrmMain, RunKilledMidwayIsOfferedBackWithEveryReadingTakenBeforeTheKill)
     while (lines.size() < 300 && child.waitForReadyRead(5000))
         take();
     ASSERT_GE(lines.size(), 300) << "the run did not get going";
+
+    // A second program on the same data folder while the first runs: it offers nothing and
+    // leaves the first one's journal alone; its own run journals beside it.
+    {
+        MainWindowFixture second;
+        second.journalPath = journal;
+        QStringList asked;
+        QTimer boxes;
+        boxes.setInterval(5);
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                pressButton(box, "Nein");
+            }
+        });
+        boxes.start();
+        TfrmMain& w = second.start();
+        boxes.stop();
+        EXPECT_EQ(asked, QStringList {});
+        answerSetup("    4", "0,5");
+        w.action("Run1")->trigger();
+        second.clock.runFor(3000);
+        const QString own = dataFolder.filePath("online-run-2.journal");
+        EXPECT_TRUE(QFile::exists(own));
+        whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); }, "Onlinemessung speichern");
+        w.close();
+        EXPECT_FALSE(QFile::exists(own)) << "its own readings let go";
+        EXPECT_TRUE(QFile::exists(journal));
+    }
+    const qsizetype before = lines.size();
+    while (lines.size() < before + 20 && child.waitForReadyRead(5000))
+        take();
+    ASSERT_GE(lines.size(), before + 20) << "the first run goes on";
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(5000));
     take();
@@ -914,6 +950,51 @@ TEST(TfrmMain, RunKilledMidwayIsOfferedBackWithEveryReadingTakenBeforeTheKill)
     live->outerWindow()->close();
     EXPECT_EQ(f.window->liveGraph(), nullptr);
     EXPECT_FALSE(QFile::exists(journal));
+}
+
+TEST(TfrmMain, AJournalThatCannotBeWrittenIsToldAtOnceAndTheRunGoesOn)
+{
+    SmallDisk disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a tmpfs here";
+    MainWindowFixture f;
+    f.journalPath = disk.filePath("online-run.journal");
+    TfrmMain& w = f.start();
+    EXPECT_EQ(w.journalPanel(), "");
+    answerSetup(" 2000", "0,2");
+    w.action("Run1")->trigger();
+    disk.fill();
+    // The header and 254 records fill the journal's page; the 255th finds no room. A frame
+    // comes every 250 ms.
+    f.clock.runFor(70'000);
+    EXPECT_TRUE(f.window->link().runActive());
+    EXPECT_EQ(w.journalPanel(), "Journal: ab Messwert 255 nicht geschrieben");
+    QMessageBox* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible())
+            box = b;
+    ASSERT_NE(box, nullptr) << "a box that does not hold the run up";
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->text(), "Das Journal der Onlinemessung (" + f.journalPath
+            + ") lässt sich ab Messwert 255 nicht schreiben: No space left on device\nDie Messwerte bleiben im Speicher, und "
+              "jeder neue Messwert versucht das Journal erneut.");
+    const int taken = f.window->onlineRun().readingCount();
+    EXPECT_GT(taken, 255);
+
+    disk.empty();
+    f.clock.runFor(1000);
+    const int now = f.window->onlineRun().readingCount();
+    EXPECT_EQ(w.journalPanel(), QStringLiteral("Journal: alle %1 Messwerte wieder geschrieben").arg(taken + 1))
+        << "at the first reading after room was made";
+    QFile file(f.journalPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<JournalRun> run = readJournal(file.readAll());
+    ASSERT_TRUE(run);
+    const GraphSeries& s = w.liveGraph()->chart().series;
+    ASSERT_EQ(int(run->x.size()), now);
+    for (int i = 0; i < now; ++i)
+        ASSERT_EQ(run->x[std::size_t(i)], s.x[std::size_t(i)]) << i;
+    box->close();
 }
 
 TEST(TfrmMain, JournalGoesWhenTheProgramEndsAfterItsCloseQuestion)

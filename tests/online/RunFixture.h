@@ -130,9 +130,11 @@ struct RunFixture : QuietLinkView, OnlineHost {
     QStringList questions, messages, errors, setupShown, journalNews, journalNotes;
     int savesAsked = 0;
 
-    // The journal in a folder of its own, or at journalPath.
-    explicit RunFixture(MeterOptions options = {}, const QString& journalPath = {})
-        : meter(options), journal(journalPath.isEmpty() ? dataFolder.filePath("online-run.journal") : journalPath)
+    // The journal in a folder of its own, or at journalPath; journalNames as the window
+    // program gives its journal.
+    explicit RunFixture(MeterOptions options = {}, const QString& journalPath = {}, int journalNames = 1)
+        : meter(options),
+          journal(journalPath.isEmpty() ? dataFolder.filePath("online-run.journal") : journalPath, journalNames)
     {
         port.addDevice("ttyUSB0", &cable);
         link.setPortList(port.listPorts());

@@ -4,11 +4,15 @@
 #include "RunFixture.h"
 
 #include "online/RunJournal.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <QTemporaryDir>
+
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -241,15 +245,21 @@ TEST(RunJournal, LeftBehindItIsOfferedBackAsAStoppedUnsavedRun)
 
 TEST(RunJournal, NotTakenBackOrNothingToTakeBackItGoes)
 {
+    QByteArray allDamaged = journalOf(2000, 3);
+    for (int r = 0; r < 3; ++r)
+        allDamaged[32 + r * 16] = char(allDamaged[32 + r * 16] ^ 1);
     struct Case {
         const char* name;
         QByteArray bytes;
         bool asked;
+        bool keptAside;
     };
     const Case cases[] = {
-        {"No", journalOf(2000, 5), true},
-        {"a run killed before its first reading", journalOf(2000, 0), false},
-        {"not a journal", "garbage", false},
+        {"No", journalOf(2000, 5), true, false},
+        {"a run killed before its first reading", journalOf(2000, 0), false, false},
+        {"a run killed before its header", {}, false, false},
+        {"not a journal", "garbage", false, true},
+        {"every record damaged", allDamaged, false, true},
     };
     for (const Case& c : cases) {
         RunFixture f;
@@ -261,5 +271,82 @@ TEST(RunJournal, NotTakenBackOrNothingToTakeBackItGoes)
         EXPECT_FALSE(QFile::exists(f.journal.path())) << c.name;
         EXPECT_EQ(f.series(), before) << c.name;
         EXPECT_FALSE(f.unsavedOnline) << c.name;
+        // Kept under another name, and said so; never deleted unasked.
+        const QString aside = f.journal.path() + ".unusable";
+        EXPECT_EQ(QFile::exists(aside), c.keptAside) << c.name;
+        if (c.keptAside) {
+            QFile kept(aside);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(kept.readAll(), c.bytes) << c.name;
+            EXPECT_EQ(f.messages, QStringList {f.journal.path() + " ist kein Journal einer Onlinemessung. Die Datei bleibt als "
+                                       + aside + " erhalten."})
+                << c.name;
+        }
     }
+}
+
+TEST(RunJournal, OneJournalPerRunningProgram)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("online-run.journal");
+    auto held = std::make_unique<RunJournal>(path);
+    ASSERT_TRUE(held->begin(kStart, 0.5f, 2000));
+    for (int i = 0; i < 3; ++i)
+        held->append(kStart + i * kOneSecond, 60.0f + float(i) / 10, 0);
+    const QByteArray written = journalOf(2000, 3);
+
+    // A second program on the same folder: nothing to offer, and its run journals beside.
+    RunFixture second({}, path, 3);
+    second.yesNo = {true};
+    second.run.offerRestore();
+    EXPECT_TRUE(second.questions.isEmpty());
+    second.start("0,5", " 2000");
+    for (int ms = 0; ms < 10'000 && second.run.readingCount() < 4; ++ms)
+        second.clock.runFor(1);
+    EXPECT_EQ(second.journal.path(), folder.filePath("online-run-2.journal"));
+    EXPECT_EQ(second.journal.read()->x.size(), 4u);
+    // Letting its readings go removes its own journal only.
+    second.run.liveGraphClosed();
+    EXPECT_FALSE(QFile::exists(folder.filePath("online-run-2.journal")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written) << "the first program's journal is untouched";
+
+    // Once the first program is gone, the next start offers its readings.
+    held.reset();
+    RunFixture next({}, path, 3);
+    next.yesNo = {true};
+    next.run.offerRestore();
+    EXPECT_EQ(next.questions, QStringList {"Onlinemessung wiederherstellen?"});
+    EXPECT_EQ(next.run.readingCount(), 3);
+    EXPECT_EQ(next.journalNotes, QStringList {"3 Messwerte wiederhergestellt, 0 beschädigte übersprungen"});
+    EXPECT_TRUE(next.messages.isEmpty()) << "nothing damaged, no box";
+    // It holds that journal now: a third program leaves it alone.
+    RunFixture third({}, path, 3);
+    third.run.offerRestore();
+    EXPECT_EQ(third.questions.size(), 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(RunJournal, AFullDiskStopsTheJournalTheReadingsWaitAndAreWrittenOnceThereIsRoom)
+{
+    SmallDisk disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a tmpfs here";
+    RunFixture f({}, disk.filePath("online-run.journal"));
+    f.start("0,5", " 2000");
+    disk.fill();
+    // A page of the file system holds the header and 254 records; the 255th finds no room.
+    runUntilReadings(f, 300);
+    ASSERT_EQ(f.journalNews,
+        QStringList {"stopped " + f.journal.path() + " from 255: No space left on device"});
+    EXPECT_EQ(f.journal.read()->x.size(), 254u) << "what was written stays";
+    EXPECT_TRUE(f.link.runActive()) << "the run goes on";
+    EXPECT_EQ(f.run.readingCount(), 300);
+
+    disk.empty();
+    runUntilReadings(f, 301);
+    EXPECT_EQ(f.journalNews.last(), "resumed " + f.journal.path() + " with 301");
+    EXPECT_EQ(std::pair(f.journal.read()->x, f.journal.read()->y), taken(f)) << "every reading, none twice";
+    EXPECT_EQ(f.journal.read()->skipped, 0);
 }
