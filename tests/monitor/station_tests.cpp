@@ -130,7 +130,7 @@ TEST(Station, ARestartTheSameDayGoesOnAndALaterOneWritesTheDayLeft)
     s.run(10);
     s.station->stop();
     ASSERT_TRUE(s.days.written.contains("2027-01-04"));
-    const DayReadings& day = s.days.written["2027-01-04"];
+    const DayReadings day = s.days.written["2027-01-04"];
     ASSERT_EQ(day.x.size(), 40u);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), day.x.begin()));
     EXPECT_TRUE(std::is_sorted(day.x.begin(), day.x.end()));
