@@ -188,10 +188,13 @@ int runStats(const QCommandLineParser& args)
         return kExitNoReadings;
     }
     const Weighting common = commonWeighting(series);
-    const std::optional<GraphSummary> summary = summarizeGraph(series);
-    // Each reading stands for the whole series' spacing, as between the window's cursors.
-    const std::optional<AcousticFigures> figures
-        = readingFigures(std::move(readings), nominalSpacing(chart.series), chart.limitLevel);
+    // Each reading stands for the whole series' spacing, as between the window's cursors, and
+    // that is the rate shown.
+    const std::optional<double> spacing = nominalSpacing(chart.series);
+    std::optional<GraphSummary> summary = summarizeGraph(series);
+    if (summary)
+        summary->samplingRate = spacing.value_or(0.0);
+    const std::optional<AcousticFigures> figures = readingFigures(std::move(readings), spacing, chart.limitLevel);
     const LevelStatistics levels = summary ? summary->levels : LevelStatistics{};
 
     if (args.isSet("json")) {

@@ -1,5 +1,7 @@
 #include "GraphStatistics.h"
 
+#include "AcousticFigures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,23 +57,6 @@ LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cur
     return levelStatistics(series, std::min(cursorA, cursorB), std::max(cursorA, cursorB));
 }
 
-std::optional<double> readingInterval(const GraphSeries& series)
-{
-    const int n = series.points();
-    int first = 0;
-    while (first < n && !series.hasData(first))
-        ++first;
-    int last = n - 1;
-    while (last > first && !series.hasData(last))
-        --last;
-    if (last <= first)
-        return std::nullopt;
-    const double seconds = (series.x[std::size_t(last)] - series.x[std::size_t(first)]) * kSecondsPerDay / (last - first);
-    if (!(seconds > 0.0) || !std::isfinite(seconds))
-        return std::nullopt;
-    return seconds;
-}
-
 std::optional<GraphSummary> summarizeGraph(const GraphSeries& series)
 {
     const int n = series.points();
@@ -80,7 +65,7 @@ std::optional<GraphSummary> summarizeGraph(const GraphSeries& series)
     GraphSummary s;
     s.startTime = series.x.front();
     s.points = n;
-    s.samplingRate = readingInterval(series).value_or(0.0);
+    s.samplingRate = nominalSpacing(series).value_or(0.0);
     s.levels = levelStatistics(series, 0, n - 1);
     return s;
 }

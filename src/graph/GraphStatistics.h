@@ -39,16 +39,11 @@ PointRange cursorRange(int cursorA, int cursorB);
 // as the cursor fields show it.
 LevelStatistics cursorStatistics(const GraphSeries& series, int cursorA, int cursorB);
 
-// The time between two readings in seconds: from the first to the last point that holds
-// data, over their index distance (a series saved before it was full keeps x = 0 in its
-// unfilled points). Empty with fewer than two such points or no time between them.
-std::optional<double> readingInterval(const GraphSeries& series);
-
 // What RefreshGraphSummary shows in the info panel.
 struct GraphSummary {
     DateTime startTime = 0.0;
-    // Seconds between two points, from the first and the last point that hold data; 0
-    // with fewer than two such points.
+    // Seconds between two readings: the series' nominal spacing (AcousticFigures.h), so a
+    // gap leaves it as it was; 0 with fewer than two readings.
     double samplingRate = 0.0;
     int points = 0;
     LevelStatistics levels;

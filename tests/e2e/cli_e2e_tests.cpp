@@ -537,6 +537,7 @@ TEST(CommandLine, StatsOfASeriesWithAGapGiveTheWindowsFigures)
     ASSERT_TRUE(figures && figures->size() == 1) << all.err.constData();
     const QJsonObject f = figures->first();
     EXPECT_NEAR(f["spanSeconds"].toDouble(), 20.0, 1e-6);
+    EXPECT_NEAR(f["samplingRate"].toDouble(), 1.0, 1e-6);
     EXPECT_NEAR(f["sel"].toDouble(), f["leq"].toDouble() + 10.0 * std::log10(20.0), 0.2);
     EXPECT_NEAR(f["sel"].toDouble(), *window.figures(0, 19)->sel, 1e-9);
 
@@ -546,6 +547,7 @@ TEST(CommandLine, StatsOfASeriesWithAGapGiveTheWindowsFigures)
     ASSERT_TRUE(between && between->size() == 1) << part.err.constData();
     const AcousticFigures cursors = *window.figures(5, 15);
     EXPECT_EQ(between->first()["readings"].toInt(), 11);
+    EXPECT_NEAR(between->first()["samplingRate"].toDouble(), 1.0, 1e-6) << "the series' rate";
     EXPECT_NEAR(between->first()["spanSeconds"].toDouble(), *cursors.spanSeconds, 1e-9);
     EXPECT_NEAR(between->first()["sel"].toDouble(), *cursors.sel, 1e-9);
 

@@ -36,6 +36,11 @@ TEST(GraphSummary, RateIsTheTimeBetweenPoints)
         EXPECT_EQ(summary->points, c.points);
         EXPECT_EQ(summary->startTime, kStart);
     }
+    // A minute with the cable out leaves the rate as it was.
+    GraphSeries gap = seriesOf(std::vector<float>(20, 60.0f));
+    for (std::size_t i = 10; i < 20; ++i)
+        gap.x[i] += 60.0 * kOneSecond;
+    EXPECT_NEAR(summarizeGraph(gap)->samplingRate, 1.0, 1e-6);
 }
 
 TEST(GraphSummary, OnePointHasRateZeroAndIsItsOwnExtreme)

@@ -203,6 +203,7 @@ TEST(ReportContent, AGapInTheSeriesAddsNoTime)
     const ReportFacts facts = reportFacts(source, QStringLiteral("2.0.0.0"), QDateTime(QDate(2026, 12, 19), QTime(7, 0)), f);
     EXPECT_EQ(valueOf(facts.measurement, "Messintervall"), "1,0 s");
     EXPECT_EQ(valueOf(facts.measurement, "Dauer"), "0:00:20,0");
+    EXPECT_EQ(valueOf(facts.summary, "Messrate"), "1,0 Sek");
     const auto row = [&](AcousticFigure figure) {
         const auto at = std::find(std::begin(kAcousticFigureOrder), std::end(kAcousticFigureOrder), figure);
         return facts.figures.at(std::size_t(at - std::begin(kAcousticFigureOrder)));
