@@ -215,7 +215,6 @@ Assessment assessSeries(const GraphSeries& series, std::optional<double> spacing
         byHour[t.day * 24 + t.hour].push_back(y);
         const auto [periodDay, period] = periodOf(t, p);
         byDay[periodDay].period[int(period)].push_back(y);
-        byDay.try_emplace(t.day);
         if (t.hour >= kRatingDayStart && t.hour < kRatingNightStart) {
             const bool surcharge = settings.surcharge && isSensitiveHour(dateOf(t.day), t.hour, settings.holidays);
             byDay[t.day].ratingDay.push_back(surcharge ? float(y + kSurchargeDb) : y);
@@ -242,7 +241,7 @@ Assessment assessSeries(const GraphSeries& series, std::optional<double> spacing
             d.lden = dayEveningNightLevel(*d.day.leq, *d.evening.leq, *d.night.leq, p);
         d.ldenEnough = d.day.enough && d.evening.enough && d.night.enough;
 
-        for (int h = 0; h < 24; ++h) {
+        for (int h = p.dayStart; h < 24 + p.dayStart; ++h) {
             HourLevels hl;
             hl.start = DateTime(day) + h / 24.0;
             if (const auto it = byHour.find(day * 24 + h); it != byHour.end()) {

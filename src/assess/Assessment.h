@@ -95,7 +95,7 @@ struct DayAssessment {
     CoveredLevel day, evening, night; // of the settings' periods
     std::optional<double> lden;       // needs all three levels
     bool ldenEnough = false;          // all three periods covered enough
-    std::vector<HourLevels> hours;    // the calendar day's 24 clock hours
+    std::vector<HourLevels> hours;    // the 24 clock hours from the day's start to the next day's
     CoveredLevel ratingDay;           // 06-22, with the surcharge when set
     CoveredLevel ratingNight;         // the loudest hour's Leq; coverage of 22-06
     std::optional<DateTime> loudestNightHour; // its start

@@ -962,14 +962,14 @@ void ChartView::onMove(QMouseEvent* event)
     emit mouseMoved(m_lastMousePos);
 }
 
-void ChartView::render(QPainter& painter, const QRectF& target)
+void renderPlot(QCustomPlot& plot, QPainter& painter, const QRectF& target)
 {
-    const int width = std::max(1, m_plot->width());
-    const int height = std::max(1, m_plot->height());
+    const int width = std::max(1, plot.width());
+    const int height = std::max(1, plot.height());
     QPicture picture;
     {
         QCPPainter recorder(&picture);
-        m_plot->toPainter(&recorder, width, height);
+        plot.toPainter(&recorder, width, height);
     }
     // A picture plays back at the device's resolution; undo that, so only the fit to the
     // target scales it.
@@ -980,6 +980,11 @@ void ChartView::render(QPainter& painter, const QRectF& target)
     painter.scale(scale, scale);
     painter.drawPicture(0, 0, picture);
     painter.restore();
+}
+
+void ChartView::render(QPainter& painter, const QRectF& target)
+{
+    renderPlot(*m_plot, painter, target);
 }
 
 QImage ChartView::toImage(const QSize& size)

@@ -25,6 +25,10 @@ struct ChartHit {
     friend bool operator==(const ChartHit&, const ChartHit&) = default;
 };
 
+// Draws a plot as its widget shows it, scaled into target. It is recorded into a picture
+// first, so fonts and cosmetic pens keep their size at printer resolution.
+void renderPlot(QCustomPlot& plot, QPainter& painter, const QRectF& target);
+
 // Draws a ChartModel with QCustomPlot: the series with gaps at no-data points, the axes and
 // grid of the look, the two cursor lines with their labels and the graph annotations.
 // Pixel positions are in the plot widget's coordinates, which are the view's own (the plot

@@ -4,7 +4,7 @@
 
 #include "core/TextTable.h"
 #include "files/GraphFile.h"
-#include "assess/AssessmentPanel.h"
+#include "graph/AssessmentPanel.h"
 #include "graph/AcousticsPanel.h"
 #include "graph/Annotations.h"
 #include "graph/ChartView.h"

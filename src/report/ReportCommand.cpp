@@ -8,6 +8,7 @@
 #include "files/FileWriting.h"
 #include "files/FilesHost.h"
 #include "files/GraphFile.h"
+#include "graph/AssessmentPanel.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 
@@ -29,6 +30,7 @@ ReportSource reportSourceFromWindow(const TfrmGraph& window, const std::optional
     if (window.chart().series.points() > 1)
         source.cursors = cursorRange(window.cursorA(), window.cursorB());
     source.sourceName = window.windowTitle();
+    source.assessment = window.assessmentPanel()->settings();
     if (window.role() == GraphRole::File && QFileInfo(source.sourceName).isFile()) {
         QFile file(source.sourceName);
         if (file.open(QIODevice::ReadOnly))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assess/Assessment.h"
 #include "core/SystemFormats.h"
 #include "core/TextTable.h"
 #include "graph/AcousticFigures.h"
@@ -25,6 +26,7 @@ struct ReportSource {
     QString sha256;                   // of the file's bytes, hex; empty without a file
     std::optional<int> dataSet;       // from 1, for a data set of a collection
     std::optional<int> dataSets;      // how many the collection holds
+    AssessmentSettings assessment;    // of the noise assessment section
 };
 
 // Dates, times and numbers of a report follow its language, not the machine's locale, so a

@@ -1,6 +1,9 @@
 #include "ReportWriter.h"
 
+#include "ReportAssessment.h"
+
 #include "graph/ChartView.h"
+#include "graph/HourlyChart.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -21,6 +24,8 @@ constexpr double kFooterMm = 10.0;
 // The chart's pixels: about what a maximised graph window gives it.
 const QSize kChartPixels(1100, 560);
 const QString kFontFamily = QStringLiteral("DejaVu Sans");
+// The hourly bars: a page's width, a third of its height.
+const QSize kHourlyPixels(900, 300);
 
 double mm(double millimetres)
 {
@@ -293,8 +298,43 @@ void drawHistogram(const std::vector<LevelClass>& classes, QPainter& painter, co
         Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
 }
 
-void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportSource& source, ChartView* shownChart,
-    OffscreenChart& chart, const SystemFormats& formats)
+// The hourly bars of every day, the tables of days, limits and events.
+void layOutAssessment(ReportLayout& layout, const ReportAssessment& r)
+{
+    layout.heading(GetText(u"Assess.Caption"));
+    for (const QString& line : r.settings)
+        layout.paragraph(line);
+    if (r.days.empty()) {
+        layout.paragraph(GetText(u"Report.NoReadings"));
+        return;
+    }
+    layout.table(r.dayHeader, r.days, {0.15, 0.11, 0.11, 0.11, 0.1, 0.13, 0.14, 0.15});
+    layout.paragraph(GetText(u"Assess.Level") + u' ' + r.unit + "; " + r.note, 8.0);
+    if (!r.limits.empty()) {
+        layout.heading(GetText(u"Assess.Limit"), 11.0);
+        layout.table(r.limitHeader, r.limits, {0.2, 0.4, 0.4});
+    }
+
+    HourlyChart chart;
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.resize(kHourlyPixels);
+    chart.show();
+    const double height = layout.width() * kHourlyPixels.height() / kHourlyPixels.width();
+    for (std::size_t d = 0; d < r.assessment.days.size(); ++d) {
+        layout.heading(r.hourTitles[d], 11.0, height);
+        chart.showDay(r.assessment.days[d], r.assessment.settings.periods, r.unit);
+        layout.block(height, [&](QPainter& p, const QRectF& rect) { renderPlot(chart, p, rect); });
+    }
+
+    layout.heading(GetText(u"Assess.Events"), 11.0);
+    if (r.events.empty())
+        layout.paragraph(GetText(u"Assess.NoEvents"));
+    else
+        layout.table(r.eventHeader, r.events, {0.32, 0.2, 0.14, 0.14, 0.2});
+}
+
+void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportAssessment& assessment,
+    const ReportSource& source, ChartView* shownChart, OffscreenChart& chart, const SystemFormats& formats)
 {
     layout.heading(facts.title, 18.0);
     layout.heading(GetText(u"Report.Measurement"));
@@ -361,6 +401,8 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportSource& 
             {0.13, 0.1, 0.1, 0.13, 0.1, 0.1, 0.13, 0.1, 0.11});
     }
 
+    layOutAssessment(layout, assessment);
+
     for (std::size_t d = 0; d < facts.days.size(); ++d) {
         const double h = layout.width() * kChartPixels.height() / kChartPixels.width();
         layout.heading(facts.dayTitles[d], 13.0, h);
@@ -372,13 +414,13 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportSource& 
 
 } // namespace
 
-QByteArray renderReportPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created,
-    ChartView* shownChart)
-{
-    const SystemFormats formats = reportFormats(currentLanguage());
-    const ReportFacts facts = reportFacts(source, programVersion, created, formats);
-    OffscreenChart chart(source.chart, formats, true);
+namespace {
 
+// The PDF of the facts' title, laid out twice by layOut: once to count the pages, once to
+// draw them.
+QByteArray writePdf(const ReportFacts& facts, const QString& programVersion, const QDateTime& created,
+    const std::function<void(ReportLayout&)>& layOut)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -390,13 +432,43 @@ QByteArray renderReportPdf(const ReportSource& source, const QString& programVer
         writer.setCreator(QStringLiteral("kslm_2 ") + programVersion);
 
         ReportLayout count(writer, facts, nullptr, 0);
-        layOut(count, facts, source, shownChart, chart, formats);
+        layOut(count);
 
         QPainter painter(&writer);
         ReportLayout layout(writer, facts, &painter, count.pages());
-        layOut(layout, facts, source, shownChart, chart, formats);
+        layOut(layout);
     }
     QByteArray pdf = buffer.data();
     stampPdfCreationDate(pdf, created);
     return pdf;
+}
+
+} // namespace
+
+QByteArray renderReportPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created,
+    ChartView* shownChart)
+{
+    const SystemFormats formats = reportFormats(currentLanguage());
+    const ReportFacts facts = reportFacts(source, programVersion, created, formats);
+    const ReportAssessment assessment = reportAssessment(source.chart.series, source.assessment, formats);
+    OffscreenChart chart(source.chart, formats, true);
+    return writePdf(facts, programVersion, created,
+        [&](ReportLayout& layout) { layOut(layout, facts, assessment, source, shownChart, chart, formats); });
+}
+
+QByteArray renderAssessmentPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created)
+{
+    const SystemFormats formats = reportFormats(currentLanguage());
+    ReportFacts facts = reportFacts(source, programVersion, created, formats);
+    facts.title = GetText(u"Report.Assessment");
+    const ReportAssessment assessment = reportAssessment(source.chart.series, source.assessment, formats);
+    return writePdf(facts, programVersion, created, [&](ReportLayout& layout) {
+        layout.heading(facts.title, 18.0);
+        layout.heading(GetText(u"Report.Measurement"));
+        layout.lines(facts.measurement);
+        layout.heading(GetText(u"Report.Origin"));
+        layout.lines(facts.origin);
+        layOutAssessment(layout, assessment);
+        layout.finish();
+    });
 }

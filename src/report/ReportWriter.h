@@ -20,3 +20,8 @@ class ChartView;
 // seed (the writer keeps its fonts in a hash).
 QByteArray renderReportPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created,
     ChartView* shownChart = nullptr);
+
+// The noise assessment alone as one A4 PDF in the same form: the title block (what was
+// measured and where it came from) and the assessment section, with source.assessment's
+// settings. Byte-stable as the report is.
+QByteArray renderAssessmentPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created);

@@ -4,7 +4,7 @@
 // (QT_SCALE_FACTOR=1.5 in front for the large one).
 #include "graph/FakeGraphHost.h"
 
-#include "assess/AssessmentPanel.h"
+#include "graph/AssessmentPanel.h"
 #include "graph/ChartPreparation.h"
 
 #include <QApplication>

@@ -89,9 +89,12 @@ TEST(Assessment, TheNightAfterMidnightBelongsToTheDayItStartsOn)
     EXPECT_NEAR(*tuesday.day.leq, 45.0, 1e-4);
     EXPECT_NEAR(tuesday.day.coverage, 0.25, 1e-9);
     EXPECT_FALSE(tuesday.day.enough);
-    // Tuesday's clock hours hold the readings after midnight.
-    EXPECT_EQ(tuesday.hours[3].readings, 60);
-    EXPECT_EQ(monday.hours[3].readings, 0);
+    // A day's hours run from its start to the next day's: Monday's hold Tuesday 03:00.
+    EXPECT_NEAR(monday.hours[20].start, kMonday + 27 * kHour, 1e-9);
+    EXPECT_EQ(monday.hours[20].readings, 60);
+    EXPECT_NEAR(tuesday.hours[0].start, kMonday + 31 * kHour, 1e-9);
+    EXPECT_EQ(tuesday.hours[0].readings, 60);
+    EXPECT_EQ(tuesday.hours[3].readings, 0);
 }
 
 TEST(Assessment, AGapCountsAsNoData)
@@ -112,9 +115,9 @@ TEST(Assessment, AGapCountsAsNoData)
             EXPECT_NEAR(*monday.day.leq, 60.0, 1e-4); // shown, not averaged as if whole
             EXPECT_NEAR(monday.day.coverage, 0.5, 1e-9);
             EXPECT_EQ(monday.day.enough, share <= 0.5);
-            EXPECT_EQ(monday.hours[8].readings, 0);
-            EXPECT_FALSE(monday.hours[8].leq);
-            EXPECT_DOUBLE_EQ(monday.hours[14].coverage, 1.0);
+            EXPECT_EQ(monday.hours[1].readings, 0); // 08:00
+            EXPECT_FALSE(monday.hours[1].leq);
+            EXPECT_DOUBLE_EQ(monday.hours[7].coverage, 1.0); // 14:00
         }
     }
 }
@@ -126,7 +129,7 @@ TEST(Assessment, HourlyLevels)
     for (int i = 100; i < 110; ++i)
         s.y[std::size_t(i)] = 80.0f;
     const Assessment a = assessSeries(s, 1.0, {});
-    const HourLevels& h = a.days.front().hours[10];
+    const HourLevels& h = a.days.front().hours[3];
     EXPECT_DOUBLE_EQ(h.start, kMonday + 10 * kHour);
     EXPECT_NEAR(*h.leq, 54.590, 1e-3);
     EXPECT_DOUBLE_EQ(*h.lmax, 80.0);

@@ -1,7 +1,7 @@
 #include "graph/FakeGraphHost.h"
 
-#include "assess/AssessmentPanel.h"
-#include "assess/HourlyChart.h"
+#include "graph/AssessmentPanel.h"
+#include "graph/HourlyChart.h"
 #include "graph/AcousticsPanel.h"
 #include "graph/ChartPreparation.h"
 #include "graph/ChartView.h"
@@ -98,7 +98,11 @@ TEST_F(AssessmentPageTest, ShowsTheDaysFiguresBesideTheAcousticsPanel)
         EXPECT_EQ(cell(p, row, 2), QStringLiteral("100 %")) << row;
     }
     EXPECT_EQ(cell(p, AssessmentPanel::Lden, 1), QStringLiteral("66,4"));
-    EXPECT_EQ(*p->hourlyChart()->barValue(13), 60.0);
+    EXPECT_EQ(*p->hourlyChart()->barValue(6), 60.0); // 13:00
+    EXPECT_EQ(p->hoursTable()->item(6, 0)->text(), QStringLiteral("13-14"));
+    EXPECT_EQ(p->hoursTable()->item(6, 1)->text(), QStringLiteral("60,0"));
+    EXPECT_EQ(p->hoursTable()->item(6, 4)->text(), QStringLiteral("100 %"));
+    EXPECT_EQ(p->hoursTable()->item(23, 0)->text(), QStringLiteral("06-07")); // Tuesday's, the day's last
 
     // A setting changed: the page follows at once.
     p->cmbPeriods()->setCurrentIndex(1);

@@ -30,6 +30,18 @@ inline QString pdfText(const QByteArray& pdf)
     return pdfFileText(file.fileName());
 }
 
+// The text of page page (from 1).
+inline QString pdfPageText(const QByteArray& pdf, int page)
+{
+    QTemporaryFile file;
+    file.open();
+    file.write(pdf);
+    file.flush();
+    const QString n = QString::number(page);
+    return runTool(QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, file.fileName(), QStringLiteral("-")});
+}
+
 // A field of pdfinfo, "Pages" or "CreationDate".
 inline QString pdfInfo(const QByteArray& pdf, const QString& field)
 {

@@ -138,12 +138,16 @@ TEST(ReportPdf, ThreeDaysGiveOneGraphADay)
     for (const char* day : {"Tag 1: 11.05.2026", "Tag 2: 12.05.2026", "Tag 3: 13.05.2026"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(day))) << day;
     EXPECT_FALSE(text.contains(QStringLiteral("Tag 4")));
-    // Three day graphs, two a page, after the pages a single day's report takes.
+    // A single day's report takes four pages (the assessment the last); the three day
+    // graphs come after the three days' assessment, two a page.
     const QByteArray single = renderReportPdf(graphFileSource(oneDay), kVersion, kCreated);
     EXPECT_FALSE(simplified(pdfText(single)).contains(QStringLiteral("Tag 1")));
-    EXPECT_EQ(pageCount(single), 2);
-    EXPECT_EQ(pageCount(pdf), 4);
-    EXPECT_TRUE(text.contains(QStringLiteral("Seite 4 von 4")));
+    EXPECT_EQ(pageCount(single), 4);
+    const int pages = pageCount(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %1").arg(pages)));
+    const QString last = simplified(pdfPageText(pdf, pages));
+    EXPECT_TRUE(last.contains(QStringLiteral("Tag 2: 12.05.2026")) && last.contains(QStringLiteral("Tag 3: 13.05.2026")));
+    EXPECT_LT(text.lastIndexOf(QStringLiteral("Stundenpegel")), text.indexOf(QStringLiteral("Tag 1: 11.05.2026")));
 }
 
 TEST(ReportPdf, DataSetOfACollectionReadsAsTheSameDataSetSavedAsAGraphFile)

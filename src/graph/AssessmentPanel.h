@@ -15,7 +15,7 @@ class QLineEdit;
 class QTableWidget;
 
 // The graph window's assessment page: the settings, a day's figures with their coverage
-// and limits, its hourly levels as bars and its events. It shows what it is given and
+// and limits, its hourly levels as bars and as a table, and its events. It shows what it is given and
 // reports when the user changes a setting.
 class AssessmentPanel : public QWidget {
     Q_OBJECT
@@ -37,6 +37,7 @@ public:
     QDoubleSpinBox* edtThreshold() const { return m_edtThreshold; }
     QComboBox* cmbDay() const { return m_cmbDay; }
     QTableWidget* figuresTable() const { return m_figures; }
+    QTableWidget* hoursTable() const { return m_hours; }
     QTableWidget* eventsTable() const { return m_events; }
     HourlyChart* hourlyChart() const { return m_chart; }
 
@@ -57,6 +58,7 @@ private:
     QComboBox* m_cmbDay = nullptr;
     QTableWidget* m_figures = nullptr;
     HourlyChart* m_chart = nullptr;
+    QTableWidget* m_hours = nullptr;
     QTableWidget* m_events = nullptr;
     QLabel* m_lblNote = nullptr;
 };

@@ -39,10 +39,8 @@ HourlyChart::HourlyChart(QWidget* parent) : QCustomPlot(parent)
     m_l90->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QColor(0, 120, 0), 4));
     m_l90->setName(QStringLiteral("L90"));
 
-    QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
-    ticker->setTickStep(3.0);
-    ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
-    xAxis->setTicker(ticker);
+    m_ticker.reset(new QCPAxisTickerText);
+    xAxis->setTicker(m_ticker);
     xAxis->setSubTicks(false);
     xAxis->setRange(-0.6, 23.6);
     xAxis->setLabel(GetText(u"Assess.Hour"));
@@ -63,11 +61,16 @@ void HourlyChart::showDay(const DayAssessment& day, const AssessmentPeriods& per
 {
     QVector<double> keys[4], values[4], lmaxKeys, lmax, l90;
     double low = 1e9, high = -1e9;
+    // Bar h is the day's hour h, from the day's start on; labelled by the clock.
+    m_ticker->clear();
+    for (int h = 0; h < 24; ++h)
+        if (const int clock = (periods.dayStart + h) % 24; clock % 3 == 0)
+            m_ticker->addTick(h, QString::number(clock));
     for (int h = 0; h < int(day.hours.size()); ++h) {
         const HourLevels& hl = day.hours[std::size_t(h)];
         if (!hl.leq)
             continue;
-        const int k = hl.enough ? int(periodOfHour(h, periods)) : 3;
+        const int k = hl.enough ? int(periodOfHour((periods.dayStart + h) % 24, periods)) : 3;
         keys[k] << h;
         values[k] << *hl.leq;
         lmaxKeys << h;

@@ -1,7 +1,7 @@
 #include "AssessmentPanel.h"
 
 #include "assess/AssessmentText.h"
-#include "assess/HourlyChart.h"
+#include "graph/HourlyChart.h"
 #include "graph/AcousticFigures.h"
 #include "graph/Weighting.h"
 
@@ -138,6 +138,13 @@ AssessmentPanel::AssessmentPanel(const SystemFormats& formats, QWidget* parent) 
     m_chart = new HourlyChart;
     column->addWidget(m_chart);
 
+    m_hours = makeTable(QStringLiteral("grdHours"), 24, 5);
+    m_hours->setAccessibleName(GetText(u"Assess.HourlyLevels"));
+    m_hours->setHorizontalHeaderLabels({GetText(u"Assess.Hour"), QStringLiteral("Leq"), QStringLiteral("Lmax"),
+        QStringLiteral("L90"), GetText(u"Assess.Coverage")});
+    m_hours->setMinimumHeight(130);
+    column->addWidget(m_hours);
+
     m_events = makeTable(QStringLiteral("grdEvents"), 0, 4);
     m_events->setAccessibleName(GetText(u"Assess.Events"));
     m_events->setHorizontalHeaderLabels({GetText(u"Assess.Start"), GetText(u"Assess.Duration"), QStringLiteral("Lmax"),
@@ -258,6 +265,16 @@ void AssessmentPanel::showDay(int index)
     m_figures->setFixedHeight(height);
 
     m_chart->showDay(day, settings.periods, levelUnit(m_assessment.weighting));
+
+    for (int h = 0; h < 24; ++h) {
+        const HourLevels hl = any ? day.hours[std::size_t(h)] : HourLevels{};
+        const int clock = (settings.periods.dayStart + h) % 24;
+        setCell(m_hours, h, 0, QStringLiteral("%1-%2").arg(clock, 2, 10, QChar(u'0')).arg((clock + 1) % 24, 2, 10, QChar(u'0')));
+        setCell(m_hours, h, 1, assessmentLevelText(hl.leq, f));
+        setCell(m_hours, h, 2, assessmentLevelText(hl.lmax, f));
+        setCell(m_hours, h, 3, assessmentLevelText(hl.l90, f));
+        setCell(m_hours, h, 4, coverageText(hl.coverage, hl.enough));
+    }
 
     m_events->setRowCount(0);
     for (const NoiseEvent& e : m_assessment.events) {
