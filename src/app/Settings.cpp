@@ -81,6 +81,26 @@ void readValue(QSettings& store, const char* key, T& value, Convert convert)
         value = T(converted);
 }
 
+// A text value; empty when missing or not a text.
+QString textValue(QSettings& store, const QString& key)
+{
+    const QVariant v = store.value(key);
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+// Whole numbers separated by blanks; empty when any is not one.
+QList<int> numbersValue(QSettings& store, const QString& key)
+{
+    QList<int> numbers;
+    for (const QString& word : textValue(store, key).split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        numbers << word.toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return numbers;
+}
+
 // QSettings passes on only that the format's writer failed; why is kept here.
 QString& settingsWriteFailure()
 {
@@ -105,6 +125,20 @@ Settings readSettings(QSettings& store)
     const QVariant name = store.value("LastConnectedPortName");
     if (name.typeId() == QMetaType::QString)
         s.lastConnectedPortName = name.toString();
+    for (int kind = 0; kind < kFileKinds; ++kind)
+        s.places.lastFolder[std::size_t(kind)] = textValue(store, lastFolderKey(FileKind(kind)));
+    for (int i = 0; i < kRecentFiles; ++i)
+        if (const QString file = textValue(store, recentFileKey(i)); !file.isEmpty())
+            s.places.recentFiles << file;
+    const QList<int> place = numbersValue(store, "MainWindowGeometry");
+    if (place.size() == 4 && place[2] > 0 && place[3] > 0)
+        s.mainWindow = QRect(place[0], place[1], place[2], place[3]);
+    const QString maximized = textValue(store, "MainWindowMaximized");
+    if (maximized == u"true" || maximized == u"false")
+        s.mainWindowMaximized = maximized == u"true";
+    const QList<int> splitter = numbersValue(store, "ChartSplitter");
+    if (splitter.size() == 2 && splitter[0] >= 0 && splitter[1] >= 0)
+        s.chartSplitter = splitter;
     return s;
 }
 
@@ -115,6 +149,16 @@ std::optional<QString> writeSettings(QSettings& store, const Settings& s)
     store.setValue("LastConnectedPort", s.lastConnectedPort);
     store.setValue("LastConnectedPortName", s.lastConnectedPortName);
     store.setValue("LastConnectedModel", s.lastConnectedModel);
+    for (int kind = 0; kind < kFileKinds; ++kind)
+        store.setValue(lastFolderKey(FileKind(kind)), s.places.lastFolder[std::size_t(kind)]);
+    for (int i = 0; i < kRecentFiles; ++i)
+        store.setValue(recentFileKey(i), s.places.recentFiles.value(i));
+    if (!s.mainWindow.isEmpty())
+        store.setValue("MainWindowGeometry", QStringLiteral("%1 %2 %3 %4").arg(s.mainWindow.x()).arg(s.mainWindow.y())
+                                                 .arg(s.mainWindow.width()).arg(s.mainWindow.height()));
+    store.setValue("MainWindowMaximized", s.mainWindowMaximized ? QStringLiteral("true") : QStringLiteral("false"));
+    if (s.chartSplitter.size() == 2)
+        store.setValue("ChartSplitter", QStringLiteral("%1 %2").arg(s.chartSplitter[0]).arg(s.chartSplitter[1]));
     store.sync();
     if (store.status() != QSettings::AccessError)
         return std::nullopt;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "files/RecentPlaces.h"
+
 #include "core/TextTable.h"
 
 #include <QIODevice>
+#include <QList>
+#include <QRect>
 #include <QSettings>
 #include <QString>
 
@@ -14,6 +18,14 @@ struct Settings {
     int lastConnectedPort = 0;
     QString lastConnectedPortName;
     int lastConnectedModel = 390;
+    // Where the user's files are, and the windows as the user left them: the main window's
+    // place when not maximized (empty before the first close) and the heights of a graph
+    // window's plot and statistics. Kept as plain numbers, which the reader takes, not as
+    // Qt's encoded geometry.
+    RecentPlaces places;
+    QRect mainWindow;
+    bool mainWindowMaximized = true;
+    QList<int> chartSplitter;
 };
 
 // User scope, organisation "KV700". Every value that is missing or unreadable keeps its

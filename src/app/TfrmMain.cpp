@@ -40,6 +40,8 @@
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,6 +56,9 @@ namespace {
 
 // Programs that can run at once on one data folder, each with a journal of its own.
 constexpr int kProgramsWithJournals = 9;
+
+// How long the note of a file saved stays in the status bar.
+constexpr int kSavedNoteMs = 15000;
 
 enum class Glyph { Open, Save, Print, Logger, TableToGraph, Run, Stop, Help, Logo };
 
@@ -214,6 +219,18 @@ void TfrmMain::buildMenus()
     connect(addCommand(file, "Open1", true, QKeySequence::Open), &QAction::triggered, this, [this] { m_files.Open1Click(); });
     connect(addCommand(file, "Save1", true, QKeySequence::Save), &QAction::triggered, this,
         [this] { m_files.Save1Click(activeChild()); });
+    // The files opened or saved last; those gone since are shown greyed.
+    Recent1 = file->addMenu(GetText(u"TfrmMain.Recent1"));
+    Recent1->menuAction()->setObjectName("Recent1");
+    Recent1->setEnabled(!m_settings.places.recentFiles.isEmpty());
+    connect(Recent1, &QMenu::aboutToShow, this, [this] {
+        Recent1->clear();
+        for (const QString& path : m_settings.places.recentFiles) {
+            QAction* entry = Recent1->addAction(path);
+            entry->setEnabled(QFileInfo::exists(path));
+            connect(entry, &QAction::triggered, this, [this, path] { OpenFiles({path}); });
+        }
+    });
     file->addSeparator();
     connect(addCommand(file, "Print1", true, QKeySequence::Print), &QAction::triggered, this,
         [this] { m_files.btnPrintClick(activeChild()); });
@@ -411,6 +428,44 @@ void TfrmMain::OpenFiles(const QStringList& paths)
     m_files.OpenPaths(paths);
 }
 
+void TfrmMain::showPlaced()
+{
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    QRect wanted = m_settings.mainWindow;
+    if (wanted.isEmpty()) {
+        wanted = QRect(QPoint(0, 0), size());
+        if (!screens.empty())
+            wanted.moveCenter(screens.front().center());
+    }
+    setGeometry(fitOntoScreens(wanted, screens));
+    if (m_settings.mainWindowMaximized)
+        showMaximized();
+    else
+        show();
+}
+
+QString TfrmMain::startFolder(FileKind kind) const
+{
+    return ::startFolder(m_settings.places, kind, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void TfrmMain::fileOpened(const QString& path)
+{
+    rememberFile(m_settings.places, path);
+    Recent1->setEnabled(true);
+}
+
+void TfrmMain::fileSaved(const QString& path)
+{
+    fileOpened(path);
+    statusBar()->showMessage(GetText(u"Message.FileSaved")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                                     QLocale(m_deps.formats.language).formattedDataSize(QFileInfo(path).size())),
+        kSavedNoteMs);
+}
+
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!droppedFiles(*event->mimeData()).isEmpty())
@@ -592,6 +647,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_settings.lastConnectedPort = m_link.portIndex();
     m_settings.lastConnectedPortName = m_link.portName();
     m_settings.lastConnectedModel = m_link.meterModel();
+    m_settings.mainWindow = normalGeometry();
+    m_settings.mainWindowMaximized = isMaximized();
     if (const std::optional<QString> error = writeSettings(m_deps.settings, m_settings))
         showError(*error);
     event->accept();

@@ -108,6 +108,8 @@ public:
     std::optional<QString> OpenGraphFile(const QString& path);
     // Files from outside the open dialog: dropped, handed in by a second start.
     void OpenFiles(const QStringList& paths);
+    // Shown where it was left (maximised or not), on a screen there is now.
+    void showPlaced();
     void ShowManual();
     void ShowAbout();
     void Setup1Click();
@@ -178,6 +180,8 @@ private:
     void clearLiveGraph(TfrmGraph& window) override;
     void copyGraphToClipboard(TfrmGraph& window) override;
     void graphWindowClosed(TfrmGraph& window) override;
+    QList<int> chartSplitterSizes() const override { return m_settings.chartSplitter; }
+    void chartSplitterMoved(const QList<int>& sizes) override { m_settings.chartSplitter = sizes; }
     QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
@@ -213,7 +217,9 @@ private:
     // FilesHost
     GraphHost& graphHost() override { return *this; }
     QWidget* dialogParent() override { return this; }
-    QString programFolder() const override { return m_deps.programFolder; }
+    QString startFolder(FileKind kind) const override;
+    void fileOpened(const QString& path) override;
+    void fileSaved(const QString& path) override;
     DateTime now() const override { return m_deps.clock.now(); }
     std::optional<QString> openGraphFile(const QString& path) override { return OpenGraphFile(path); }
     void openDataSetWindow() override;
@@ -263,6 +269,7 @@ private:
     QLabel* m_journalPanel = nullptr;
     QPointer<QMessageBox> m_journalBox;
     QMenu* DataLogger1 = nullptr;
+    QMenu* Recent1 = nullptr;
     QAction* Run1 = nullptr;
     QAction* Stop1 = nullptr;
     QAction* ControlPanel1 = nullptr;

@@ -168,7 +168,7 @@ int main(int argc, char** argv)
         TfrmMain window(deps, splash);
         QObject::connect(&handOff, &FileHandOff::filesHandedIn, &window, &TfrmMain::OpenFiles);
         handOff.listen();
-        window.showMaximized();
+        window.showPlaced();
         return app.exec();
     } catch (const std::exception& e) {
         showErrorBox(nullptr, QString::fromLocal8Bit(e.what()));

@@ -172,8 +172,8 @@ void FileCommands::OpenCollectionFile()
     m_host.openDataSetWindow();
     const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenCollection, commaSystem());
     m_openExtension = *form.defaultExtension;
-    const std::optional<QString> path =
-        m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
+    const std::optional<QString> path = m_dialogs.openFile(
+        m_host.dialogParent(), {form.filter, m_openExtension, m_host.startFolder(FileKind::Collection), QString()});
     if (path)
         openCollectionPath(*path);
 }
@@ -187,29 +187,33 @@ void FileCommands::openCollectionPath(const QString& path)
     }
     if (const std::optional<QString> error = m_host.showCollection(*read.image))
         showError(*error);
+    else
+        m_host.fileOpened(path);
 }
 
 void FileCommands::OpenSingleFile()
 {
     const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenSingle, commaSystem());
-    const std::optional<QString> path =
-        m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
+    const std::optional<QString> path = m_dialogs.openFile(
+        m_host.dialogParent(), {form.filter, m_openExtension, m_host.startFolder(fileKindOf(m_openExtension)), QString()});
     if (path)
         openSinglePath(*path);
 }
 
 void FileCommands::openSinglePath(const QString& path)
 {
-    switch (openSingleBranch(path)) {
+    const FileBranch branch = openSingleBranch(path);
+    switch (branch) {
     case FileBranch::GraphFile:
         if (const std::optional<QString> error = m_host.openGraphFile(path))
             showError(*error);
+        else
+            m_host.fileOpened(path);
         break;
     case FileBranch::CommaText:
-        OpenTextTable(path, ',');
-        break;
     case FileBranch::TabText:
-        OpenTextTable(path, '\t');
+        if (OpenTextTable(path, branch == FileBranch::CommaText ? ',' : '\t'))
+            m_host.fileOpened(path);
         break;
     default:
         showMessage(GetText(u"Files.UnknownOpenType").arg(path, fileExtension(path)));
@@ -261,8 +265,8 @@ TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
 TfrmDataCapture* FileCommands::OpenCaptureFile()
 {
     const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenCapture, commaSystem());
-    const std::optional<QString> path =
-        m_dialogs.openFile(m_host.dialogParent(), {form.filter, m_openExtension, m_host.programFolder(), QString()});
+    const std::optional<QString> path = m_dialogs.openFile(
+        m_host.dialogParent(), {form.filter, m_openExtension, m_host.startFolder(FileKind::Table), QString()});
     if (!path)
         return nullptr;
     QFile file(*path);
@@ -276,6 +280,7 @@ TfrmDataCapture* FileCommands::OpenCaptureFile()
     auto* window = new TfrmDataCapture(m_host.graphHost().mdiArea(), QFileInfo(*path).absoluteFilePath());
     fillGrid(*window->grid(), rows);
     activateChildWindow(window->outerWindow());
+    m_host.fileOpened(*path);
     showReadNotes(end, *path);
     return window;
 }
@@ -299,8 +304,9 @@ void FileCommands::Save1Click(QWidget* active)
 std::optional<QString> FileCommands::chooseSaveFile(FileDialogCase which)
 {
     const FileDialogSpec form = fileDialogSpec(which, commaSystem());
+    const QString extension = form.defaultExtension.value_or(QString());
     return m_dialogs.saveFile(
-        m_host.dialogParent(), {form.filter, form.defaultExtension.value_or(QString()), m_host.programFolder(), QString()});
+        m_host.dialogParent(), {form.filter, extension, m_host.startFolder(fileKindOf(extension)), QString()});
 }
 
 bool FileCommands::writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch)
@@ -343,7 +349,7 @@ bool FileCommands::SaveDataSetGraph(TfrmGraph& window)
     const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveDataSetGraph);
     if (!path || !guard)
         return false;
-    return writeGraphBranch(window, *path, saveDataSetGraphBranch(*path));
+    return noteSaved(*path, writeGraphBranch(window, *path, saveDataSetGraphBranch(*path)));
 }
 
 bool FileCommands::SaveGraph(TfrmGraph& window)
@@ -352,7 +358,7 @@ bool FileCommands::SaveGraph(TfrmGraph& window)
     const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveGraph);
     if (!path || !guard)
         return false;
-    return writeGraphBranch(window, *path, saveGraphBranch(*path));
+    return noteSaved(*path, writeGraphBranch(window, *path, saveGraphBranch(*path)));
 }
 
 bool FileCommands::ExportGraphText(TfrmGraph& window, const QString& path, char separator)
@@ -416,7 +422,7 @@ bool FileCommands::SaveListTable(TfrmList& window)
         showError(*failed);
         return false;
     }
-    return !end.cancelled;
+    return noteSaved(*path, !end.cancelled);
 }
 
 bool FileCommands::SaveCaptureTable(TfrmDataCapture& window)
@@ -430,7 +436,14 @@ bool FileCommands::SaveCaptureTable(TfrmDataCapture& window)
         showError(*error);
         return false;
     }
-    return true;
+    return noteSaved(*path, true);
+}
+
+bool FileCommands::noteSaved(const QString& path, bool saved)
+{
+    if (saved)
+        m_host.fileSaved(path);
+    return saved;
 }
 
 void FileCommands::CopyGraphToClipboard(TfrmGraph& window)

@@ -56,6 +56,8 @@ private:
     bool commaSystem() const;
     std::optional<QString> chooseSaveFile(FileDialogCase which);
     void openCollectionPath(const QString& path);
+    // Passes saved on, after telling the host of a file saved.
+    bool noteSaved(const QString& path, bool saved);
     void openSinglePath(const QString& path);
     bool writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch);
     void showMessage(const QString& text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecentPlaces.h"
+
 #include "core/DateTime.h"
 
 #include <QByteArray>
@@ -21,8 +23,12 @@ public:
     virtual GraphHost& graphHost() = 0;
     // The parent of the commands' dialogs.
     virtual QWidget* dialogParent() = 0;
-    // Where the file dialogs start.
-    virtual QString programFolder() const = 0;
+    // Where a file dialog for files of a kind starts: the folder last used for them.
+    virtual QString startFolder(FileKind kind) const = 0;
+    // A file opened or saved is remembered (its folder, the recent files); a save is noted
+    // where the user sees it.
+    virtual void fileOpened(const QString& path) = 0;
+    virtual void fileSaved(const QString& path) = 0;
     // For the century of two-digit years read back from a table.
     virtual DateTime now() const = 0;
 

@@ -3,6 +3,7 @@
 #include "core/SystemFormats.h"
 #include "graph/Annotations.h"
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 
@@ -52,6 +53,11 @@ public:
     // ends a running measurement without trimming, sets the reading count to 0, enables
     // Start only while connected and disables Stop.
     virtual void graphWindowClosed(TfrmGraph& window) = 0;
+
+    // The heights the user last gave a graph window's plot and statistics panel, which a new
+    // window starts with (empty: the designed ones), and a move of the splitter between them.
+    virtual QList<int> chartSplitterSizes() const { return {}; }
+    virtual void chartSplitterMoved(const QList<int>& sizes) { static_cast<void>(sizes); }
 
     // A confirmation box with the program's captions ("Bestätigen", "Ja", "Nein", ...);
     // gives the button pressed (Cancel when the box is dismissed).

@@ -197,6 +197,9 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     m_chartSplitter->addWidget(m_pnlStatistic);
     m_chartSplitter->setStretchFactor(0, 1);
     m_chartSplitter->setStretchFactor(1, 0);
+    if (const QList<int> sizes = host.chartSplitterSizes(); sizes.size() == 2)
+        m_chartSplitter->setSizes(sizes);
+    connect(m_chartSplitter, &QSplitter::splitterMoved, this, [this] { m_host.chartSplitterMoved(m_chartSplitter->sizes()); });
 
     auto* right = new QWidget;
     auto* column = new QVBoxLayout(right);

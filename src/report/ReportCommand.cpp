@@ -63,13 +63,15 @@ void ReportCommand::CreateReport1Click(QWidget* active)
     }
     QPointer<TfrmGraph> guard(window);
     const std::optional<QString> path =
-        m_dialogs.saveFile(m_host.dialogParent(), {kPdfFilter, QStringLiteral("pdf"), m_host.programFolder(), QString()});
+        m_dialogs.saveFile(m_host.dialogParent(), {kPdfFilter, QStringLiteral("pdf"), m_host.startFolder(FileKind::Report), QString()});
     if (!path || !guard)
         return;
     const ReportSource source = reportSourceFromWindow(*guard, m_host.shownCollection());
     const QByteArray pdf = renderReportPdf(source, QCoreApplication::applicationVersion(), m_clock(), guard->view());
     if (const std::optional<QString> error = writeWholeFile(*path, pdf))
         graphHost.showError(m_host.dialogParent(), *error);
+    else
+        m_host.fileSaved(*path);
 }
 
 ReportExit reportFromCommandLine(const ReportRequest& request, const std::function<void(const QString&)>& errors)

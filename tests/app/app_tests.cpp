@@ -4,6 +4,7 @@
 #include "app/QtTranslations.h"
 #include "app/Settings.h"
 #include "app/WindowArrangement.h"
+#include "files/RecentPlaces.h"
 
 #include "meter/PortList.h"
 
@@ -297,4 +298,92 @@ TEST(FileHandOff, AMessageCutShortOrTooLongHoldsNoFile)
     EXPECT_TRUE(handOffPaths("/a.ghf\n/b.g").isEmpty());
     EXPECT_TRUE(handOffPaths(QByteArray(kMaxHandOffBytes, 'a') + '\n').isEmpty());
     EXPECT_TRUE(handOffPaths("").isEmpty());
+}
+
+TEST(RecentPlaces, EachKindKeepsItsFolderAndTheListKeepsTenFilesOnce)
+{
+    RecentPlaces places;
+    EXPECT_EQ(startFolder(places, FileKind::Graph, "/home/u/Documents"), "/home/u/Documents");
+    rememberFile(places, "/data/night/a.ghf");
+    rememberFile(places, "/data/tables/b.CSV");
+    rememberFile(places, "/data/sets/c.rec");
+    rememberFile(places, "/data/night/a.ghf");
+    EXPECT_EQ(startFolder(places, FileKind::Graph, "/x"), "/data/night");
+    EXPECT_EQ(startFolder(places, FileKind::Table, "/x"), "/data/tables");
+    EXPECT_EQ(startFolder(places, FileKind::Collection, "/x"), "/data/sets");
+    EXPECT_EQ(startFolder(places, FileKind::Report, "/x"), "/x");
+    EXPECT_EQ(places.recentFiles, (QStringList{"/data/night/a.ghf", "/data/sets/c.rec", "/data/tables/b.CSV"}));
+    for (int i = 0; i < 12; ++i)
+        rememberFile(places, QStringLiteral("/r/%1.txt").arg(i));
+    ASSERT_EQ(places.recentFiles.size(), kRecentFiles);
+    EXPECT_EQ(places.recentFiles.front(), "/r/11.txt");
+    EXPECT_EQ(places.recentFiles.back(), "/r/2.txt");
+    for (const auto& [name, kind] : std::vector<std::pair<QString, FileKind>>{{"x.GHF", FileKind::Graph},
+             {"rec", FileKind::Collection}, {".txt", FileKind::Table}, {"a.b.jsonl", FileKind::Table},
+             {"r.pdf", FileKind::Report}, {"noextension", FileKind::Other}})
+        EXPECT_EQ(fileKindOf(name), kind) << name.toStdString();
+}
+
+TEST(Settings, PlacesAndWindowsComeBackAsPlainNumbersAndDamagedOnesAreLeftOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kslm_2.ini");
+    Settings written;
+    rememberFile(written.places, "/data/night a.ghf");
+    rememberFile(written.places, "/data/b,c.rec");
+    written.mainWindow = QRect(-20, 30, 900, 600);
+    written.mainWindowMaximized = false;
+    written.chartSplitter = {420, 180};
+    {
+        QSettings store(path, settingsFormat());
+        ASSERT_FALSE(writeSettings(store, written));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("MainWindowGeometry=-20 30 900 600")) << text.constData();
+    EXPECT_FALSE(text.contains("@")) << "nothing in Qt's encoded form";
+    {
+        QSettings store(path, settingsFormat());
+        const Settings read = readSettings(store);
+        EXPECT_EQ(read.places, written.places);
+        EXPECT_EQ(read.mainWindow, written.mainWindow);
+        EXPECT_FALSE(read.mainWindowMaximized);
+        EXPECT_EQ(read.chartSplitter, written.chartSplitter);
+        // Qt's own reader takes the file too.
+        QSettings qt(path, QSettings::IniFormat);
+        EXPECT_EQ(qt.value("RecentFile2").toString(), "/data/night a.ghf");
+    }
+    QSettings store(path, settingsFormat());
+    for (const auto& [key, value] : std::vector<std::pair<QString, QString>>{{"MainWindowGeometry", "1 2 0 5"},
+             {"MainWindowGeometry", "1 2 x 5"}, {"MainWindowGeometry", "1 2 3"}, {"ChartSplitter", "-1 5"},
+             {"MainWindowMaximized", "yes"}}) {
+        store.setValue(key, value);
+        const Settings read = readSettings(store);
+        EXPECT_TRUE(key != "MainWindowGeometry" || read.mainWindow.isEmpty()) << value.toStdString();
+        EXPECT_TRUE(key != "ChartSplitter" || read.chartSplitter.isEmpty()) << value.toStdString();
+        EXPECT_TRUE(key != "MainWindowMaximized" || read.mainWindowMaximized) << value.toStdString();
+    }
+}
+
+TEST(WindowArrangement, AWindowFitsOntoAScreenThereIsNow)
+{
+    const QRect laptop(0, 0, 1366, 728);
+    const QRect monitor(1366, 0, 1920, 1050);
+    struct Case {
+        const char* name;
+        QRect wanted;
+        std::vector<QRect> screens;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"fits where it is", {100, 50, 1004, 600}, {laptop}, {100, 50, 1004, 600}},
+        {"larger than the screen", {-176, -175, 1506, 1150}, {laptop}, {0, 0, 1366, 728}},
+        {"partly off the right edge", {900, 100, 1004, 600}, {laptop}, {362, 100, 1004, 600}},
+        {"mostly on the second screen", {1200, 100, 1004, 600}, {laptop, monitor}, {1366, 100, 1004, 600}},
+        {"on a screen unplugged since", {3500, 200, 1004, 600}, {laptop}, {181, 64, 1004, 600}},
+        {"no screen", {10, 10, 50, 50}, {}, {10, 10, 50, 50}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitOntoScreens(c.wanted, c.screens), c.placed) << c.name;
 }

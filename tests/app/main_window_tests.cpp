@@ -533,6 +533,53 @@ TEST(TfrmMain, TypedPortIsSavedByNameAndUsedAtTheNextStart)
     EXPECT_TRUE(w.link().connected());
 }
 
+TEST(TfrmMain, RecentFilesWindowPlaceAndSavesComeBackAfterARestart)
+{
+    MainWindowFixture f;
+    const QString graph = f.dir.filePath("night.ghf");
+    ASSERT_TRUE(QFile::copy(QString(KSLM_FIXTURES) + "/report/street.ghf", graph));
+    const QString gone = f.dir.filePath("gone.ghf");
+    ASSERT_TRUE(QFile::copy(graph, gone));
+    {
+        TfrmMain& w = f.start();
+        w.OpenFiles({gone});
+        w.OpenFiles({graph});
+        w.showNormal();
+        w.setGeometry(QRect(10, 20, 700, 500));
+        // A save is noted in the status bar, with its size.
+        const QString copy = f.dir.filePath("copy.ghf");
+        f.dialogs.saveAnswers = {copy};
+        w.action("Save1")->trigger();
+        ASSERT_TRUE(QFile::exists(copy));
+        EXPECT_TRUE(w.statusBar()->currentMessage().contains(QDir::toNativeSeparators(copy)))
+            << w.statusBar()->currentMessage().toStdString();
+        w.close();
+    }
+    f.window.reset();
+    ASSERT_TRUE(QFile::remove(gone));
+    f.window = std::make_unique<TfrmMain>(f.deps(&f.dialogs), nullptr);
+    TfrmMain& w = *f.window;
+    w.showPlaced();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.geometry(), QRect(10, 20, 700, 500));
+    QMenu* menu = nullptr;
+    for (QMenu* m : w.findChildren<QMenu*>())
+        if (m->menuAction()->objectName() == "Recent1")
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList entries, enabled;
+    for (QAction* a : menu->actions()) {
+        entries << a->text();
+        if (a->isEnabled())
+            enabled << a->text();
+    }
+    EXPECT_EQ(entries, (QStringList{f.dir.filePath("copy.ghf"), graph, gone}));
+    EXPECT_EQ(enabled, (QStringList{f.dir.filePath("copy.ghf"), graph})) << "a file gone since is greyed";
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(w.findChild<QMdiArea*>()->subWindowList().last()->widget()->windowTitle(), graph);
+}
+
 TEST(TfrmMain, StartAndStopAreOfferedOnlyWithAMeter)
 {
     for (bool withMeter : {false, true}) {

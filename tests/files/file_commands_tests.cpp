@@ -53,6 +53,8 @@ public:
     std::optional<QByteArray> shown;
     std::vector<QByteArray> collections;
     std::vector<QString> graphFiles;
+    std::vector<QString> opened;
+    std::vector<QString> saved;
     int dataSetWindows = 0;
 
     FilesFixture()
@@ -65,7 +67,9 @@ public:
 
     GraphHost& graphHost() override { return graph; }
     QWidget* dialogParent() override { return &area; }
-    QString programFolder() const override { return dir.path(); }
+    QString startFolder(FileKind kind) const override { return dir.filePath(QString::number(int(kind))); }
+    void fileOpened(const QString& path) override { opened.push_back(path); }
+    void fileSaved(const QString& path) override { saved.push_back(path); }
     DateTime now() const override { return *encodeDate(2025, 6, 1); }
     std::optional<QString> openGraphFile(const QString& path) override
     {
@@ -165,7 +169,7 @@ TEST(FileCommands, OpenChoiceCaptionsDialogsAndDefaultExtension)
     ASSERT_EQ(f.dialogs.opened.size(), 1u);
     EXPECT_EQ(f.dialogs.opened[0].filter, fileDialogSpec(FileDialogCase::OpenSingle, false).filter);
     EXPECT_EQ(f.dialogs.opened[0].defaultExtension, "*.ghf");
-    EXPECT_EQ(f.dialogs.opened[0].folder, f.dir.path());
+    EXPECT_EQ(f.dialogs.opened[0].folder, f.startFolder(FileKind::Graph)) << "where graph files were last";
     EXPECT_TRUE(f.dialogs.opened[0].fileName.isEmpty());
 
     f.dialogs.openChoice = TfrmOpenSave::OpenSets;
@@ -223,6 +227,10 @@ TEST(FileCommands, OpenSingleFileByTheExtensionOfTheName)
     EXPECT_TRUE(f.graph.messages[1].contains("Zeile 2")) << f.graph.messages[1].toStdString();
     ASSERT_EQ(f.graph.errors.size(), 1u);
     EXPECT_TRUE(f.graph.errors[0].startsWith("Cannot open file \"" + f.path("missing.txt")));
+    // What opened is remembered; the dialogs start where files of their kind were last.
+    EXPECT_EQ(f.opened, (std::vector<QString>{f.path("points.TXT"), f.path("points.csv"), f.path("graph.GHF"),
+                            f.path("stops.txt")}));
+    EXPECT_EQ(f.dialogs.opened[1].folder, f.startFolder(FileKind::Graph)) << "by the dialog's default type";
 }
 
 TEST(FileCommands, OpeningATableSaysInOneMessageWhereItStoppedAndHowManyLinesItSkipped)
@@ -271,6 +279,10 @@ TEST(FileCommands, SaveBranchesByWindowAndExtension)
     f.files.Save1Click(live);
     EXPECT_EQ(f.dialogs.saved.back().defaultExtension, "GHF");
     EXPECT_TRUE(bytesOf(f.path("live.csv")).startsWith("13.10.2014,08:05:03.007,60.0\r\n"));
+
+    EXPECT_EQ(f.saved, (std::vector<QString>{f.path("sets.REC"), f.path("graph.GHF"), f.path("points.TXT"),
+                           f.path("live.csv")}));
+    EXPECT_EQ(f.dialogs.saved[0].folder, f.startFolder(FileKind::Collection));
 
     f.shown.reset();
     f.dialogs.saveAnswers = {f.path("none.rec")};
