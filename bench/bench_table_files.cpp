@@ -37,7 +37,9 @@ public:
     }
     GraphHost& graphHost() override { return graph; }
     QWidget* dialogParent() override { return &area; }
-    QString programFolder() const override { return dir.path(); }
+    QString startFolder(FileKind) const override { return dir.path(); }
+    void fileOpened(const QString&) override {}
+    void fileSaved(const QString&) override {}
     DateTime now() const override { return 46000.0; }
     std::optional<QString> openGraphFile(const QString&) override { return std::nullopt; }
     void openDataSetWindow() override {}
