@@ -352,7 +352,7 @@ TEST(TfrmMain, FilesFromOutsideOpenByTheirKind)
     const QString table = f.dir.filePath("two points.csv");
     QFile file(table);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("01.01.2027,12:00:00,50,5\r\n01.01.2027,12:00:01,51,5\r\n");
+    file.write("13.10.14,08:05:03.007,60.0\r\n13.10.14,08:05:04.007,61.0\r\n");
     file.close();
     f.filesAtStart = {graph, table};
     TfrmMain& w = f.start();
