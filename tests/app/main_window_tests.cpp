@@ -183,8 +183,9 @@ TEST(TfrmMain, EveryCommandIsEnabledButThoseWaitingForAState)
     f.service = true;
     TfrmMain& w = f.start();
     ASSERT_TRUE(w.link().connected());
-    // Stop waits for a run, the output to a graph for an active table window.
-    const QStringList waiting = {"Stop1", "btnStop", "btnOutputToGraph"};
+    // Stop waits for a run, the output to a graph for an active table window, the recent
+    // files for a file opened or saved.
+    const QStringList waiting = {"Stop1", "btnStop", "btnOutputToGraph", "Recent1"};
     std::function<void(QMenu*)> check = [&](QMenu* menu) {
         for (QAction* a : menu->actions()) {
             if (a->isSeparator() || a->objectName().isEmpty())
