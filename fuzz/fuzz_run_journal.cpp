@@ -1,6 +1,7 @@
-// Any bytes as the journal of an online run: a run or nothing; no more readings than the
-// file and the run's count hold; and a run read back, written again with the writer's own
-// functions, gives exactly the bytes it was read from.
+// Any bytes as the journal of an online run: a run or nothing; no more readings and skipped
+// records than the file and the run's count hold; a run read back and written again with the
+// writer's own functions reads back as the same readings, none skipped, and gives exactly the
+// bytes it was read from when none was skipped.
 #include "online/RunJournal.h"
 #include "online/RunSetup.h"
 
@@ -14,13 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!run)
         return 0;
     const qsizetype readings = qsizetype(run->x.size());
-    if (qsizetype(run->y.size()) != readings || readings > run->count || run->count > kMaxCount
-        || kJournalHeaderSize + readings * kJournalRecordSize > bytes.size() || !isValidRate(run->rate))
+    const qsizetype places = readings + run->skipped;
+    if (qsizetype(run->y.size()) != readings || run->skipped < 0 || places > run->count || run->count > kMaxCount
+        || kJournalHeaderSize + places * kJournalRecordSize > bytes.size() || !isValidRate(run->rate))
         std::abort();
     QByteArray again = journalHeader(run->start, run->rate, run->count);
     for (qsizetype i = 0; i < readings; ++i)
         again += journalRecord(again, int(i), run->x[std::size_t(i)], run->y[std::size_t(i)]);
-    if (bytes.first(again.size()) != again)
+    if (run->skipped == 0 && bytes.first(again.size()) != again)
+        std::abort();
+    const std::optional<JournalRun> back = readJournal(again);
+    if (!back || back->skipped != 0 || back->x != run->x || back->y != run->y)
         std::abort();
     return 0;
 }

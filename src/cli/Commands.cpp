@@ -68,9 +68,13 @@ const std::vector<CliCommand>& cliCommands()
             "Run an online measurement without a window and write it to FILE.",
             "A reading is taken at most every S seconds (0.1 to 3600), as the window program's online run "
             "takes them, N readings (1 to 99999) or as many as T takes (seconds, 15m, 2h, 1d or h:mm:ss). "
-            "Each reading taken is printed and written at once to FILE.journal; a run killed on the way "
-            "leaves that journal, which export and stats read. Ctrl+C (SIGINT) or SIGTERM ends the run "
-            "early and FILE is written with the readings taken; the journal is removed once FILE is written.\n\n"
+            "Before the meter is looked for, FILE and FILE.journal are made sure of: a name that cannot be "
+            "written, or a FILE.journal already there, exits with 6. Each reading taken is printed and written "
+            "at once to FILE.journal; a run killed on the way leaves that journal, which export and stats read. "
+            "When the journal cannot be written (a full disk), stderr says from which reading on; the readings "
+            "stay in memory and the journal takes them again as soon as it can. Ctrl+C (SIGINT) or SIGTERM ends "
+            "the run early and FILE is written with the readings taken; the journal is removed only once FILE "
+            "reads back with every reading.\n\n"
                 + kTableKinds,
             {portOption(), {"rate", "S", "Seconds between readings.", {}},
                 {"count", "N", "Number of readings.", {}}, {"duration", "T", "Length of the run.", {}},

@@ -310,7 +310,7 @@ int runRecord(const QCommandLineParser& args)
                     .arg(kMaxCount));
     }
     const QString journalPath = output + ".journal";
-    // Found out now, not after an hour of readings.
+    // Found out now, not after an hour of readings: the file and its journal can be made.
     if (!QFileInfo(QFileInfo(output).absolutePath()).isDir()) {
         err() << "kslm record: " << cannotCreateText(output, QStringLiteral("no such folder")) << Qt::endl;
         return kExitFileNotWritten;
@@ -321,20 +321,31 @@ int runRecord(const QCommandLineParser& args)
               << " -o FILE) or remove it first" << Qt::endl;
         return kExitFileNotWritten;
     }
+    if (const std::optional<QString> error = checkCanSave(output)) {
+        err() << "kslm record: " << *error << Qt::endl;
+        return kExitFileNotWritten;
+    }
+    RunJournal journal(journalPath);
+    if (!journal.begin(SystemClock().now(), float(*rate), count)) {
+        err() << "kslm record: " << cannotCreateText(journalPath, journal.error()) << Qt::endl;
+        journal.remove();
+        return kExitFileNotWritten;
+    }
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     MeterSession session(args);
     session.start();
     session.waitForMeter(INT32_MAX);
-    if (!session.link.connected())
+    if (!session.link.connected()) {
+        journal.remove();
         return session.noMeter("record");
+    }
 
     // The run's own rule decides which readings are taken, from the same texts the set-up
     // dialog would hand it.
     const RunSetupEntry entry{formatRate(*rate, formats), QString::number(count)};
     ConsoleRun host(session.link, entry, err());
-    RunJournal journal(journalPath);
     OnlineRun run(host, session.clock, formats, journal);
     host.setRun(run);
     const TimeStyle style = timeStyle(args);
@@ -348,15 +359,24 @@ int runRecord(const QCommandLineParser& args)
     };
     session.view.onReading = [&](const LiveReading& reading) { run.TakeOnlineReading(reading); };
     run.StartOnlineRun();
-    if (host.refused())
+    if (host.refused()) {
+        journal.remove();
         return kExitUsage;
+    }
     runUntil([&] { return host.ended() || g_stopRequested; });
     if (!host.ended())
         run.StopOnlineRun();
 
-    if (const std::optional<QString> error = writeSeries(host.chart(), output, formats, args.isSet("iso"), QString())) {
+    // The journal goes only once the file reads back with every reading.
+    std::optional<QString> error = writeSeries(host.chart(), output, formats, args.isSet("iso"), QString());
+    if (!error)
+        error = checkReadsBack(host.chart().series, output, session.clock.now(), formats);
+    if (error) {
         err() << "kslm record: " << *error << Qt::endl;
-        if (QFileInfo::exists(journalPath))
+        if (!journal.error().isEmpty())
+            err() << journalPath << " holds the first " << journal.written() << " of the " << run.readingCount()
+                  << " readings" << Qt::endl;
+        else if (QFileInfo::exists(journalPath))
             err() << "The readings stay in " << journalPath << Qt::endl;
         return kExitFileNotWritten;
     }

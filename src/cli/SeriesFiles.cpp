@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace {
 
 // A device or a pipe would block the read or never end it.
@@ -88,6 +90,21 @@ std::optional<QString> writeSeries(const ChartModel& chart, const QString& path,
     exportGraphText([&chart] { return &chart.series; }, ItemRange{1, chart.series.points()},
         branch == FileBranch::CommaText ? ',' : '\t', formats, progress, file);
     return file.commit();
+}
+
+std::optional<QString> checkReadsBack(
+    const GraphSeries& written, const QString& path, DateTime now, const SystemFormats& formats)
+{
+    const SeriesRead read = readSeries(path, std::nullopt, now, formats);
+    if (!read.chart)
+        return QStringLiteral("%1 was written but does not read back: %2").arg(path, read.error);
+    const GraphSeries& back = read.chart->series;
+    if (back.points() != written.points())
+        return QStringLiteral("%1 was written but reads back %2 of %3 readings").arg(path).arg(back.points()).arg(written.points());
+    for (std::size_t i = 0; i < written.x.size(); ++i)
+        if (std::abs(back.x[i] - written.x[i]) > kOneSecond / 1000 || std::abs(back.y[i] - written.y[i]) > 0.051f)
+            return QStringLiteral("%1 was written but its reading %2 reads back otherwise").arg(path).arg(i + 1);
+    return std::nullopt;
 }
 
 ChartModel preparedChart(int points, DateTime start, DateTime end)

@@ -22,6 +22,12 @@ FileBranch seriesBranch(const QString& path, bool standard);
 std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats,
     bool standard, const QString& dataSet);
 
+// Whether the file at path reads back, through readSeries, as the series written: every
+// point, its time to the millisecond and its level to the tenth of a decibel (now gives a
+// two-digit year its century, as for readSeries). The error text, or nothing.
+std::optional<QString> checkReadsBack(
+    const GraphSeries& written, const QString& path, DateTime now, const SystemFormats& formats);
+
 // A chart as the window program prepares one for data, with the built-in look.
 ChartModel preparedChart(int points, DateTime start, DateTime end);
 

@@ -99,3 +99,16 @@ std::optional<QString> writeWholeFile(const QString& path, QByteArrayView bytes)
     file.write(bytes);
     return file.commit();
 }
+
+std::optional<QString> checkCanSave(const QString& path)
+{
+    QSaveFile probe(path);
+    errno = 0;
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cannotCreateText(path, failureReason(probe));
+    const std::optional<QString> reason = writeThrough(probe, "?");
+    probe.cancelWriting();
+    if (reason)
+        return cannotCreateText(path, *reason);
+    return std::nullopt;
+}

@@ -39,3 +39,7 @@ private:
 
 // Writes bytes as the whole new content of the file at path.
 std::optional<QString> writeWholeFile(const QString& path, QByteArrayView bytes);
+
+// Whether a file can be saved at path now, found out as a save starts: a byte is written
+// beside it and dropped, the old file untouched. The error text, or nothing.
+std::optional<QString> checkCanSave(const QString& path);

@@ -11,8 +11,10 @@
 #include "graph/AcousticFigures.h"
 #include "graph/ChartPreparation.h"
 #include "logger/DataSets.h"
+#include "online/RunJournal.h"
 
 #include "core/SystemFormats.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,108 @@ TEST(CommandLine, RecordsTwentyReadingsAtHalfASecondIntoEachFileType)
     QFile csv(dir.filePath("run.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readLine().count(','), 2);
+}
+
+TEST(CommandLine, RecordRefusesAtOnceWhereItsFileOrJournalCannotBeMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ghf"));
+    SmallDisk full(16);
+    struct Case {
+        const char* name;
+        QString output;
+    };
+    std::vector<Case> cases = {
+        {"a name that is a folder", dir.filePath("folder.ghf")},
+        {"a folder that is not there", dir.filePath("none/run.ghf")},
+    };
+    if (full.mounted()) {
+        full.fill();
+        cases.push_back({"a full disk", full.filePath("run.ghf")});
+    }
+    for (const Case& c : cases) {
+        // No meter is there: the refusal comes before one is looked for.
+        const Finished r = kslm({"record", "--port", dir.filePath("no-meter"), "--rate", "1", "--count", "5", "-o", c.output});
+        EXPECT_EQ(r.exit, 6) << c.name << ": " << r.err.constData();
+        EXPECT_TRUE(r.err.contains(c.output.toUtf8())) << c.name << ": " << r.err.constData();
+        EXPECT_FALSE(QFileInfo(c.output).isFile()) << c.name;
+        EXPECT_FALSE(QFile::exists(c.output + ".journal")) << c.name;
+    }
+}
+
+TEST(CommandLine, RecordOnADiskThatFillsSaysWhenItsJournalStoppedAndKeepsWhatItWrote)
+{
+    SmallDisk staysFull(64), roomAgain(64);
+    if (!staysFull.mounted() || !roomAgain.mounted())
+        GTEST_SKIP() << "no right to mount a tmpfs here";
+    struct Recording {
+        SmallDisk& disk;
+        QString path;
+        Metersim sim{{"--period", "50"}};
+        std::unique_ptr<Program> program;
+        QByteArray out, err;
+        void take()
+        {
+            program->process.waitForReadyRead(20);
+            out += program->process.readAllStandardOutput();
+            err += program->process.readAllStandardError();
+        }
+    };
+    Recording full{staysFull, staysFull.filePath("run.ghf")};
+    Recording freed{roomAgain, roomAgain.filePath("run.ghf")};
+    for (Recording* r : {&full, &freed}) {
+        ASSERT_TRUE(r->sim.device.startsWith("/dev/"));
+        r->program = std::make_unique<Program>(KSLM_PATH,
+            QStringList {"record", "--port", r->sim.device, "--rate", "0,1", "--count", "300", "-o", r->path, "--json"},
+            kGermanLocale, QProcess::SeparateChannels);
+    }
+    // The disks fill once the runs have begun their journals.
+    for (Recording* r : {&full, &freed}) {
+        QDeadlineTimer deadline(20000);
+        while (!r->out.contains('\n') && !deadline.hasExpired())
+            r->take();
+        ASSERT_TRUE(r->out.contains('\n')) << r->err.constData();
+        r->disk.fill();
+    }
+    // The header and 254 records fill the journal's first page; the 255th finds no room.
+    const QByteArray stopped = (freed.path + ".journal stopped at reading 255 (").toUtf8();
+    QDeadlineTimer deadline(60000);
+    while (!freed.err.contains(stopped) && !deadline.hasExpired())
+        freed.take();
+    ASSERT_TRUE(freed.err.contains(stopped)) << freed.err.constData();
+    roomAgain.empty();
+
+    for (Recording* r : {&full, &freed}) {
+        SCOPED_TRACE(r->path.toStdString());
+        ASSERT_TRUE(r->program->process.waitForFinished(60000));
+        r->take();
+        EXPECT_TRUE(r->err.contains((r->path + ".journal stopped at reading 255 (").toUtf8())) << r->err.constData();
+    }
+    const std::optional<QList<QJsonObject>> printed = jsonLines(full.out);
+    ASSERT_TRUE(printed);
+    ASSERT_EQ(printed->size(), 300);
+
+    // Nothing could be saved: the journal stays with every reading it could take.
+    EXPECT_EQ(full.program->process.exitCode(), 6) << full.err.constData();
+    EXPECT_TRUE(full.err.contains((full.path + ".journal holds the first 254 of the 300 readings").toUtf8()))
+        << full.err.constData();
+    full.disk.empty();
+    QFile journal(full.path + ".journal");
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const std::optional<JournalRun> kept = readJournal(journal.readAll());
+    ASSERT_TRUE(kept);
+    GraphSeries keptSeries;
+    keptSeries.x = kept->x;
+    keptSeries.y = kept->y;
+    expectSamePoints(keptSeries, printed->first(254));
+
+    // Room again: the journal caught up at the next reading and the file was written whole.
+    EXPECT_EQ(freed.program->process.exitCode(), 0) << freed.err.constData();
+    EXPECT_TRUE(freed.err.contains((freed.path + ".journal holds all 256 readings again").toUtf8())) << freed.err.constData();
+    EXPECT_FALSE(QFile::exists(freed.path + ".journal"));
+    const std::optional<GraphSeries> written = openSeries(freed.path);
+    ASSERT_TRUE(written);
+    expectSamePoints(*written, *jsonLines(freed.out));
 }
 
 TEST(CommandLine, RecordEndsCleanlyOnSigintAndAKilledRunLeavesItsJournal)

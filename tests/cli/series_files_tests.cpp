@@ -1,0 +1,58 @@
+// The record command's check that the file it wrote reads back with every reading, for each
+// kind of file it writes.
+#include "cli/SeriesFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+namespace {
+
+const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+
+constexpr DateTime kStart = 46'000.25;
+constexpr DateTime kNow = kStart + 1;
+
+ChartModel recorded(int points)
+{
+    ChartModel chart = preparedChart(points, kStart, kStart + points * kOneSecond / 2);
+    for (int i = 0; i < points; ++i) {
+        chart.series.x[std::size_t(i)] = kStart + i * kOneSecond / 2 + 0.123 * kOneSecond;
+        chart.series.y[std::size_t(i)] = 60.0f + float(i % 7) / 10;
+    }
+    return chart;
+}
+
+} // namespace
+
+TEST(SeriesFiles, AWrittenFileReadsBackWholeOrTheCheckSaysSo)
+{
+    QTemporaryDir dir;
+    const ChartModel chart = recorded(50);
+    struct Kind {
+        const char* name;
+        bool standard;
+    };
+    for (const Kind& kind : {Kind {"run.ghf", false}, Kind {"run.txt", false}, Kind {"run.csv", false},
+             Kind {"iso.csv", true}, Kind {"run.jsonl", false}}) {
+        SCOPED_TRACE(kind.name);
+        const QString path = dir.filePath(kind.name);
+        ASSERT_EQ(writeSeries(chart, path, kGerman, kind.standard, QString()), std::nullopt);
+        const std::optional<QString> whole = checkReadsBack(chart.series, path, kNow, kGerman);
+        EXPECT_EQ(whole, std::nullopt) << whole.value_or(QString()).toStdString();
+
+        // One level otherwise than written, and the file cut short.
+        GraphSeries other = chart.series;
+        other.y[17] += 0.2f;
+        EXPECT_NE(checkReadsBack(other, path, kNow, kGerman), std::nullopt);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+        file.close();
+        const std::optional<QString> cut = checkReadsBack(chart.series, path, kNow, kGerman);
+        ASSERT_NE(cut, std::nullopt);
+        EXPECT_TRUE(cut->startsWith(path + " was written but")) << cut->toStdString();
+    }
+}
