@@ -243,8 +243,9 @@ TEST(Monitor, PublishesThroughABrokerRestartAndTheCollectorWritesTheSameMinutes)
 
     // The collector wrote the same minutes.
     const QString table = QDir(collected.path()).filePath(QSysInfo::machineHostName() + "/" + day + ".csv");
+    // The collector reconnects in its own time, up to 30 s after the broker is back.
     MinuteTable rows;
-    QDeadlineTimer deadline(20'000);
+    QDeadlineTimer deadline(45'000);
     while (rows.size() < minutes.size() && !deadline.hasExpired()) {
         QThread::msleep(200);
         QFile file(table);
