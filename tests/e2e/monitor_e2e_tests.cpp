@@ -23,6 +23,7 @@
 #include <map>
 
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,14 +58,18 @@ struct Broker {
     int port = freePort();
     std::optional<QProcess> process;
 
-    Broker()
+    // listener: who may connect, and how (a password file, a TLS certificate).
+    explicit Broker(const QString& listener = "allow_anonymous true\n")
     {
         QFile config(dir.filePath("mosquitto.conf"));
         config.open(QIODevice::WriteOnly);
-        config.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence true\n"
-                                    "persistence_location %2/\nautosave_interval 1\n")
+        // Started as root, mosquitto becomes the user "mosquitto", who could not read the
+        // test's folder; it stays the user it was started as.
+        config.write(QStringLiteral("user %1\nlistener %2 127.0.0.1\n%3persistence true\npersistence_location %4/\n"
+                                    "autosave_interval 1\n")
+                         .arg(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name))
                          .arg(port)
-                         .arg(dir.path())
+                         .arg(listener, dir.path())
                          .toUtf8());
         config.close();
         start();
@@ -278,10 +283,8 @@ TEST(Monitor, GoesOnAfterTheCableWasOutAndBackIn)
     ASSERT_GE(lost, 0) << log.constData();
     // The link says "On Connection" when a lost meter is back.
     EXPECT_GT(log.indexOf("<5>" + link.toUtf8() + ": On Connection", lost), lost) << log.constData();
-    for (const QByteArray& line : log.split('\n')) {
-        if (!line.isEmpty())
-            EXPECT_TRUE(line.startsWith('<') && line.at(2) == '>') << line.constData();
-    }
+    for (const QByteArray& line : log.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || (line.startsWith('<') && line.at(2) == '>')) << line.constData();
 
     const QStringList files = dayFiles(station.path());
     ASSERT_EQ(files.filter(".ghf").size(), 1) << files.join(' ').toStdString();
@@ -371,4 +374,48 @@ TEST(Monitor, AMidnightGivesTwoWholeDays)
         EXPECT_EQ(int(table.readings.size()), series.points());
         EXPECT_TRUE(QFile::exists(QDir(station.path()).filePath(days[d] + ".pdf")));
     }
+}
+
+TEST(Monitor, TakesTheBrokersLoginAndCaFromTheConfigurationFileOnly)
+{
+    // A CA of the test's own and the broker's certificate for 127.0.0.1, signed by it.
+    QTemporaryDir keys;
+    QProcess make;
+    make.setWorkingDirectory(keys.path());
+    make.start("sh", {"-c", "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 2 "
+                            "-subj /CN=kslm-test-ca && openssl req -newkey rsa:2048 -nodes -keyout server.key -out "
+                            "server.csr -subj /CN=127.0.0.1 && printf 'subjectAltName=IP:127.0.0.1\\n' > ext && "
+                            "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt "
+                            "-days 2 -extfile ext && mosquitto_passwd -b -c passwd site1 'p@ss w0rd!'"});
+    ASSERT_TRUE(make.waitForFinished(30'000) && make.exitCode() == 0) << make.readAllStandardError().constData();
+    const QString ca = QDir(keys.path()).filePath("ca.crt");
+    Broker broker(QStringLiteral("allow_anonymous false\npassword_file %1/passwd\ncafile %1/ca.crt\n"
+                                 "certfile %1/server.crt\nkeyfile %1/server.key\n").arg(keys.path()));
+
+    // A user and password on the command line are refused, and not repeated.
+    QTemporaryDir station;
+    Program refused(KSLM_PATH, {"monitor", "--port", "/dev/null", "--out", station.path(), "--mqtt",
+                                   QStringLiteral("mqtts://site1:secret@127.0.0.1:%1/noise").arg(broker.port)});
+    ASSERT_TRUE(refused.process.waitForFinished(10'000));
+    EXPECT_EQ(refused.process.exitCode(), 2);
+    const QByteArray said = refused.process.readAll();
+    EXPECT_TRUE(said.contains("configuration file")) << said.constData();
+    EXPECT_FALSE(said.contains("secret")) << said.constData();
+
+    Metersim sim;
+    ASSERT_TRUE(sim.device.startsWith("/dev/"));
+    QFile config(QDir(station.path()).filePath("site1.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("station=site1\nmqtt=mqtts://127.0.0.1:%1/noise\nmqtt-ca=%2\nmqtt-user=site1\n"
+                                "mqtt-password=\"p@ss w0rd!\"\n").arg(broker.port).arg(ca).toUtf8());
+    config.close();
+    QProcess subscriber;
+    subscriber.start("mosquitto_sub", {"-h", "127.0.0.1", "-p", QString::number(broker.port), "--cafile", ca, "-u",
+                                          "site1", "-P", "p@ss w0rd!", "-t", "noise/site1/level", "-C", "3"});
+    Monitor monitor({"--config", config.fileName(), "--port", sim.device, "--out", station.path()}, zoneAt(12 * 3600));
+    ASSERT_TRUE(subscriber.waitForFinished(30'000)) << monitor.log().constData();
+    EXPECT_EQ(subscriber.readAllStandardOutput().count('\n'), 3);
+    ASSERT_EQ(monitor.stop(), 0) << monitor.log().constData();
+    EXPECT_TRUE(monitor.log().contains("<5>MQTT: connected to mqtts://127.0.0.1:")) << monitor.log().constData();
+    EXPECT_FALSE(monitor.log().contains("w0rd")) << monitor.log().constData();
 }
