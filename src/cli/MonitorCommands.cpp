@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStorageInfo>
@@ -199,6 +200,18 @@ int runMonitor(const QCommandLineParser& args)
     const QString folder = QDir(config.out).absolutePath();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
         log.log(LogPriority::Error, folder + QStringLiteral(": cannot be written"));
+        return kExitFileNotWritten;
+    }
+
+    // One station a folder: a second would write the same journals.
+    QLockFile folderLock(QDir(folder).filePath(QStringLiteral(".station.lock")));
+    folderLock.setStaleLockTime(0);
+    if (!folderLock.tryLock(0)) {
+        qint64 pid = 0;
+        QString host, program;
+        folderLock.getLockInfo(&pid, &host, &program);
+        log.log(LogPriority::Error,
+            QStringLiteral("%1: another station writes here (%2, process %3)").arg(folder, program).arg(pid));
         return kExitFileNotWritten;
     }
 

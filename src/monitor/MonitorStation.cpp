@@ -58,12 +58,11 @@ void MonitorStation::catchUpLeftDays()
         if (!match.hasMatch() || match.captured(1) == today)
             continue;
         RunJournal journal(QDir(m_options.folder).filePath(name));
-        // Another station on the folder may still write it.
         if (!journal.adopt(journal.path()))
             continue;
         const std::optional<JournalRun> run = journal.read();
         if (!run) {
-            m_log.log(LogPriority::Warning, journal.path() + QStringLiteral(": not a journal; left as it is"));
+            m_log.log(LogPriority::Warning, journal.path() + QStringLiteral(": not a journal; kept as ") + journal.keepAside());
             continue;
         }
         DayReadings day;
@@ -88,6 +87,7 @@ void MonitorStation::openDay(std::int64_t day)
     m_today.weightingA.clear();
     m_today.fast.clear();
     m_journalBegun = false;
+    m_journalError.clear();
     m_journal.emplace(journalPath(m_today.name));
     if (!m_journal->exists())
         return;
@@ -102,9 +102,9 @@ void MonitorStation::openDay(std::int64_t day)
         return;
     }
     // Kept for whoever wants to look at it; the day starts a journal of its own.
-    const QString aside = m_journal->path() + QStringLiteral(".unreadable-") + QString::number(m_clock.tickMs());
-    QFile::rename(m_journal->path(), aside);
-    m_log.log(LogPriority::Warning, m_journal->path() + QStringLiteral(": not a journal; kept as ") + aside);
+    if (m_journal->adopt(m_journal->path()))
+        m_log.log(LogPriority::Warning,
+            m_journal->path() + QStringLiteral(": not a journal; kept as ") + m_journal->keepAside());
 }
 
 void MonitorStation::takeReading(const LiveReading& reading)
@@ -151,6 +151,13 @@ void MonitorStation::journalReading(DateTime x, float y, std::uint32_t tick)
         m_journalBegun = true;
     }
     m_journal->append(x, y, tick);
+    // Records the file could not take wait in the journal and go at a later reading.
+    if (m_journal->error() != m_journalError)
+        m_log.log(m_journal->error().isEmpty() ? LogPriority::Notice : LogPriority::Error,
+            m_journal->error().isEmpty()
+                ? QStringLiteral("%1: holds every reading again").arg(m_journal->path())
+                : QStringLiteral("%1: %2; the readings wait to be written").arg(m_journal->path(), m_journal->error()));
+    m_journalError = m_journal->error();
 }
 
 bool MonitorStation::spaceLeft(std::uint32_t tick)

@@ -92,6 +92,7 @@ private:
     DayReadings m_today;
     std::optional<RunJournal> m_journal;
     bool m_journalBegun = false;
+    QString m_journalError;
     bool m_writing = true;
     std::optional<std::uint32_t> m_spaceCheckedAt;
     std::optional<std::uint32_t> m_lastTakenAt;

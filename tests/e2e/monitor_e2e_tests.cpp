@@ -311,6 +311,10 @@ TEST(Monitor, AKilledStationLosesNoReadingAndGoesOnWithTheDay)
     Subscriber subscriber(broker);
     Monitor monitor({"--port", sim.device, "--out", station.path(), "--mqtt", broker.url()}, zone);
     ASSERT_TRUE(subscriber.waitFor("/level", 8, 20'000)) << monitor.log().constData();
+    Program second(KSLM_PATH, {"monitor", "--port", sim.device, "--out", station.path()});
+    ASSERT_TRUE(second.process.waitForFinished(10'000));
+    EXPECT_EQ(second.process.exitCode(), 6);
+    EXPECT_TRUE(second.process.readAll().contains("another station writes here"));
     monitor.program->process.kill();
     monitor.program->process.waitForFinished(5000);
     QThread::msleep(300);

@@ -11,6 +11,7 @@
 #include "files/IsoTable.h"
 
 #include "core/VirtualClock.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,33 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 namespace {
 
 struct Station {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString dir;
     VirtualClock clock;
     RecordingDays days;
     RecordingLog log;
     RecordingTransport transport;
     MqttSender sender{transport, 1000};
-    qint64 free = 1LL << 40;
+    // The free space the station sees: the folder's own when empty.
+    std::optional<qint64> free = 1LL << 40;
+    qint64 floor = 1000;
     std::optional<MonitorStation> station;
 
-    explicit Station(DateTime start, std::optional<float> limit = std::nullopt) : clock(0, start)
+    explicit Station(DateTime start, std::optional<float> limit = std::nullopt, QString folder = {})
+        : dir(folder.isEmpty() ? temporary.path() : folder), clock(0, start)
     {
         open(limit);
     }
     void open(std::optional<float> limit = std::nullopt)
     {
-        station.emplace(StationOptions{dir.path(), "site", "noise", QTimeZone::systemTimeZone(), 1.0, limit, 1000}, clock, days, log,
-            [this] { return free; }, &sender);
+        station.emplace(StationOptions{dir, "site", "noise", QTimeZone::systemTimeZone(), 1.0, limit, floor}, clock, days,
+            log, [this] { return free ? *free : QStorageInfo(dir).bytesAvailable(); }, &sender);
         station->start();
         sender.connected();
     }
@@ -58,7 +64,13 @@ struct Station {
                 station->tick();
         }
     }
-    QString journal(const char* day) const { return QDir(dir.path()).filePath(QString(day) + ".journal"); }
+    QString journal(const char* day) const { return QDir(dir).filePath(QString(day) + ".journal"); }
+    bool logged(const char* prefix, const char* text) const
+    {
+        return std::any_of(lines().begin(), lines().end(),
+            [&](const QString& l) { return l.startsWith(prefix) && l.contains(text); });
+    }
+    const QStringList& lines() const { return log.lines; }
     std::vector<MqttMessage> published(const QString& suffix) const
     {
         std::vector<MqttMessage> found;
@@ -238,4 +250,52 @@ TEST(DayFiles, TheGraphFileAndTheCsvHoldEveryReadingOfTheDay)
         EXPECT_EQ(table.readings[i].weighting, i < 9000 ? "A" : "") << i;
         EXPECT_EQ(table.readings[i].timeWeighting, i % 2 ? "FAST" : "SLOW") << i;
     }
+}
+
+TEST(Station, OnARealFullDiskTheFloorStopsTheWritingFirstAndTheJournalStaysWhole)
+{
+    SmallDisk disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    Station s(at(2027, 1, 4, 9, 0, 0), std::nullopt, disk.filePath("station"));
+    s.free.reset();
+    s.floor = 64 * 1024;
+    s.open();
+    s.run(10);
+    disk.fill();
+    s.run(10);
+    EXPECT_TRUE(s.logged("<3>", "below the floor")) << s.lines().join('\n').toStdString();
+    EXPECT_FALSE(s.station->writing());
+    disk.empty();
+    s.run(10);
+    EXPECT_TRUE(s.station->writing());
+    EXPECT_TRUE(s.logged("<5>", "written again")) << s.lines().join('\n').toStdString();
+    s.station->stop();
+    const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->skipped, 0);
+    EXPECT_GE(journal->x.size(), 15u);
+    EXPECT_TRUE(std::is_sorted(journal->x.begin(), journal->x.end()));
+    EXPECT_EQ(s.days.written["2027-01-04"].x.size(), 30u) << "the day's file has every reading";
+}
+
+TEST(Station, AJournalTheDiskRefusesKeepsItsReadingsAndSaysSo)
+{
+    SmallDisk disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    Station s(at(2027, 1, 4, 9, 0, 0), std::nullopt, disk.filePath("station"));
+    s.floor = 0; // no floor: the disk itself fills
+    s.open();
+    s.run(5);
+    disk.fill();
+    // More than the journal's last page holds.
+    s.run(300);
+    EXPECT_TRUE(s.logged("<3>", "the readings wait to be written")) << s.lines().join('\n').toStdString();
+    disk.empty();
+    s.run(5);
+    EXPECT_TRUE(s.logged("<5>", "holds every reading again")) << s.lines().join('\n').toStdString();
+    const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->x, s.station->today().x) << "none lost while the disk was full";
 }
