@@ -35,19 +35,12 @@ std::optional<QString> openRegularFile(QFile& file)
 }
 
 constexpr qint64 kMaxJournalBytes = kJournalHeaderSize + qint64(kMaxChartPoints) * kJournalRecordSize;
-// Room for the longest series in either standard form, with long data set names.
-constexpr qint64 kMaxStandardBytes = qint64(kMaxChartPoints) * 256;
 
 SeriesRead readStandard(QFile& file)
 {
-    const QByteArray bytes = file.read(kMaxStandardBytes + 1);
-    if (bytes.size() > kMaxStandardBytes)
-        return {std::nullopt, QStringLiteral("%1: larger than %2 bytes").arg(file.fileName()).arg(kMaxStandardBytes)};
-    const IsoTableRead read = readIsoTable(bytes, QTimeZone::systemTimeZone(), kMaxChartPoints);
-    if (read.stop != IsoStop::None)
-        return {std::nullopt, isoTableStopText(read, file.fileName(), kMaxChartPoints)};
+    const IsoFileRead read = readIsoFile(file, file.fileName(), QTimeZone::systemTimeZone());
     if (read.readings.empty())
-        return {std::nullopt, file.fileName() + ": " + GetText(u"IDS_83")};
+        return {std::nullopt, read.error};
     ChartModel chart = preparedChart(int(read.readings.size()), read.readings.front().time, read.readings.back().time);
     putIsoReadings(chart.series, read.readings);
     return {std::move(chart), {}};

@@ -4,6 +4,7 @@
 #include "FileFilters.h"
 #include "GraphFile.h"
 #include "GraphText.h"
+#include "IsoSeries.h"
 #include "TablePrint.h"
 #include "TablePrinter.h"
 #include "TableValues.h"
@@ -33,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimeZone>
 
 namespace {
 
@@ -109,6 +111,14 @@ void fillGrid(QTableWidget& grid, const TableStore& rows)
                 grid.setItem(row - 1, column, new QTableWidgetItem(text));
         }
     grid.setUpdatesEnabled(true);
+}
+
+// A ".csv" written the standard way begins with its header line, a system-format table
+// with a date.
+bool isStandardCsv(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && isoForm(file.read(256)) == IsoForm::Csv;
 }
 
 } // namespace
@@ -212,7 +222,15 @@ void FileCommands::openSinglePath(const QString& path)
         break;
     case FileBranch::CommaText:
     case FileBranch::TabText:
-        if (OpenTextTable(path, branch == FileBranch::CommaText ? ',' : '\t'))
+        if (branch == FileBranch::CommaText && isStandardCsv(path)) {
+            if (OpenStandardFile(path))
+                m_host.fileOpened(path);
+        } else if (OpenTextTable(path, branch == FileBranch::CommaText ? ',' : '\t')) {
+            m_host.fileOpened(path);
+        }
+        break;
+    case FileBranch::JsonLines:
+        if (OpenStandardFile(path))
             m_host.fileOpened(path);
         break;
     default:
@@ -262,6 +280,31 @@ TfrmList* FileCommands::OpenTextTable(const QString& path, char separator)
     return window;
 }
 
+TfrmGraph* FileCommands::OpenStandardFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(cannotOpenText(path, file.errorString()));
+        return nullptr;
+    }
+    const IsoFileRead read = readIsoFile(file, path, QTimeZone::systemTimeZone());
+    if (read.readings.empty()) {
+        showError(read.error);
+        return nullptr;
+    }
+    GraphHost& graphHost = m_host.graphHost();
+    auto* graph = new TfrmGraph(GraphRole::File, graphHost);
+    graph->setWindowTitle(QFileInfo(path).absoluteFilePath());
+    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f,
+        read.readings.back().time, read.readings.front().time, int(read.readings.size()));
+    putIsoReadings(graph->chart().series, read.readings);
+    graph->show();
+    activateChildWindow(graph->outerWindow());
+    graph->RefreshGraphSummary();
+    graph->refreshChart();
+    return graph;
+}
+
 TfrmDataCapture* FileCommands::OpenCaptureFile()
 {
     const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenCapture, commaSystem());
@@ -301,12 +344,12 @@ void FileCommands::Save1Click(QWidget* active)
     }
 }
 
-std::optional<QString> FileCommands::chooseSaveFile(FileDialogCase which)
+std::optional<QString> FileCommands::chooseSaveFile(FileDialogCase which, QString* chosenFilter)
 {
     const FileDialogSpec form = fileDialogSpec(which, commaSystem());
     const QString extension = form.defaultExtension.value_or(QString());
-    return m_dialogs.saveFile(
-        m_host.dialogParent(), {form.filter, extension, m_host.startFolder(fileKindOf(extension)), QString()});
+    return m_dialogs.saveFile(m_host.dialogParent(),
+        {form.filter, extension, m_host.startFolder(fileKindOf(extension)), QString(), chosenFilter});
 }
 
 bool FileCommands::writeGraphBranch(TfrmGraph& window, const QString& path, FileBranch branch)
@@ -336,6 +379,7 @@ bool FileCommands::writeGraphBranch(TfrmGraph& window, const QString& path, File
         return ExportGraphText(window, path, ',');
     case FileBranch::IsoCsv:
     case FileBranch::JsonLines:
+        return ExportStandard(window, path, branch);
     case FileBranch::None:
         break;
     }
@@ -346,19 +390,23 @@ bool FileCommands::writeGraphBranch(TfrmGraph& window, const QString& path, File
 bool FileCommands::SaveDataSetGraph(TfrmGraph& window)
 {
     QPointer<TfrmGraph> guard(&window);
-    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveDataSetGraph);
+    QString chosen;
+    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveDataSetGraph, &chosen);
     if (!path || !guard)
         return false;
-    return noteSaved(*path, writeGraphBranch(window, *path, saveDataSetGraphBranch(*path)));
+    const FileBranch standard = standardBranch(*path, chosen);
+    return noteSaved(*path, writeGraphBranch(window, *path, standard != FileBranch::None ? standard : saveDataSetGraphBranch(*path)));
 }
 
 bool FileCommands::SaveGraph(TfrmGraph& window)
 {
     QPointer<TfrmGraph> guard(&window);
-    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveGraph);
+    QString chosen;
+    const std::optional<QString> path = chooseSaveFile(FileDialogCase::SaveGraph, &chosen);
     if (!path || !guard)
         return false;
-    return noteSaved(*path, writeGraphBranch(window, *path, saveGraphBranch(*path)));
+    const FileBranch standard = standardBranch(*path, chosen);
+    return noteSaved(*path, writeGraphBranch(window, *path, standard != FileBranch::None ? standard : saveGraphBranch(*path)));
 }
 
 bool FileCommands::ExportGraphText(TfrmGraph& window, const QString& path, char separator)
@@ -389,6 +437,19 @@ bool FileCommands::ExportGraphText(TfrmGraph& window, const QString& path, char 
         return false;
     }
     return !end.cancelled;
+}
+
+bool FileCommands::ExportStandard(TfrmGraph& window, const QString& path, FileBranch form)
+{
+    const std::vector<IsoReading> readings = isoReadings(window.chart().series, QString());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QByteArray bytes
+        = form == FileBranch::IsoCsv ? isoCsvHeader() + isoCsvLines(readings, zone) : isoJsonLines(readings, zone);
+    if (const std::optional<QString> error = writeWholeFile(path, bytes)) {
+        showError(*error);
+        return false;
+    }
+    return true;
 }
 
 bool FileCommands::SaveListTable(TfrmList& window)

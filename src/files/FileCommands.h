@@ -42,19 +42,24 @@ public:
     TfrmDataCapture* OpenCaptureFile();
     // A text file in a new table window; nullptr when the file cannot be opened.
     TfrmList* OpenTextTable(const QString& path, char separator);
+    // The standard CSV or JSON Lines in a new graph window; nullptr when it does not read.
+    TfrmGraph* OpenStandardFile(const QString& path);
 
     bool SaveDataSetGraph(TfrmGraph& window);
     bool SaveGraph(TfrmGraph& window);
     bool SaveListTable(TfrmList& window);
     bool SaveCaptureTable(TfrmDataCapture& window);
     bool ExportGraphText(TfrmGraph& window, const QString& path, char separator);
+    // The graph's readings as the standard CSV (IsoCsv) or JSON Lines.
+    bool ExportStandard(TfrmGraph& window, const QString& path, FileBranch form);
 
     // The printer of all printing; the printer setup changes it.
     QPrinter& printer() { return m_printer; }
 
 private:
     bool commaSystem() const;
-    std::optional<QString> chooseSaveFile(FileDialogCase which);
+    // The name chosen, and in *chosenFilter the type chosen.
+    std::optional<QString> chooseSaveFile(FileDialogCase which, QString* chosenFilter = nullptr);
     void openCollectionPath(const QString& path);
     // Passes saved on, after telling the host of a file saved.
     bool noteSaved(const QString& path, bool saved);

@@ -33,6 +33,8 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogSetup& set
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    if (setup.chosenFilter)
+        *setup.chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().first();
 }
 

@@ -16,6 +16,8 @@ struct FileDialogSetup {
     QString defaultExtension;
     QString folder;
     QString fileName;
+    // Where the save dialog puts the type chosen, in Qt's form; may be null.
+    QString* chosenFilter = nullptr;
 };
 
 // The modal dialogs of the file commands. The program shows the platform's and its own

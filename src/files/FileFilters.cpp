@@ -7,6 +7,8 @@ namespace {
 const QString kGraph = QStringLiteral("Graph file(*.ghf,only for kslm-2)|*.GHF");
 const QString kText = QStringLiteral("TXT file(*.txt,data seperated by tab)|*.TXT");
 const QString kCsv = QStringLiteral("EXCEL file format(*.CSV,seperated by comma)|*.CSV");
+// The standard exports, offered on every system.
+const QString kStandard = kStandardCsvFilter + u'|' + kJsonLinesFilter;
 
 } // namespace
 
@@ -14,16 +16,19 @@ FileDialogSpec fileDialogSpec(FileDialogCase which, bool commaSystem)
 {
     switch (which) {
     case FileDialogCase::OpenSingle:
-        return {commaSystem ? kGraph + u'|' + kText : kGraph + u'|' + kText + u'|' + kCsv, std::nullopt};
+        return {(commaSystem ? kGraph + u'|' + kText : kGraph + u'|' + kText + u'|' + kCsv) + u'|' + kStandard,
+            std::nullopt};
     case FileDialogCase::OpenCollection:
         return {QStringLiteral("Data Sets Collection (*.REC)|*.REC"), QStringLiteral("REC")};
     case FileDialogCase::OpenCapture:
         return {QStringLiteral("Capture file(*.CAP,only for kslm-2)|*.CAP"), std::nullopt};
     case FileDialogCase::SaveDataSetGraph:
-        return {QStringLiteral("Data Set Collection file(*.rec,only for kslm-2)|*.REC|") + kGraph + u'|' + kText,
+        return {QStringLiteral("Data Set Collection file(*.rec,only for kslm-2)|*.REC|") + kGraph + u'|' + kText + u'|'
+                + kStandard,
             QStringLiteral("REC")};
     case FileDialogCase::SaveGraph:
-        return {commaSystem ? kGraph + u'|' + kText : kGraph + u'|' + kText + u'|' + kCsv, QStringLiteral("GHF")};
+        return {(commaSystem ? kGraph + u'|' + kText : kGraph + u'|' + kText + u'|' + kCsv) + u'|' + kStandard,
+            QStringLiteral("GHF")};
     case FileDialogCase::SaveTable:
         return {commaSystem ? QStringLiteral(" TXT file(*.txt,data seperated by tab)|*.TXT")
                             : kText + QStringLiteral("|EXCEL file format(*.csv,seperated by comma) |*.CSV"),
@@ -82,9 +87,21 @@ QString fileExtension(const QString& path)
     return dot < 0 ? QString() : name.mid(dot).toLower();
 }
 
+FileBranch standardBranch(const QString& path, const QString& chosenFilter)
+{
+    const QString ext = fileExtension(path);
+    if (ext == u".jsonl")
+        return FileBranch::JsonLines;
+    if (ext == u".csv" && chosenFilter == qtNameFilters(kStandardCsvFilter).value(0))
+        return FileBranch::IsoCsv;
+    return FileBranch::None;
+}
+
 FileBranch openSingleBranch(const QString& path)
 {
     const QString ext = fileExtension(path);
+    if (ext == u".jsonl")
+        return FileBranch::JsonLines;
     if (ext == u".ghf")
         return FileBranch::GraphFile;
     if (ext == u".csv")

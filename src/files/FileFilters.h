@@ -29,6 +29,11 @@ struct FileDialogSpec {
 // offered.
 FileDialogSpec fileDialogSpec(FileDialogCase which, bool commaSystem);
 
+// The standard CSV and JSON Lines (IsoTable.h), offered after the system's formats when a
+// graph is saved and a single file opened.
+inline const QString kStandardCsvFilter = QStringLiteral("Standard CSV(*.csv,ISO 8601 times,UTF-8)|*.CSV");
+inline const QString kJsonLinesFilter = QStringLiteral("JSON Lines(*.jsonl,one reading a line)|*.JSONL");
+
 // The open dialog's default extension before any command set one.
 inline const QString kInitialOpenExtension = QStringLiteral("*.ghf");
 
@@ -47,8 +52,12 @@ QString fileExtension(const QString& path);
 // IsoCsv and JsonLines are the standard exports (IsoTable.h), the same under every locale.
 enum class FileBranch { None, GraphFile, Collection, TabText, CommaText, IsoCsv, JsonLines };
 
+// A graph's save into a standard form: ".jsonl", or ".csv" with the standard CSV's type
+// chosen (chosenFilter in Qt's form, as the save dialog gives it); None otherwise, and
+// then the case's own branch decides.
+FileBranch standardBranch(const QString& path, const QString& chosenFilter);
 // What the chosen name selects in each case; None for an extension the case has no
-// branch for.
+// branch for. A ".csv" opened is read as the standard CSV when it begins with its header.
 FileBranch openSingleBranch(const QString& path);
 FileBranch saveDataSetGraphBranch(const QString& path);
 FileBranch saveGraphBranch(const QString& path);

@@ -1,6 +1,11 @@
 #include "IsoSeries.h"
 
+#include "core/TextTable.h"
+
 namespace {
+
+// Room for the longest series in either form, with long data set names.
+constexpr qint64 kMaxIsoFileBytes = qint64(kMaxChartPoints) * 256;
 
 Weighting weightingOf(const IsoReading& reading)
 {
@@ -38,4 +43,17 @@ void putIsoReadings(GraphSeries& series, std::span<const IsoReading> readings)
         series.y[std::size_t(i)] = readings[std::size_t(i)].level;
         series.setWeightingFrom(i, weightingOf(readings[std::size_t(i)]));
     }
+}
+
+IsoFileRead readIsoFile(QIODevice& file, const QString& path, const QTimeZone& zone)
+{
+    const QByteArray bytes = file.read(kMaxIsoFileBytes + 1);
+    if (bytes.size() > kMaxIsoFileBytes)
+        return {{}, GetText(u"Files.IsoTooMany").arg(path).arg(bytes.left(kMaxIsoFileBytes).count('\n') + 1).arg(kMaxChartPoints)};
+    IsoTableRead read = readIsoTable(bytes, zone, kMaxChartPoints);
+    if (read.stop != IsoStop::None)
+        return {{}, isoTableStopText(read, path, kMaxChartPoints)};
+    if (read.readings.empty())
+        return {{}, path + ": " + GetText(u"IDS_83")};
+    return {std::move(read.readings), {}};
 }

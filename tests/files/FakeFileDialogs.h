@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileDialogs.h"
+#include "files/FileFilters.h"
 #include "files/RangeChoice.h"
 #include "files/TfrmOpenSave.h"
 #include "files/TfrmScope.h"
@@ -18,6 +19,8 @@ public:
     // The names the open and save dialogs give, in turn; nothing for a cancelled one.
     std::deque<std::optional<QString>> openAnswers, saveAnswers;
     std::vector<FileDialogSetup> opened, saved;
+    // The type chosen in each save dialog, in Qt's form; the first type when none is left.
+    std::deque<QString> saveFilters;
 
     int openChoice = TfrmOpenSave::Cancel;
     QStringList choiceCaptions; // title, then the four buttons; a hidden one in brackets
@@ -38,6 +41,11 @@ public:
     std::optional<QString> saveFile(QWidget*, const FileDialogSetup& setup) override
     {
         saved.push_back(setup);
+        if (setup.chosenFilter) {
+            *setup.chosenFilter = saveFilters.empty() ? qtNameFilters(setup.filter).value(0) : saveFilters.front();
+            if (!saveFilters.empty())
+                saveFilters.pop_front();
+        }
         return next(saveAnswers);
     }
     int execOpenChoice(TfrmOpenSave& dialog) override

@@ -6,6 +6,7 @@
 #include "files/FileCommands.h"
 #include "files/FileFilters.h"
 #include "files/GraphFile.h"
+#include "files/IsoTable.h"
 #include "files/TablePrint.h"
 #include "files/TablePrinter.h"
 #include "files/TfrmList.h"
@@ -13,6 +14,8 @@
 #include "graph/FakeGraphHost.h"
 #include "graph/TfrmCustomize.h"
 #include "logger/TfrmDataCapture.h"
+
+#include "core/TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +297,57 @@ TEST(FileCommands, SaveBranchesByWindowAndExtension)
     f.files.Save1Click(&panel);
     f.files.Save1Click(nullptr);
     EXPECT_EQ(f.dialogs.saved.size(), asked) << "another window or none: no save dialog";
+}
+
+TEST(FileCommands, StandardFormsAreWrittenByTheirTypeAndOpenAsTheSameGraph)
+{
+    FilesFixture f;
+    TfrmGraph* live = f.graphWindow(GraphRole::Live, 10, 3);
+    GraphSeries& series = live->chart().series;
+    series.setWeightingFrom(0, {FrequencyWeighting::A, TimeWeighting::Fast});
+    series.setWeightingFrom(2, {FrequencyWeighting::C, TimeWeighting::Slow});
+    const QString standardCsv = qtNameFilters(kStandardCsvFilter).value(0);
+    const QString jsonLines = qtNameFilters(kJsonLinesFilter).value(0);
+    // The standard CSV by its type, a ".csv" of the first type in the system's formats, and
+    // ".jsonl" whatever the type.
+    f.dialogs.saveAnswers = {f.path("standard.csv"), f.path("system.csv"), f.path("lines.jsonl")};
+    f.dialogs.saveFilters = {standardCsv, QString(), standardCsv};
+    for (int i = 0; i < 3; ++i)
+        f.files.Save1Click(live);
+    ASSERT_NE(f.dialogs.saved[0].chosenFilter, nullptr);
+    const QStringList offered = qtNameFilters(f.dialogs.saved[0].filter);
+    EXPECT_TRUE(offered.contains(standardCsv) && offered.contains(jsonLines)) << offered.join('|').toStdString();
+    EXPECT_TRUE(bytesOf(f.path("standard.csv")).startsWith(isoCsvHeader() + "2014-10-13T08:05:03.007"));
+    EXPECT_TRUE(bytesOf(f.path("system.csv")).startsWith("13.10.2014,08:05:03.007,60.0\r\n"));
+    EXPECT_TRUE(bytesOf(f.path("lines.jsonl")).startsWith("{\"time\":\"2014-10-13T08:05:03.007"));
+
+    // The data-set graph offers them too; its plain ".csv" still writes nothing.
+    TfrmGraph* dataSets = f.graphWindow(GraphRole::DataSet, 4, 4);
+    f.dialogs.saveAnswers = {f.path("set.csv")};
+    f.dialogs.saveFilters = {standardCsv};
+    f.files.Save1Click(dataSets);
+    EXPECT_TRUE(bytesOf(f.path("set.csv")).startsWith(isoCsvHeader()));
+
+    f.dialogs.openAnswers = {f.path("standard.csv"), f.path("lines.jsonl")};
+    for (int i = 0; i < 2; ++i) {
+        f.files.OpenSingleFile();
+        auto* opened = qobject_cast<TfrmGraph*>(f.area.activeSubWindow()->widget());
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(opened, live);
+        const GraphSeries& back = opened->chart().series;
+        ASSERT_EQ(back.points(), 3);
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(toQDateTime(back.x[std::size_t(p)]), toQDateTime(series.x[std::size_t(p)])) << p;
+            EXPECT_EQ(back.y[std::size_t(p)], series.y[std::size_t(p)]) << p;
+            EXPECT_EQ(back.weightingAt(p), series.weightingAt(p)) << p;
+        }
+        EXPECT_EQ(opened->windowTitle(), QFileInfo(i == 0 ? f.path("standard.csv") : f.path("lines.jsonl")).absoluteFilePath());
+    }
+    writeBytes(f.path("broken.jsonl"), "{\"level\":50}\n");
+    f.dialogs.openAnswers = {f.path("broken.jsonl")};
+    f.files.OpenSingleFile();
+    ASSERT_FALSE(f.graph.errors.empty());
+    EXPECT_EQ(f.graph.errors.back(), GetText(u"Files.IsoBadLine").arg(f.path("broken.jsonl")).arg(1));
 }
 
 TEST(FileCommands, TheRangeDialogDecidesWhatIsWritten)
@@ -640,9 +694,18 @@ TEST(PlatformFileDialogs, ANameWithoutExtensionGetsThatOfTheChosenType)
     EXPECT_EQ(chosen(), dir.filePath("points.TXT").toStdString());
     EXPECT_EQ(shown, QStringList({"Graph file(*.ghf,only for kslm-2) (*.GHF)",
                          "TXT file(*.txt,data seperated by tab) (*.TXT)",
-                         "EXCEL file format(*.CSV,seperated by comma) (*.CSV)"}));
+                         "EXCEL file format(*.CSV,seperated by comma) (*.CSV)",
+                         "Standard CSV(*.csv,ISO 8601 times,UTF-8) (*.CSV)",
+                         "JSON Lines(*.jsonl,one reading a line) (*.JSONL)"}));
     answer(0, "graph");
     EXPECT_EQ(chosen(), dir.filePath("graph.GHF").toStdString());
     answer(2, "named.csv");
     EXPECT_EQ(chosen(), dir.filePath("named.csv").toStdString()) << "a typed extension stays";
+    // The type chosen comes back with the name.
+    QString type;
+    FileDialogSetup withType = setup;
+    withType.chosenFilter = &type;
+    answer(4, "lines");
+    EXPECT_EQ(dialogs.saveFile(nullptr, withType), dir.filePath("lines.JSONL"));
+    EXPECT_EQ(type, shown.value(4));
 }

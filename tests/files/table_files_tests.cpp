@@ -580,27 +580,29 @@ TEST(FileFilters, ExactlyAsWrittenAndInQtSyntax)
     struct Case {
         C which;
         bool comma;
-        const char* filter;
+        std::string filter;
         const char* extension;
     };
+    // The standard forms follow the system's wherever a graph is saved or a file opened.
+    const std::string standard = "|Standard CSV(*.csv,ISO 8601 times,UTF-8)|*.CSV|JSON Lines(*.jsonl,one reading a line)|*.JSONL";
     const Case cases[] = {
         {C::OpenSingle, false,
             "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT|EXCEL file "
-            "format(*.CSV,seperated by comma)|*.CSV",
+            "format(*.CSV,seperated by comma)|*.CSV" + standard,
             nullptr},
-        {C::OpenSingle, true, "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT",
+        {C::OpenSingle, true, "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT" + standard,
             nullptr},
         {C::OpenCollection, false, "Data Sets Collection (*.REC)|*.REC", "REC"},
         {C::OpenCapture, false, "Capture file(*.CAP,only for kslm-2)|*.CAP", nullptr},
         {C::SaveDataSetGraph, true,
             "Data Set Collection file(*.rec,only for kslm-2)|*.REC|Graph file(*.ghf,only for kslm-2)|*.GHF|TXT "
-            "file(*.txt,data seperated by tab)|*.TXT",
+            "file(*.txt,data seperated by tab)|*.TXT" + standard,
             "REC"},
         {C::SaveGraph, false,
             "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT|EXCEL file "
-            "format(*.CSV,seperated by comma)|*.CSV",
+            "format(*.CSV,seperated by comma)|*.CSV" + standard,
             "GHF"},
-        {C::SaveGraph, true, "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT",
+        {C::SaveGraph, true, "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT" + standard,
             "GHF"},
         {C::SaveTable, false,
             "TXT file(*.txt,data seperated by tab)|*.TXT|EXCEL file format(*.csv,seperated by comma) |*.CSV", "TXT"},
@@ -613,7 +615,7 @@ TEST(FileFilters, ExactlyAsWrittenAndInQtSyntax)
     };
     for (const Case& c : cases) {
         const FileDialogSpec form = fileDialogSpec(c.which, c.comma);
-        EXPECT_EQ(form.filter, c.filter);
+        EXPECT_EQ(form.filter, QString::fromStdString(c.filter));
         EXPECT_EQ(form.defaultExtension, c.extension ? std::optional<QString>(c.extension) : std::nullopt) << c.filter;
     }
     EXPECT_EQ(qtNameFilters(fileDialogSpec(C::SaveCapture, true).filter),
@@ -637,6 +639,7 @@ TEST(FileFilters, TheExtensionOfTheFinalNameChoosesTheBranch)
         {"/a/graph.GHF", B::GraphFile, B::GraphFile, B::GraphFile},
         {"/a/points.TXT", B::TabText, B::TabText, B::TabText},
         {"/a/points.csv", B::None, B::CommaText, B::CommaText},
+        {"/a/lines.JSONL", B::None, B::None, B::JsonLines},
         {"/a.b/points", B::None, B::None, B::None},
         {"/a/points.txt.bak", B::None, B::None, B::None},
     };
@@ -645,6 +648,12 @@ TEST(FileFilters, TheExtensionOfTheFinalNameChoosesTheBranch)
         EXPECT_EQ(saveGraphBranch(c.path), c.graph) << c.path;
         EXPECT_EQ(openSingleBranch(c.path), c.open) << c.path;
     }
+    // The standard forms of a graph's save: ".jsonl" by its name, ".csv" by its type.
+    const QString standardCsv = qtNameFilters(kStandardCsvFilter).value(0);
+    EXPECT_EQ(standardBranch("/a/lines.jsonl", QString()), B::JsonLines);
+    EXPECT_EQ(standardBranch("/a/points.CSV", standardCsv), B::IsoCsv);
+    EXPECT_EQ(standardBranch("/a/points.csv", "EXCEL file format(*.CSV,seperated by comma) (*.CSV)"), B::None);
+    EXPECT_EQ(standardBranch("/a/points.txt", standardCsv), B::None);
 }
 
 TEST(TablePrint, PaddedCellsAndPageBreaks)
