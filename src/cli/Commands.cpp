@@ -178,7 +178,8 @@ const std::vector<CliCommand>& cliCommands()
             runAssess},
         {"report", "FILE [--set N] [--language de|en] -o REPORT.pdf",
             "Write the measurement report of a series as one PDF.",
-            "FILE is a graph file (.ghf) or a collection file (.rec, with --set, default 1). The report holds "
+            "FILE is a graph file (.ghf), a collection file (.rec, with --set, default 1), the standard CSV "
+            "or JSON Lines (.jsonl). The report holds "
             "what was measured, the graph, the summary and acoustic figures, the notes, the level "
             "distribution and, for a series longer than a day, a graph a day. kslm_2 draws it, without a "
             "window; SOURCE_DATE_EPOCH sets its creation time, so a report can be made again byte for byte.",

@@ -41,8 +41,8 @@ SeriesRead readStandard(QFile& file)
     const IsoFileRead read = readIsoFile(file, file.fileName(), QTimeZone::systemTimeZone());
     if (read.readings.empty())
         return {std::nullopt, read.error};
-    ChartModel chart = preparedChart(int(read.readings.size()), read.readings.front().time, read.readings.back().time);
-    putIsoReadings(chart.series, read.readings);
+    ChartModel chart;
+    prepareIsoChart(chart, std::nullopt, read.readings);
     return {std::move(chart), {}};
 }
 
@@ -158,7 +158,7 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now,
         QFile file(path);
         if (const std::optional<QString> error = openRegularFile(file))
             return {std::nullopt, *error};
-        if (extension == u".jsonl" || (extension == u".csv" && isoForm(file.peek(256)) == IsoForm::Csv))
+        if (extension == u".jsonl" || isStandardCsvFile(path))
             return readStandard(file);
         TableStore table = TableStore::listTable();
         NoProgress progress;

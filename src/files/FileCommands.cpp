@@ -113,14 +113,6 @@ void fillGrid(QTableWidget& grid, const TableStore& rows)
     grid.setUpdatesEnabled(true);
 }
 
-// A ".csv" written the standard way begins with its header line, a system-format table
-// with a date.
-bool isStandardCsv(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && isoForm(file.read(256)) == IsoForm::Csv;
-}
-
 } // namespace
 
 FileCommands::FileCommands(FilesHost& host, FileDialogs& dialogs)
@@ -222,7 +214,7 @@ void FileCommands::openSinglePath(const QString& path)
         break;
     case FileBranch::CommaText:
     case FileBranch::TabText:
-        if (branch == FileBranch::CommaText && isStandardCsv(path)) {
+        if (branch == FileBranch::CommaText && isStandardCsvFile(path)) {
             if (OpenStandardFile(path))
                 m_host.fileOpened(path);
         } else if (OpenTextTable(path, branch == FileBranch::CommaText ? ',' : '\t')) {
@@ -295,9 +287,7 @@ TfrmGraph* FileCommands::OpenStandardFile(const QString& path)
     GraphHost& graphHost = m_host.graphHost();
     auto* graph = new TfrmGraph(GraphRole::File, graphHost);
     graph->setWindowTitle(QFileInfo(path).absoluteFilePath());
-    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f,
-        read.readings.back().time, read.readings.front().time, int(read.readings.size()));
-    putIsoReadings(graph->chart().series, read.readings);
+    prepareIsoChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), read.readings);
     graph->show();
     activateChildWindow(graph->outerWindow());
     graph->RefreshGraphSummary();

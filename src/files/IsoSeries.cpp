@@ -1,6 +1,12 @@
 #include "IsoSeries.h"
 
+#include "FileFilters.h"
+
+#include "graph/ChartPreparation.h"
+
 #include "core/TextTable.h"
+
+#include <QFile>
 
 namespace {
 
@@ -35,9 +41,12 @@ std::vector<IsoReading> isoReadings(const GraphSeries& series, const QString& da
     return readings;
 }
 
-void putIsoReadings(GraphSeries& series, std::span<const IsoReading> readings)
+void prepareIsoChart(ChartModel& chart, const std::optional<ChartLook>& templateLook, std::span<const IsoReading> readings)
 {
-    const int n = std::min(series.points(), int(readings.size()));
+    const int n = int(readings.size());
+    PrepareChart(chart, templateLook, 130.0f, 30.0f, n ? readings.back().time : 0.0, n ? readings.front().time : 0.0, n);
+    chart.look.yAxisLabel = QStringLiteral("dB");
+    GraphSeries& series = chart.series;
     for (int i = 0; i < n; ++i) {
         series.x[std::size_t(i)] = readings[std::size_t(i)].time;
         series.y[std::size_t(i)] = readings[std::size_t(i)].level;
@@ -56,4 +65,10 @@ IsoFileRead readIsoFile(QIODevice& file, const QString& path, const QTimeZone& z
     if (read.readings.empty())
         return {{}, path + ": " + GetText(u"IDS_83")};
     return {std::move(read.readings), {}};
+}
+
+bool isStandardCsvFile(const QString& path)
+{
+    QFile file(path);
+    return fileExtension(path) == u".csv" && file.open(QIODevice::ReadOnly) && isoForm(file.read(256)) == IsoForm::Csv;
 }

@@ -17,9 +17,10 @@
 // The readings of the points that hold data, each with its weighting, all of dataSet.
 std::vector<IsoReading> isoReadings(const GraphSeries& series, const QString& dataSet);
 
-// Puts readings into points 0 to n - 1 of a series prepared with n points, with the
-// weighting spans they carry; a weighting text other than the program's own is unknown.
-void putIsoReadings(GraphSeries& series, std::span<const IsoReading> readings);
+// The chart of readings as the open command shows it: the template's look (or the built-in
+// one), the level axis in dB, a point a reading with the weighting it carries (a text other
+// than the program's own is unknown).
+void prepareIsoChart(ChartModel& chart, const std::optional<ChartLook>& templateLook, std::span<const IsoReading> readings);
 
 struct IsoFileRead {
     std::vector<IsoReading> readings; // empty when error holds why
@@ -28,3 +29,7 @@ struct IsoFileRead {
 // The readings of a standard file, at most a chart's worth, times into zone; the message
 // for the user when it does not read or holds no reading.
 IsoFileRead readIsoFile(QIODevice& file, const QString& path, const QTimeZone& zone);
+
+// A ".csv" name whose file begins with the standard CSV's header line; a system-format table
+// begins with a date.
+bool isStandardCsvFile(const QString& path);

@@ -8,12 +8,14 @@
 #include "files/FileWriting.h"
 #include "files/FilesHost.h"
 #include "files/GraphFile.h"
+#include "files/IsoSeries.h"
 #include "graph/AssessmentPanel.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -78,13 +80,24 @@ ReportExit reportFromCommandLine(const ReportRequest& request, const std::functi
 {
     const SystemFormats formats = reportFormats(currentLanguage());
     ReportRead read;
-    switch (saveDataSetGraphBranch(request.input)) {
+    FileBranch branch = saveDataSetGraphBranch(request.input);
+    if (openSingleBranch(request.input) == FileBranch::JsonLines || isStandardCsvFile(request.input))
+        branch = FileBranch::IsoCsv;
+    switch (branch) {
     case FileBranch::GraphFile:
         if (request.dataSet) {
             errors(GetText(u"Report.SetOnlyForCollection"));
             return ReportExit::Usage;
         }
         read = reportSourceFromGraphFile(request.input, formats);
+        break;
+    case FileBranch::IsoCsv:
+        if (request.dataSet) {
+            errors(GetText(u"Report.SetOnlyForCollection"));
+            return ReportExit::Usage;
+        }
+        read = reportSourceFromStandardFile(request.input, LoadGraphTemplate(request.templateFolder),
+            QTimeZone::systemTimeZone(), formats);
         break;
     case FileBranch::Collection:
         read = reportSourceFromCollection(request.input, request.dataSet.value_or(1),

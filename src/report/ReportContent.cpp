@@ -1,7 +1,9 @@
 #include "ReportContent.h"
 
 #include "files/CollectionFile.h"
+#include "files/FileWriting.h"
 #include "files/GraphFile.h"
+#include "files/IsoSeries.h"
 #include "graph/Annotations.h"
 #include "graph/GraphTexts.h"
 #include "logger/DataSetView.h"
@@ -114,6 +116,23 @@ ReportRead reportSourceFromGraphFile(const QString& path, const SystemFormats& f
         return {std::nullopt, read.error};
     ReportSource source;
     source.chart = std::move(*read.chart);
+    source.sourceName = QFileInfo(path).absoluteFilePath();
+    source.sha256 = fileHash(path);
+    placeReportCursors(source, formats);
+    return {std::move(source), QString()};
+}
+
+ReportRead reportSourceFromStandardFile(const QString& path, const std::optional<ChartLook>& templateLook,
+    const QTimeZone& zone, const SystemFormats& formats)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, cannotOpenText(path, file.errorString())};
+    const IsoFileRead read = readIsoFile(file, path, zone);
+    if (read.readings.empty())
+        return {std::nullopt, read.error};
+    ReportSource source;
+    prepareIsoChart(source.chart, templateLook, read.readings);
     source.sourceName = QFileInfo(path).absoluteFilePath();
     source.sha256 = fileHash(path);
     placeReportCursors(source, formats);

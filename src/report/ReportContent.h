@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 #include <utility>
@@ -47,6 +48,10 @@ struct ReportRead {
 
 // A graph file as a file graph window shows it once opened.
 ReportRead reportSourceFromGraphFile(const QString& path, const SystemFormats& formats);
+// The standard CSV or JSON Lines as the open command shows it: the template's look (or the
+// built-in one), then the readings, times into zone.
+ReportRead reportSourceFromStandardFile(const QString& path, const std::optional<ChartLook>& templateLook,
+    const QTimeZone& zone, const SystemFormats& formats);
 // Data set number dataSet (from 1) of a collection file as the data-set graph window shows
 // it: the template's look (or the built-in one), then the data set. now stands in for a
 // start time the meter recorded unreadably, as at a download.

@@ -103,3 +103,31 @@ TEST(ReportCommandLine, FailuresHaveTheirExitCodesAndWriteNothing)
         EXPECT_FALSE(QFile::exists(out)) << c.name;
     }
 }
+
+TEST(ReportCommandLine, StandardFormsReportTheFiguresOfTheGraphTheyCameFrom)
+{
+    QTemporaryDir dir;
+    // The report's lines of times, counts and figures, blanks simplified.
+    const auto figures = [](const QString& pdf) {
+        QStringList lines;
+        static const QRegularExpression kept(QStringLiteral("^(Start|End|Readings|Maximum|Minimum|L|SEL)"));
+        for (const QString& line : pdfFileText(pdf).split(u'\n'))
+            if (kept.match(line).hasMatch() && !line.startsWith(u"Limit"))
+                lines << line.simplified();
+        return lines;
+    };
+    const QString ghfPdf = dir.filePath("ghf.pdf");
+    ASSERT_EQ(run(KSLM_PATH, {"report", kFixture, "--language", "en", "-o", ghfPdf}).exitCode, 0);
+    const QStringList expected = figures(ghfPdf);
+    ASSERT_TRUE(expected.filter(QStringLiteral("Leq")).size() == 1) << expected.join('\n').toStdString();
+    for (const QStringList& form : {QStringList{"street.csv", "--iso"}, QStringList{"street.jsonl"}}) {
+        SCOPED_TRACE(form[0].toStdString());
+        const QString file = dir.filePath(form[0]);
+        const Outcome exported = run(KSLM_PATH, QStringList{"export", kFixture, "-o", file} + form.mid(1));
+        ASSERT_EQ(exported.exitCode, 0) << exported.errors.toStdString();
+        const QString pdf = file + ".pdf";
+        const Outcome report = run(KSLM_PATH, {"report", file, "--language", "en", "-o", pdf});
+        ASSERT_EQ(report.exitCode, 0) << report.errors.toStdString();
+        EXPECT_EQ(figures(pdf), expected);
+    }
+}
