@@ -15,9 +15,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTimeZone>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTimeZone>
 
 namespace {
 
