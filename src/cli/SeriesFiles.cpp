@@ -152,7 +152,13 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now,
         ChartModel chart = preparedChart(0, run->start, run->x.empty() ? run->start : run->x.back());
         chart.series.x = run->x;
         chart.series.y = run->y;
-        return {std::move(chart), {}};
+        SeriesRead read{std::move(chart), {}};
+        if (run->skipped > 0)
+            read.note = QStringLiteral("%1: %2 readings, %3 damaged records skipped")
+                            .arg(path)
+                            .arg(run->x.size())
+                            .arg(run->skipped);
+        return read;
     }
     if (extension == u".jsonl" || extension == u".txt" || extension == u".csv") {
         QFile file(path);

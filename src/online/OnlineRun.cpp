@@ -95,6 +95,8 @@ void OnlineRun::beginRun(LiveGraphView& live, float rate, int count)
     x.manualMax = now + kFirstXSpan;
     live.resetSlider();
     live.redraw();
+    // A new run's journal: what was said of the last one no longer holds.
+    m_host.showJournalNote(QString());
     m_journal.begin(now, rate, count);
     reportJournal(true);
 

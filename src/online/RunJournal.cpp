@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -116,13 +117,13 @@ QString journalAlternative(const QString& path, int n)
 
 namespace {
 
-// Whether another open file description holds the lock on the file open as fd, taking it
-// when not; and whether name still names that file (one removed and made again under the
-// same name is another file).
+// Takes the lock on the file open as fd unless another open file description holds it, and
+// tells whether name still names that file (one removed and made again under the same name
+// is another file). A file system without locks is written unlocked.
 bool lockFile(int fd, const QString& name)
 {
 #ifdef Q_OS_UNIX
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return false;
     struct stat held, named;
     return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(name).constData(), &named) == 0

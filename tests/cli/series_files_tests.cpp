@@ -1,6 +1,7 @@
-// The record command's check that the file it wrote reads back with every reading, for each
-// kind of file it writes.
+// The series files of the command line: the record command's check that the file it wrote
+// reads back with every reading, for each kind it writes, and a journal read around damage.
 #include "cli/SeriesFiles.h"
+#include "online/RunJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +56,22 @@ TEST(SeriesFiles, AWrittenFileReadsBackWholeOrTheCheckSaysSo)
         ASSERT_NE(cut, std::nullopt);
         EXPECT_TRUE(cut->startsWith(path + " was written but")) << cut->toStdString();
     }
+}
+
+TEST(SeriesFiles, AJournalReadsAroundADamagedRecordAndSaysSo)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = journalHeader(kStart, 0.5f, 100);
+    for (int i = 0; i < 5; ++i)
+        bytes += journalRecord(bytes, i, kStart + i * kOneSecond, 60.0f + float(i));
+    bytes[32 + 2 * 16 + 8] = char(bytes[32 + 2 * 16 + 8] ^ 0x04);
+    const QString path = dir.filePath("run.ghf.journal");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const SeriesRead read = readSeries(path, std::nullopt, kNow, kGerman);
+    ASSERT_TRUE(read.chart) << read.error.toStdString();
+    EXPECT_EQ(read.chart->series.y, (std::vector<float> {60.0f, 61.0f, 63.0f, 64.0f}));
+    EXPECT_EQ(read.note, path + ": 4 readings, 1 damaged records skipped");
 }
