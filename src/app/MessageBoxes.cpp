@@ -63,3 +63,14 @@ QMessageBox* showWarningAside(QWidget* parent, const QString& text)
     box->show();
     return box;
 }
+
+QMessageBox* showSelectableInformation(QWidget* parent, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, GetText(u"Dialog.Information"), text, QMessageBox::Ok, parent);
+    labelButtons(*box);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("SelectableInformation"));
+    box->open();
+    return box;
+}

@@ -11,3 +11,6 @@ void showErrorBox(QWidget* parent, const QString& text);
 // A warning that waits for nothing: the program goes on while it shows, and it deletes
 // itself when closed.
 QMessageBox* showWarningAside(QWidget* parent, const QString& text);
+// Information whose text can be selected and copied (a path to take elsewhere); it waits
+// for nothing and deletes itself when closed.
+QMessageBox* showSelectableInformation(QWidget* parent, const QString& text);

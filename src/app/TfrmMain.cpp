@@ -44,6 +44,7 @@
 #include <QStandardPaths>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QPainterPath>
 #include <QStatusBar>
 #include <QStyle>
@@ -577,7 +578,34 @@ void TfrmMain::ShowManual()
 {
     const QString file
         = manualPath(QCoreApplication::applicationDirPath(), m_deps.programFolder, m_deps.formats.language);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const auto notOpened = [this, file] {
+        showSelectableInformation(this, GetText(u"Message.ManualNotOpened").arg(QDir::toNativeSeparators(file)));
+    };
+    if (!QFileInfo::exists(file)) {
+        notOpened();
+        return;
+    }
+    // QDesktopServices hands the file to xdg-open and never learns that no viewer took it;
+    // xdg-open's exit status says so, once it comes.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            notOpened();
+        return;
+    }
+    auto* process = new QProcess(this);
+    connect(process, &QProcess::finished, this, [process, notOpened](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            notOpened();
+    });
+    connect(process, &QProcess::errorOccurred, this, [process, notOpened](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            process->deleteLater();
+            notOpened();
+        }
+    });
+    process->start(opener, {QUrl::fromLocalFile(file).toString()});
 }
 
 void TfrmMain::ShowAbout()

@@ -108,6 +108,7 @@ constexpr TextEntry kTexts[] = {
     {"Message.JournalResumed", "Journal: all %1 readings written again", "Journal: alle %1 Messwerte wieder geschrieben"},
     {"Message.JournalStopped", "The journal of the online measurement (%1) cannot be written from reading %2 on: %3\nThe readings are kept in memory, and every new reading tries the journal again.", "Das Journal der Onlinemessung (%1) lässt sich ab Messwert %2 nicht schreiben: %3\nDie Messwerte bleiben im Speicher, und jeder neue Messwert versucht das Journal erneut."},
     {"Message.JournalStoppedShort", "Journal: not written from reading %1 on", "Journal: ab Messwert %1 nicht geschrieben"},
+    {"Message.ManualNotOpened", "No program opened the manual. It is here:\n%1", "Kein Programm hat das Handbuch geöffnet. Es liegt hier:\n%1"},
     {"Message.PortCannotOpen", "%1 cannot be opened: %2", "%1 lässt sich nicht öffnen: %2"},
     {"Message.PortGone", "%1 is not there: is the meter's cable plugged in?", "%1 ist nicht vorhanden: ist das Kabel des Messgeräts eingesteckt?"},
     {"Message.PortGroupAfterLogin", "No permission for %1: the group %2 holds from the next login on", "Keine Berechtigung für %1: die Gruppe %2 gilt erst nach einer neuen Anmeldung"},

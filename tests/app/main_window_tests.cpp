@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QUrl>
 #include <QCryptographicHash>
@@ -377,6 +378,38 @@ TEST(TfrmMain, FilesFromOutsideOpenByTheirKind)
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(graph), QUrl("https://example.org/night.ghf")});
     EXPECT_EQ(droppedFiles(dropped), QStringList{graph});
+}
+
+// Without a viewer for PDF files Help says so and gives the manual's path to copy, whether
+// the manual is there (xdg-open fails) or not.
+TEST(TfrmMain, HelpWithoutAViewerSaysWhereTheManualIs)
+{
+    MainWindowFixture f;
+    const QString manual = f.dir.filePath("Instruction Manual/4412 7306 de 01.pdf");
+    ASSERT_TRUE(QDir(f.dir.path()).mkpath("Instruction Manual"));
+    QFile pdf(manual);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    QTemporaryDir tools;
+    QFile opener(tools.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8() + ":" + path);
+    TfrmMain& w = f.start();
+    w.action("Contents1")->trigger();
+    QMessageBox* box = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(box = w.findChild<QMessageBox*>("SelectableInformation")) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qputenv("PATH", path);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(manual)) << box->text().toStdString();
+    EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 TEST(TfrmMain, MenuCommandsShowTheirStandardShortcuts)
