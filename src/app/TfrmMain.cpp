@@ -9,6 +9,7 @@
 #include "files/GraphFile.h"
 #include "graph/ChartPreparation.h"
 #include "graph/ChildWindows.h"
+#include "graph/Legibility.h"
 #include "files/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "online/LiveGraphWindow.h"
@@ -63,14 +64,15 @@ constexpr int kSavedNoteMs = 15000;
 
 enum class Glyph { Open, Save, Print, Logger, TableToGraph, Run, Stop, Help, Logo };
 
-QIcon drawIcon(Glyph glyph, int size = 32)
+// The outline follows the desktop's palette, so the pictures keep their edges on a dark one.
+QIcon drawIcon(Glyph glyph, const QPalette& palette, int size = 32)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
-    const QPen outline(QColor(40, 40, 40), 1.5);
+    const QPen outline(legibleOn(QColor(40, 40, 40), palette.color(QPalette::Window)), 1.5);
     p.setPen(outline);
     switch (glyph) {
     case Glyph::Open:
@@ -323,7 +325,7 @@ void TfrmMain::buildToolbar()
         auto* b = new QToolButton(Panel1);
         b->setObjectName(name);
         b->setAutoRaise(true);
-        b->setIcon(drawIcon(glyph));
+        b->setIcon(drawIcon(glyph, Panel1->palette()));
         b->setIconSize(QSize(32, 32));
         b->setFixedSize(52, 52);
         b->setToolTip(GetText(QStringLiteral("TfrmMain.%1.Hint").arg(QLatin1String(name))));
@@ -367,7 +369,7 @@ void TfrmMain::buildToolbar()
 
     auto* Image1 = new QLabel(Panel1);
     Image1->setObjectName("Image1");
-    Image1->setPixmap(drawIcon(Glyph::Logo, 48).pixmap(48, 48));
+    Image1->setPixmap(drawIcon(Glyph::Logo, palette(), 48).pixmap(48, 48));
     row->addWidget(Image1);
 
     auto* bar = addToolBar(GetText(u"TfrmMain.Panel1"));

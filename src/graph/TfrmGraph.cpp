@@ -10,6 +10,7 @@
 #include "graph/ChartView.h"
 #include "graph/CrossCursor.h"
 #include "graph/GraphHost.h"
+#include "graph/Legibility.h"
 #include "graph/GraphStatistics.h"
 #include "graph/GraphTexts.h"
 #include "graph/TfrmAnnoEdit.h"
@@ -55,14 +56,17 @@ const QColor kCursorBText(255, 0, 0);
 
 enum class Glyph { Info, Statistic, Acoustics, Arrow, Cross, Text, DeleteNotes, Clear };
 
-// The toolbar pictures, drawn rather than shipped.
-QIcon glyphIcon(Glyph glyph)
+// The toolbar pictures, drawn rather than shipped, in the palette's ink, so they show on a
+// dark desktop too; their colours stay legible on the toolbar's background.
+QIcon glyphIcon(Glyph glyph, const QPalette& palette)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::black, 1.5);
+    const QColor ink = palette.color(QPalette::WindowText);
+    const auto colour = [&palette](const QColor& c) { return legibleOn(c, palette.color(QPalette::Window)); };
+    QPen pen(ink, 1.5);
     p.setPen(pen);
     switch (glyph) {
     case Glyph::Info:
@@ -72,16 +76,16 @@ QIcon glyphIcon(Glyph glyph)
         break;
     case Glyph::Statistic:
         p.drawLine(QPointF(1, 14), QPointF(15, 14));
-        p.setPen(QPen(QColor(0, 0, 255), 2));
+        p.setPen(QPen(colour(QColor(0, 0, 255)), 2));
         p.drawLine(QPointF(5, 2), QPointF(5, 13));
-        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.setPen(QPen(colour(QColor(255, 0, 0)), 2));
         p.drawLine(QPointF(11, 2), QPointF(11, 13));
         break;
     case Glyph::Acoustics:
-        p.setPen(QPen(QColor(0, 128, 0), 2.5));
+        p.setPen(QPen(colour(QColor(0, 128, 0)), 2.5));
         for (const QPointF top : {QPointF(3, 9), QPointF(8, 4), QPointF(13, 11)})
             p.drawLine(top, QPointF(top.x(), 15));
-        p.setPen(QPen(QColor(220, 0, 0), 1.5));
+        p.setPen(QPen(colour(QColor(220, 0, 0)), 1.5));
         p.drawLine(QPointF(0, 6.5), QPointF(16, 6.5));
         break;
     case Glyph::Arrow: {
@@ -94,12 +98,12 @@ QIcon glyphIcon(Glyph glyph)
         arrow.lineTo(9, 10);
         arrow.lineTo(13, 10);
         arrow.closeSubpath();
-        p.setBrush(Qt::white);
+        p.setBrush(palette.color(QPalette::Base));
         p.drawPath(arrow);
         break;
     }
     case Glyph::Cross:
-        p.setPen(QPen(Qt::black, 2.5));
+        p.setPen(QPen(ink, 2.5));
         p.drawLine(QPointF(3, 3), QPointF(13, 13));
         p.drawLine(QPointF(3, 13), QPointF(13, 3));
         break;
@@ -113,12 +117,12 @@ QIcon glyphIcon(Glyph glyph)
     }
     case Glyph::DeleteNotes:
         p.drawRect(QRectF(1.5, 1.5, 10, 8));
-        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.setPen(QPen(colour(QColor(200, 0, 0)), 2));
         p.drawLine(QPointF(8, 8), QPointF(14, 14));
         p.drawLine(QPointF(8, 14), QPointF(14, 8));
         break;
     case Glyph::Clear:
-        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.setPen(QPen(colour(QColor(200, 0, 0)), 2));
         p.drawEllipse(QRectF(2, 2, 12, 12));
         p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
         break;
@@ -283,7 +287,7 @@ void TfrmGraph::buildToolBar()
     m_toolBar->setIconSize(QSize(16, 16));
 
     auto addTool = [this](const QString& name, Glyph glyph, const QString& hint) {
-        QAction* action = m_toolBar->addAction(glyphIcon(glyph), QString());
+        QAction* action = m_toolBar->addAction(glyphIcon(glyph, m_toolBar->palette()), QString());
         action->setObjectName(name);
         action->setToolTip(hint);
         m_toolBar->widgetForAction(action)->setObjectName(name);
@@ -459,12 +463,17 @@ QWidget* TfrmGraph::buildStatisticPanel()
         edit->setPalette(palette);
         return edit;
     };
-    grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorA"), kCursorAText), 0, 0);
-    grid->addWidget(coloredField(addField(GraphField::CursorA, QStringLiteral("txtCursorA"), GetText(u"TfrmGraph.lblCursorA")), kCursorAText), 0, 1);
+    // The cursors' colours, as near as they read on the desktop's palette.
+    const QColor cursorALabel = legibleOn(kCursorAText, panel->palette().color(QPalette::Window));
+    const QColor cursorBLabel = legibleOn(kCursorBText, panel->palette().color(QPalette::Window));
+    const QColor cursorAField = legibleOn(kCursorAText, panel->palette().color(QPalette::Base));
+    const QColor cursorBField = legibleOn(kCursorBText, panel->palette().color(QPalette::Base));
+    grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorA"), cursorALabel), 0, 0);
+    grid->addWidget(coloredField(addField(GraphField::CursorA, QStringLiteral("txtCursorA"), GetText(u"TfrmGraph.lblCursorA")), cursorAField), 0, 1);
     grid->addWidget(caption(at, panel), 0, 2);
     grid->addWidget(addField(GraphField::CursorATime, QStringLiteral("txtCursorATime"), GetText(u"TfrmGraph.lblCursorA") + QStringLiteral(" @")), 0, 3);
-    grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorB"), kCursorBText), 1, 0);
-    grid->addWidget(coloredField(addField(GraphField::CursorB, QStringLiteral("txtCursorB"), GetText(u"TfrmGraph.lblCursorB")), kCursorBText), 1, 1);
+    grid->addWidget(colored(GetText(u"TfrmGraph.lblCursorB"), cursorBLabel), 1, 0);
+    grid->addWidget(coloredField(addField(GraphField::CursorB, QStringLiteral("txtCursorB"), GetText(u"TfrmGraph.lblCursorB")), cursorBField), 1, 1);
     grid->addWidget(caption(at, panel), 1, 2);
     grid->addWidget(addField(GraphField::CursorBTime, QStringLiteral("txtCursorBTime"), GetText(u"TfrmGraph.lblCursorB") + QStringLiteral(" @")), 1, 3);
     grid->addWidget(caption(GetText(u"TfrmGraph.lblMaxAB"), panel), 0, 4);

@@ -56,6 +56,20 @@ QString weightingCaption(bool weightingA)
     return weightingA ? QStringLiteral("dBA") : QStringLiteral("dBC");
 }
 
+QString spokenReading(const LiveReading& reading, QChar decimalSeparator)
+{
+    const std::int32_t tenths = reading.displayNumber;
+    QString level = QString::number(std::abs(tenths) / 10) + decimalSeparator + QString::number(std::abs(tenths) % 10);
+    if (tenths < 0)
+        level.prepend(u'-');
+    QString text = level + u' ' + weightingCaption(reading.weightingA) + u' ' + fastCaption(reading.fastWeighting);
+    if (reading.underRange)
+        text += QStringLiteral(" UNDER");
+    if (reading.overRange)
+        text += QStringLiteral(" OVER");
+    return text;
+}
+
 int barWidth(float level)
 {
     const double k = std::trunc((double(level) - 30.0) * 0.5);

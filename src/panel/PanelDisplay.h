@@ -39,6 +39,12 @@ QString recCaption(bool recording, bool memoryFull);
 QString fastCaption(bool fastWeighting);
 QString weightingCaption(bool weightingA);
 
+// What a screen reader says of the display: the level as shown, its weightings and a range
+// exceeded ("52,6 dBA FAST"), with the system's decimal separator.
+QString spokenReading(const LiveReading& reading, QChar decimalSeparator);
+// A screen reader hears the display at most this often, not at every frame.
+inline constexpr std::uint32_t kSpokenEveryMs = 1000;
+
 // Width of the bar graph in pixels, 1 at 30 dB to 101 at 130 dB and above; 0 below
 // 29 dB, where no bar shows.
 int barWidth(float level);

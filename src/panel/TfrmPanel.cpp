@@ -12,9 +12,11 @@
 #include "core/TextTable.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -295,6 +297,19 @@ void TfrmPanel::ShowReading(const LiveReading& reading)
     for (std::size_t i = 0; i < m_digits.size(); ++i)
         if (update.digits[i] != PanelUpdate::kUnchanged)
             m_digits[i]->setPixmap(m_host.lcdDigit(update.digits[i]));
+
+    // The digits are pictures: the display's picture carries what they show, for a screen
+    // reader, renewed at most once a second.
+    const std::uint32_t tick = m_host.clock().tickMs();
+    if (!m_spokenAt || tick - *m_spokenAt >= kSpokenEveryMs) {
+        m_spokenAt = tick;
+        const QString spoken = spokenReading(reading, QLocale().decimalPoint().front());
+        if (spoken != m_picture->accessibleName()) {
+            m_picture->setAccessibleName(spoken);
+            QAccessibleEvent changed(m_picture, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
 
     if (update.status) {
         const StatusUpdate& status = *update.status;

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <memory>
 
 class QLabel;
@@ -66,6 +68,7 @@ private:
     QLabel* m_under = nullptr;
     QLabel* m_over = nullptr;
     std::array<QLabel*, 4> m_battery{};
+    std::optional<std::uint32_t> m_spokenAt;
     QLabel* m_time = nullptr;
     QLabel* m_date = nullptr;
     QLabel* m_read = nullptr;

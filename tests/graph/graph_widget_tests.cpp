@@ -6,6 +6,7 @@
 #include "graph/CrossCursor.h"
 #include "graph/GraphStatistics.h"
 #include "graph/GraphTexts.h"
+#include "graph/Legibility.h"
 #include "graph/TfrmAnnoEdit.h"
 #include "graph/TfrmCustomize.h"
 #include "graph/TfrmDelAnno.h"
@@ -484,6 +485,48 @@ TEST_F(GraphWindowTest, CursorLinesDragByHandAndStepByKeys)
     sendMouse(v->plot(), QEvent::MouseButtonRelease, from + QPoint(80, 80), Qt::NoButton);
     settle();
     EXPECT_TRUE(v->isZoomed());
+}
+
+TEST(Legibility, ColoursKeepTheirHueWhereTheyReadAndLightenOnDark)
+{
+    const QColor white(Qt::white), dark(45, 45, 45);
+    EXPECT_EQ(legibleOn(QColor(0, 0, 255), white), QColor(0, 0, 255)) << "blue on white reads as it is";
+    EXPECT_EQ(legibleOn(QColor(255, 0, 0), white), QColor(255, 0, 0));
+    for (const QColor ink : {QColor(0, 0, 255), QColor(255, 0, 0), QColor(Qt::black), QColor(0, 128, 0)}) {
+        const QColor shown = legibleOn(ink, dark);
+        EXPECT_GE(contrastRatio(shown, dark), 3.0) << ink.name().toStdString();
+        EXPECT_LE(contrastRatio(shown, ink), contrastRatio(QColor(Qt::white), ink)) << "no further than it takes";
+    }
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+}
+
+// On a dark desktop the cursor fields and the toolbar's pictures stay visible.
+TEST_F(GraphWindowTest, ADarkPaletteKeepsCursorColoursAndIconsVisible)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(50, 50, 50));
+    QApplication::setPalette(dark);
+    TfrmGraph* w = open(GraphRole::File);
+    for (GraphField field : {GraphField::CursorA, GraphField::CursorB}) {
+        QLineEdit* edit = w->field(field);
+        EXPECT_GE(contrastRatio(edit->palette().color(QPalette::Text), edit->palette().color(QPalette::Base)), 3.0);
+    }
+    for (const char* name : {"ToolButton1", "ToolButton4", "ToolButton5", "ToolButton9"}) {
+        const QImage icon = w->toolButton(QString::fromLatin1(name))->icon().pixmap(16, 16).toImage();
+        int visible = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                visible += c.alpha() > 200 && contrastRatio(c, dark.color(QPalette::Window)) >= 3.0;
+            }
+        EXPECT_GT(visible, 8) << name;
+    }
+    QApplication::setPalette(before);
 }
 
 TEST_F(GraphWindowTest, ThumbMovedRedrawsTheCursorLinesAlone)

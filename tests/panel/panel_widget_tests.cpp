@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -170,6 +171,23 @@ TEST_F(PanelTest, UnchangedPositionsAreNotRedrawn)
     EXPECT_EQ(digits(), (std::array<int, 4>{B, -1, -1, 3}));
     panel->ShowReading(reading(kPlainA, kPlainB, 953));
     EXPECT_EQ(digits(), (std::array<int, 4>{B, -1, 5, 3}));
+}
+
+// The digits are pictures; a screen reader hears what they show from the display's
+// picture, renewed at most once a second however fast the frames come.
+TEST_F(PanelTest, AScreenReaderHearsTheLevelOnceASecond)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLabel* display = label(*panel, "imgPanel");
+    panel->ShowReading(reading(kPlainA, kPlainB, 943));
+    EXPECT_EQ(display->accessibleName(), "94,3 dBA " + fastCaption(true));
+    host.f.clock.runFor(250);
+    panel->ShowReading(reading(kPlainA, kPlainB, 955));
+    EXPECT_EQ(display->accessibleName(), "94,3 dBA " + fastCaption(true)) << "a quarter of a second later";
+    host.f.clock.runFor(800);
+    panel->ShowReading(reading(0x08 | 0x80, kPlainB, 1300));
+    EXPECT_EQ(display->accessibleName(), "130,0 dBA " + fastCaption(false) + " OVER");
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(PanelTest, BarGraphWidth)
