@@ -41,10 +41,14 @@ const QString kStandardForms = QStringLiteral(
     "text not known. Every command that reads a table reads both back: a .csv whose first line begins with "
     "\"time,\" is the standard CSV.");
 
+const QString kStandardStreams = QStringLiteral(
+    "FILE - reads standard input, its kind told by its content: a graph file, a run's journal, a standard "
+    "export, a table (tabs in its first line: .txt, commas: .csv), else a collection file.");
+
 const QString kExitStatus = QStringLiteral(
     "0 success; 1 no meter answered; 2 usage error; 3 an input file is missing, damaged or of no known kind; "
-    "4 the port could not be opened; 5 the meter stopped answering during a transfer; 6 the output file could "
-    "not be written; 7 the span asked for holds no readings; 10 + n a download that ended with result n: 11 data error, 12 memory error, "
+    "4 the port could not be opened; 5 the meter stopped answering during a transfer; 6 the output file or "
+    "standard output could not be written; 7 the span asked for holds no readings; 10 + n a download that ended with result n: 11 data error, 12 memory error, "
     "13 incomplete, 14 bad size, 15 not confirmed, 16 no data sets.");
 
 } // namespace
@@ -131,20 +135,22 @@ const std::vector<CliCommand>& cliCommands()
             "As the data sets grid lists them (number, date, time, interval, values, weighting), with each "
             "set's maximum, minimum and average.",
             {jsonOption(), isoOption()}, runSets},
-        {"export", "FILE.rec --set N -o OUT [--iso] | FILE -o OUT [--iso]",
+        {"export", "FILE.rec --set N -o OUT [--iso] | FILE -o OUT [--iso] | FILE -o - [--format ghf|txt|csv|jsonl] [--iso]",
             "Convert a data set, a graph file, a table file or a run's journal to a table or graph file.",
             "FILE is a collection file (.rec, with --set), a graph file (.ghf), a table file (.txt, .csv, "
             ".jsonl) or the journal a killed record left (FILE.journal). OUT's kind is its extension: .ghf, .txt "
-            "or .csv in the system's formats, .csv with --iso the standard CSV, .jsonl JSON Lines.\n\n"
-                + kStandardForms,
+            "or .csv in the system's formats, .csv with --iso the standard CSV, .jsonl JSON Lines. "
+                + kStandardStreams + "\n\n" + kStandardForms,
             {{"set", "N", "The data set of a collection file, from 1.", {}},
-                outputOption("The file to write (.ghf, .txt, .csv, .jsonl)."),
-                {"iso", {}, "Write OUT.csv as the standard CSV, not in the system's formats.", {}}},
+                outputOption("The file to write (.ghf, .txt, .csv, .jsonl), or - for standard output."),
+                {"iso", {}, "Write OUT.csv as the standard CSV, not in the system's formats.", {}},
+                {"format", "ghf|txt|csv|jsonl", "What -o - writes, as OUT's extension would tell it (default txt).",
+                    {}}},
             runExport},
         {"stats", "FILE [--set N] [--from T] [--to T] [--json | --iso]",
             "The summary and acoustic figures of a series.",
             "FILE is a graph file (.ghf), a collection file (.rec, with --set), a table file (.txt, .csv, .jsonl) "
-            "or a run's journal. --from and "
+            "or a run's journal; - is standard input, its kind told by its content as for export. --from and "
             "--to keep the readings from T to T, both included: ISO 8601 (2014-10-13T09:05:30) or the "
             "system's date and time. The weighting line names the readings' frequency and time weighting "
             "and, where it changed, each change with the time of its first reading; --json gives "
@@ -182,10 +188,12 @@ const std::vector<CliCommand>& cliCommands()
             "or JSON Lines (.jsonl). The report holds "
             "what was measured, the graph, the summary and acoustic figures, the notes, the level "
             "distribution and, for a series longer than a day, a graph a day. kslm_2 draws it, without a "
-            "window; SOURCE_DATE_EPOCH sets its creation time, so a report can be made again byte for byte.",
+            "window; SOURCE_DATE_EPOCH sets its creation time, so a report can be made again byte for byte. "
+            "FILE - reads standard input (a graph file, a standard export, else a collection file); -o - writes the PDF to "
+            "standard output.",
             {{"set", "N", "The data set of a collection file, from 1.", {}},
                 {"language", "de|en", "The report's language (default German).", {}},
-                outputOption("The PDF to write.")},
+                outputOption("The PDF to write, or - for standard output.")},
             runReport},
         {"help", "[COMMAND] [--man | --bash-completion | --zsh-completion | --fish-completion]", "Show the help of kslm or of one command.", {},
             {{"man", {}, "Print the man page (roff).", {}},

@@ -8,6 +8,8 @@
 #include "Streams.h"
 #include "Subcommands.h"
 
+#include "files/StandardInput.h"
+
 #include "graph/AcousticFigures.h"
 #include "graph/GraphStatistics.h"
 #include "logger/DataSetView.h"
@@ -71,7 +73,18 @@ Input readInput(const QString& command, const QCommandLineParser& args)
     const std::optional<int> set = setNumber(args, &bad);
     if (bad)
         return {std::nullopt, usage(command, "--set needs a data set number from 1 on")};
-    SeriesRead read = readSeries(*file, set, now(), SystemFormats::fromLocale(QLocale::system()));
+    StandardInputFile standardInput;
+    QString path = *file;
+    if (path == kStandardStream) {
+        if (const std::optional<QString> error = standardInput.read(kMaxStandardInput, inputExtension)) {
+            err() << "kslm " << command << ": " << *error << Qt::endl;
+            return {std::nullopt, kExitFileUnreadable};
+        }
+        path = standardInput.path();
+    }
+    SeriesRead read = readSeries(path, set, now(), SystemFormats::fromLocale(QLocale::system()));
+    if (path != *file)
+        read.error.replace(path, *file);
     if (!read.chart) {
         if (read.usage)
             return {std::nullopt, usage(command, read.error)};
@@ -138,15 +151,24 @@ int runExport(const QCommandLineParser& args)
     if (output.isEmpty())
         return usage("export", "-o OUT is needed");
     const bool standard = args.isSet("iso");
-    if (seriesBranch(output, standard) == FileBranch::None)
-        return usage("export", output + ": the file's extension must be .ghf, .txt, .csv or .jsonl");
+    const bool toOutput = output == kStandardStream;
+    if (args.isSet("format") && !toOutput)
+        return usage("export", "--format is for -o -: a file's kind is its extension");
+    // What standard output gets is told, as a file's extension tells it.
+    const FileBranch branch = seriesBranch(
+        toOutput ? u'.' + (args.isSet("format") ? args.value("format") : QStringLiteral("txt")) : output, standard);
+    if (branch == FileBranch::None)
+        return usage("export", toOutput ? "--format takes ghf, txt, csv or jsonl"
+                                        : output + ": the file's extension must be .ghf, .txt, .csv or .jsonl");
     const Input input = readInput("export", args);
     if (!input.chart)
         return input.exit;
     // A data set of a collection is named by its number; other series have one data set.
     const QString dataSet = args.isSet("set") ? args.value("set").trimmed() : QString();
-    if (const std::optional<QString> error
-        = writeSeries(*input.chart, output, SystemFormats::fromLocale(QLocale::system()), standard, dataSet)) {
+    const SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
+    if (const std::optional<QString> error = toOutput
+            ? writeSeriesTo(outputBytes(), *input.chart, branch, formats, dataSet)
+            : writeSeries(*input.chart, output, formats, standard, dataSet)) {
         err() << "kslm export: " << *error << Qt::endl;
         return kExitFileNotWritten;
     }

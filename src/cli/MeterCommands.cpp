@@ -275,7 +275,8 @@ int runLive(const QCommandLineParser& args)
         ++shown;
     };
     session.start();
-    runUntil([&] { return count && shown >= *count; });
+    // Readings nobody can read: the output is gone.
+    runUntil([&] { return (count && shown >= *count) || out().status() != QTextStream::Ok; });
     return kExitOk;
 }
 

@@ -36,7 +36,9 @@ int runReport(const QCommandLineParser& args)
         if (args.isSet(option))
             arguments << QStringLiteral("--") + QLatin1String(option) << args.value(option);
     QProcess process;
+    // "-" for FILE or the PDF is kslm's own standard input or output.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
         errors << "kslm report: " << program << " did not finish: " << process.errorString() << Qt::endl;

@@ -5,6 +5,7 @@
 #include "files/GraphFile.h"
 #include "files/IsoSeries.h"
 #include "files/ProgressSink.h"
+#include "files/StandardInput.h"
 #include "files/TableText.h"
 #include "files/TableValues.h"
 #include "files/TextExports.h"
@@ -62,26 +63,57 @@ FileBranch seriesBranch(const QString& path, bool standard)
     return FileBranch::None;
 }
 
+namespace {
+
+void writeTableText(const ChartModel& chart, FileBranch branch, const SystemFormats& formats, ByteSink& sink)
+{
+    NoProgress progress;
+    exportGraphText([&chart] { return &chart.series; }, ItemRange{1, chart.series.points()},
+        branch == FileBranch::CommaText ? ',' : '\t', formats, progress, sink);
+}
+
+} // namespace
+
+std::optional<QString> writeSeriesTo(ByteSink& sink, const ChartModel& chart, FileBranch branch,
+    const SystemFormats& formats, const QString& dataSet)
+{
+    // A failed write is the sink's, which its owner reports.
+    switch (branch) {
+    case FileBranch::GraphFile:
+        if (const std::optional<QByteArray> bytes = graphFileBytes(chart)) {
+            sink.write(*bytes);
+            return std::nullopt;
+        }
+        return kChartTooLargeError;
+    case FileBranch::IsoCsv:
+    case FileBranch::JsonLines: {
+        const std::vector<IsoReading> readings = isoReadings(chart.series, dataSet);
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        sink.write(branch == FileBranch::IsoCsv ? isoCsvHeader() + isoCsvLines(readings, zone)
+                                                : isoJsonLines(readings, zone));
+        return std::nullopt;
+    }
+    case FileBranch::TabText:
+    case FileBranch::CommaText:
+        writeTableText(chart, branch, formats, sink);
+        return std::nullopt;
+    default:
+        break;
+    }
+    return QStringLiteral("not a .ghf, .txt, .csv or .jsonl kind");
+}
+
 std::optional<QString> writeSeries(const ChartModel& chart, const QString& path, const SystemFormats& formats,
     bool standard, const QString& dataSet)
 {
     const FileBranch branch = seriesBranch(path, standard);
-    if (branch == FileBranch::GraphFile)
-        return WriteGraphFile(chart, path);
     if (branch == FileBranch::None)
         return QStringLiteral("%1: not a .ghf, .txt, .csv or .jsonl name").arg(path);
-    if (branch == FileBranch::IsoCsv || branch == FileBranch::JsonLines) {
-        const std::vector<IsoReading> readings = isoReadings(chart.series, dataSet);
-        const QTimeZone zone = QTimeZone::systemTimeZone();
-        return writeWholeFile(path, branch == FileBranch::IsoCsv ? isoCsvHeader() + isoCsvLines(readings, zone)
-                                                                  : isoJsonLines(readings, zone));
-    }
     AtomicFile file(path);
     if (!file.open())
         return file.error();
-    NoProgress progress;
-    exportGraphText([&chart] { return &chart.series; }, ItemRange{1, chart.series.points()},
-        branch == FileBranch::CommaText ? ',' : '\t', formats, progress, file);
+    if (const std::optional<QString> error = writeSeriesTo(file, chart, branch, formats, dataSet))
+        return cannotCreateText(path, *error);
     return file.commit();
 }
 
@@ -98,6 +130,11 @@ std::optional<QString> checkReadsBack(
         if (std::abs(back.x[i] - written.x[i]) > kOneSecond / 1000 || std::abs(back.y[i] - written.y[i]) > 0.051f)
             return QStringLiteral("%1 was written but its reading %2 reads back otherwise").arg(path).arg(i + 1);
     return std::nullopt;
+}
+
+QString inputExtension(QByteArrayView bytes)
+{
+    return readJournal(bytes) ? QStringLiteral(".journal") : contentExtension(bytes);
 }
 
 ChartModel preparedChart(int points, DateTime start, DateTime end)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileFilters.h"
+#include "files/FileWriting.h"
 #include "graph/ChartModel.h"
 #include "logger/DataSets.h"
 
@@ -27,6 +28,17 @@ std::optional<QString> writeSeries(const ChartModel& chart, const QString& path,
 // two-digit year its century, as for readSeries). The error text, or nothing.
 std::optional<QString> checkReadsBack(
     const GraphSeries& written, const QString& path, DateTime now, const SystemFormats& formats);
+
+// The kind of series file bytes hold, as its extension: a run's journal, else as
+// contentExtension sees them. For "-", standard input.
+QString inputExtension(QByteArrayView bytes);
+// More than the largest series file: a table of a million readings.
+constexpr qint64 kMaxStandardInput = qint64(256) << 20;
+
+// Writes the chart's series into sink (a file, or standard output) as the kind branch
+// names. The error text of a chart too large for a graph file, or nothing.
+std::optional<QString> writeSeriesTo(ByteSink& sink, const ChartModel& chart, FileBranch branch,
+    const SystemFormats& formats, const QString& dataSet);
 
 // A chart as the window program prepares one for data, with the built-in look.
 ChartModel preparedChart(int points, DateTime start, DateTime end);

@@ -1,6 +1,7 @@
 // kslm: the command line of the sound level meter. `kslm help` lists the commands.
 #include "Commands.h"
 #include "ExitCodes.h"
+#include "Streams.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,6 +16,18 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
 {
     if (type == QtFatalMsg || qEnvironmentVariableIsSet("KSLM_DEBUG"))
         QTextStream(stderr) << text << Qt::endl;
+}
+
+// What the command wrote must have reached standard output: a full disk or device behind
+// it ends the command with a message and a status that says so.
+int finished(int status, const QString& command)
+{
+    if (const std::optional<QString> failure = outputFailure()) {
+        err() << "kslm" << (command.isEmpty() ? QString() : u' ' + command) << ": cannot write to standard output: "
+              << *failure << Qt::endl;
+        return status == kExitOk ? int(kExitFileNotWritten) : status;
+    }
+    return status;
 }
 
 int usageError(const QString& text, const QString& command)
@@ -35,8 +48,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     const QString name = arguments.value(1);
     if (name == u"--help" || name == u"-h") {
-        QTextStream(stdout) << programHelp() << Qt::flush;
-        return kExitOk;
+        out() << programHelp();
+        return finished(kExitOk, QString());
     }
     if (name.isEmpty()) {
         QTextStream(stderr) << programHelp() << Qt::flush;
@@ -59,8 +72,8 @@ int main(int argc, char** argv)
     if (!parser.parse(rest))
         return usageError(parser.errorText(), name);
     if (parser.isSet("help")) {
-        QTextStream(stdout) << commandHelp(*command) << Qt::flush;
-        return kExitOk;
+        out() << commandHelp(*command);
+        return finished(kExitOk, name);
     }
     const bool takesFiles = command->synopsis.startsWith(u"FILE") || command->name == u"help";
     if (!takesFiles && !parser.positionalArguments().isEmpty())
@@ -71,5 +84,5 @@ int main(int argc, char** argv)
     };
     if (has("json") && has("iso") && parser.isSet("json") && parser.isSet("iso"))
         return usageError("--json and --iso do not go together", name);
-    return command->run(parser);
+    return finished(command->run(parser), name);
 }

@@ -146,6 +146,7 @@ constexpr TextEntry kTexts[] = {
     {"Report.SetOnlyForCollection", "--set is for a data set collection file (.rec) only.", "--set gilt nur für eine Messreihen-Sammeldatei (.rec)."},
     {"Report.Share", "Share", "Anteil"},
     {"Report.Source", "Source file", "Quelldatei"},
+    {"Report.StandardInput", "standard input", "Standardeingabe"},
     {"Report.Start", "Start", "Beginn"},
     {"Report.Summary", "Summary", "Übersicht"},
     {"Report.Text", "Text", "Text"},

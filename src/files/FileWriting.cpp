@@ -44,11 +44,18 @@ QString cannotOpenText(const QString& path, const QString& reason)
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
 }
 
-std::optional<QString> writeThrough(QFileDevice& file, QByteArrayView bytes)
+std::optional<QString> writeAll(QFileDevice& file, QByteArrayView bytes)
 {
     errno = 0;
     if (file.write(bytes.data(), bytes.size()) != bytes.size())
         return failureReason(file);
+    return std::nullopt;
+}
+
+std::optional<QString> writeThrough(QFileDevice& file, QByteArrayView bytes)
+{
+    if (std::optional<QString> reason = writeAll(file, bytes))
+        return reason;
     return toDisk(file);
 }
 
@@ -68,10 +75,10 @@ bool AtomicFile::write(QByteArrayView bytes)
 {
     if (m_error)
         return false;
-    errno = 0;
-    if (m_file.write(bytes.data(), bytes.size()) == bytes.size())
+    const std::optional<QString> reason = writeAll(m_file, bytes);
+    if (!reason)
         return true;
-    m_error = cannotCreateText(m_path, failureReason(m_file));
+    m_error = cannotCreateText(m_path, *reason);
     m_file.cancelWriting();
     return false;
 }

@@ -13,6 +13,7 @@
 
 const QString kStreamReadError = QStringLiteral("Stream read error");
 const QString kInvalidGraphError = QStringLiteral("Invalid stream format");
+const QString kChartTooLargeError = QStringLiteral("The chart does not fit a graph file.");
 
 namespace {
 
@@ -153,15 +154,22 @@ bool isGraphFileName(const QString& path)
     return path.toLower().endsWith(QStringLiteral(".ghf"));
 }
 
-std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& path)
+std::optional<QByteArray> graphFileBytes(const ChartModel& model)
 {
-    const QByteArray bytes = buildGraphFile(model);
-    // Nothing is written that the reader would refuse, such as a run of more points than
-    // a graph file holds. The payload is checked without the limit trailer after it.
+    QByteArray bytes = buildGraphFile(model);
+    // The payload is checked without the trailers after it.
     const qsizetype payload = qFromLittleEndian<std::uint32_t>(bytes.constData());
     if (payload > kMaxChartStateSize || !loadChartState(QByteArrayView(bytes).sliced(kLengthSize, payload)))
-        return cannotCreateText(path, QStringLiteral("The chart does not fit a graph file."));
-    return writeWholeFile(path, bytes);
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QString> WriteGraphFile(const ChartModel& model, const QString& path)
+{
+    const std::optional<QByteArray> bytes = graphFileBytes(model);
+    if (!bytes)
+        return cannotCreateText(path, kChartTooLargeError);
+    return writeWholeFile(path, *bytes);
 }
 
 GraphFileRead readGraphFile(const QString& path)

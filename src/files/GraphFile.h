@@ -22,8 +22,12 @@
 // The texts of the program's error box.
 extern const QString kStreamReadError;   // fewer bytes than the length field promises
 extern const QString kInvalidGraphError; // the payload is not a chart state block
+extern const QString kChartTooLargeError; // a chart the reader would refuse, not written
 
 QByteArray buildGraphFile(const ChartModel& model);
+// The same bytes, but only when the reader takes them back: nothing for a chart of more
+// points than a graph file holds, say.
+std::optional<QByteArray> graphFileBytes(const ChartModel& model);
 
 struct GraphFileRead {
     std::optional<ChartModel> chart; // empty when error holds why

@@ -14,7 +14,7 @@ constexpr qsizetype kWriteChunk = 1 << 16;
 } // namespace
 
 LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separator, const SystemFormats& formats,
-    ProgressSink& progress, AtomicFile& file)
+    ProgressSink& progress, ByteSink& file)
 {
     LoopEnd end;
     GraphTextWriter writer(formats, QChar(separator));
@@ -33,7 +33,7 @@ LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separa
             ++end.done;
             if (bytes.size() >= kWriteChunk) {
                 if (!file.write(bytes))
-                    break; // the commit reports it
+                    break; // the sink's owner reports it
                 bytes.clear();
             }
         }
@@ -48,7 +48,7 @@ LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separa
 }
 
 LoopEnd saveTableText(const TableSource& table, ItemRange range, char separator, const SystemFormats& formats,
-    ProgressSink& progress, AtomicFile& file)
+    ProgressSink& progress, ByteSink& file)
 {
     LoopEnd end;
     QByteArray bytes;
@@ -62,7 +62,7 @@ LoopEnd saveTableText(const TableSource& table, ItemRange range, char separator,
         ++end.done;
         if (bytes.size() >= kWriteChunk) {
             if (!file.write(bytes))
-                break; // the commit reports it
+                break; // the sink's owner reports it
             bytes.clear();
         }
         progress.show(row - range.first + 1);

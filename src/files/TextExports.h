@@ -27,11 +27,11 @@ struct LoopEnd {
 // One graph text line per point of the range (counted from 1); points that were never
 // filled or whose time is no date are left out.
 LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separator, const SystemFormats& formats,
-    ProgressSink& progress, AtomicFile& file);
+    ProgressSink& progress, ByteSink& file);
 
 // One table line per row of the range (data rows counted from 1).
 LoopEnd saveTableText(const TableSource& table, ItemRange range, char separator, const SystemFormats& formats,
-    ProgressSink& progress, AtomicFile& file);
+    ProgressSink& progress, ByteSink& file);
 
 // The capture file and its ".txt" / ".csv" siblings: the table lines of rows 1 to 99,
 // whatever the grid holds.

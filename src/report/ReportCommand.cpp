@@ -9,15 +9,19 @@
 #include "files/FilesHost.h"
 #include "files/GraphFile.h"
 #include "files/IsoSeries.h"
+#include "files/StandardInput.h"
 #include "graph/AssessmentPanel.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTimeZone>
+
+#include <cstdio>
 
 namespace {
 
@@ -79,9 +83,24 @@ void ReportCommand::CreateReport1Click(QWidget* active)
 ReportExit reportFromCommandLine(const ReportRequest& request, const std::function<void(const QString&)>& errors)
 {
     const SystemFormats formats = reportFormats(currentLanguage());
+    StandardInputFile standardInput;
+    QString input = request.input;
+    if (input == kStandardStream) {
+        // A graph file and the standard forms have marks of their own; other bytes are taken
+        // as a collection.
+        const auto kind = [](QByteArrayView bytes) {
+            const QString extension = contentExtension(bytes);
+            return QStringList{".ghf", ".jsonl", ".csv"}.contains(extension) ? extension : QStringLiteral(".rec");
+        };
+        if (const std::optional<QString> error = standardInput.read(kMaxReportInput, kind)) {
+            errors(*error);
+            return ReportExit::Unreadable;
+        }
+        input = standardInput.path();
+    }
     ReportRead read;
-    FileBranch branch = saveDataSetGraphBranch(request.input);
-    if (openSingleBranch(request.input) == FileBranch::JsonLines || isStandardCsvFile(request.input))
+    FileBranch branch = saveDataSetGraphBranch(input);
+    if (openSingleBranch(input) == FileBranch::JsonLines || isStandardCsvFile(input))
         branch = FileBranch::IsoCsv;
     switch (branch) {
     case FileBranch::GraphFile:
@@ -89,18 +108,18 @@ ReportExit reportFromCommandLine(const ReportRequest& request, const std::functi
             errors(GetText(u"Report.SetOnlyForCollection"));
             return ReportExit::Usage;
         }
-        read = reportSourceFromGraphFile(request.input, formats);
+        read = reportSourceFromGraphFile(input, formats);
         break;
     case FileBranch::IsoCsv:
         if (request.dataSet) {
             errors(GetText(u"Report.SetOnlyForCollection"));
             return ReportExit::Usage;
         }
-        read = reportSourceFromStandardFile(request.input, LoadGraphTemplate(request.templateFolder),
+        read = reportSourceFromStandardFile(input, LoadGraphTemplate(request.templateFolder),
             QTimeZone::systemTimeZone(), formats);
         break;
     case FileBranch::Collection:
-        read = reportSourceFromCollection(request.input, request.dataSet.value_or(1),
+        read = reportSourceFromCollection(input, request.dataSet.value_or(1),
             LoadGraphTemplate(request.templateFolder), toDateTime(request.created), formats);
         break;
     default:
@@ -108,10 +127,23 @@ ReportExit reportFromCommandLine(const ReportRequest& request, const std::functi
         return ReportExit::Usage;
     }
     if (!read.source) {
-        errors(read.error);
+        errors(read.error.replace(input, request.input));
         return ReportExit::Unreadable;
     }
+    if (input != request.input)
+        read.source->sourceName = GetText(u"Report.StandardInput");
     const QByteArray pdf = renderReportPdf(*read.source, QCoreApplication::applicationVersion(), request.created);
+    if (request.output == kStandardStream) {
+        QFile output;
+        const std::optional<QString> reason = output.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered)
+            ? writeAll(output, pdf)
+            : std::optional(output.errorString());
+        if (reason) {
+            errors(QStringLiteral("cannot write to standard output: %1").arg(*reason));
+            return ReportExit::WriteFailed;
+        }
+        return ReportExit::Ok;
+    }
     if (const std::optional<QString> error = writeWholeFile(request.output, pdf)) {
         errors(*error);
         return ReportExit::WriteFailed;

@@ -1,6 +1,8 @@
 // kslm against metersim on a pseudo-terminal: what it prints, its exit status, and the files
 // it writes as the window program's readers open them.
 #include "Processes.h"
+#include "files/FileBytes.h"
+#include "support/FullDisk.h"
 
 #include "files/CollectionFile.h"
 #include "files/FileFilters.h"
@@ -128,6 +130,44 @@ QList<QByteArray> waitForLines(Program& program, QByteArray& out, int n, int tim
         out += program.process.readAllStandardOutput();
     }
     return out.split('\n');
+}
+
+// kslm with its standard input read from a file and its standard output written to one
+// (a device, such as /dev/full); either empty for a pipe.
+Finished kslmWith(const QStringList& args, const QString& input, const QString& output)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SOURCE_DATE_EPOCH", "1800000000");
+    for (const QString& setting : kGermanLocale)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    process.setProcessEnvironment(env);
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
+    if (!output.isEmpty())
+        process.setStandardOutputFile(output);
+    process.start(KSLM_PATH, args);
+    Finished run;
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit)
+        run.exit = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// Ten minutes of readings, one a second, as a graph file.
+QString writeRun(const QTemporaryDir& dir)
+{
+    ChartModel chart;
+    const DateTime start = toDateTime(QDateTime(QDate(2026, 5, 14), QTime(22, 0)));
+    PrepareChartData(chart, 130.0f, 30.0f, start + 599 * kOneSecond, start, 600);
+    for (int i = 0; i < 600; ++i) {
+        chart.series.x[std::size_t(i)] = start + i * kOneSecond;
+        chart.series.y[std::size_t(i)] = 50.0f + float(i % 35) / 2.0f;
+    }
+    const QString path = dir.filePath("run.ghf");
+    return WriteGraphFile(chart, path) ? QString() : path;
 }
 
 // A table file made by hand, as a spreadsheet leaves one.
@@ -701,6 +741,107 @@ TEST(CommandLine, HandMadeTablesReadAsMeantByStatsAndTheWindowsReaders)
         EXPECT_EQ(QString::fromUtf8(stats.err).contains(QString::fromUtf8(c.note)), true) << stats.err.constData();
         EXPECT_EQ(stats.err.isEmpty(), *c.note == 0) << stats.err.constData();
     }
+}
+
+TEST(CommandLine, DashReadsStandardInputAndWritesStandardOutput)
+{
+    QTemporaryDir dir;
+    const QString ghf = writeRun(dir);
+    ASSERT_FALSE(ghf.isEmpty());
+    const QString txt = dir.filePath("run.txt"), csv = dir.filePath("run.csv"), fromTxt = dir.filePath("txt.ghf");
+    const QString iso = dir.filePath("iso.csv"), jsonl = dir.filePath("run.jsonl");
+    for (const QStringList& args : {QStringList{"export", ghf, "-o", txt}, {"export", ghf, "-o", csv},
+             {"export", txt, "-o", fromTxt}, {"export", ghf, "-o", iso, "--iso"}, {"export", ghf, "-o", jsonl}})
+        ASSERT_EQ(kslm(args).exit, 0) << args.join(' ').toStdString();
+
+    struct Case {
+        QStringList args;
+        QString input;
+        QByteArray out; // what the same command gives for the named file
+    };
+    const Case cases[] = {
+        {{"export", "-", "-o", "-"}, ghf, bytesOf(txt)},
+        {{"export", "-", "-o", "-"}, txt, bytesOf(txt)},
+        {{"export", "-", "-o", "-", "--format", "csv"}, txt, bytesOf(csv)},
+        {{"export", "-", "-o", "-", "--format", "ghf"}, txt, bytesOf(fromTxt)},
+        {{"export", ghf, "-o", "-"}, {}, bytesOf(txt)},
+        {{"export", "-", "-o", "-", "--format", "csv", "--iso"}, ghf, bytesOf(iso)},
+        {{"export", "-", "-o", "-", "--format", "jsonl"}, iso, bytesOf(jsonl)},
+        {{"stats", "-"}, jsonl, kslm({"stats", jsonl}).out},
+        {{"stats", "-"}, ghf, kslm({"stats", ghf}).out},
+        {{"stats", "-"}, txt, kslm({"stats", txt}).out},
+        {{"stats", "-", "--iso"}, csv, kslm({"stats", csv, "--iso"}).out},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.args.join(' ') + " < " + QFileInfo(c.input).fileName()).toStdString());
+        const Finished run = kslmWith(c.args, c.input, {});
+        EXPECT_EQ(run.exit, 0) << run.err.constData();
+        EXPECT_FALSE(c.out.isEmpty());
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+        (QStringList{"iso.csv", "run.csv", "run.ghf", "run.jsonl", "run.txt", "txt.ghf"}))
+        << "no file named -";
+
+    // The report, both ways, names standard input as its source.
+    const Finished report = kslmWith({"report", "-", "-o", "-"}, ghf, {});
+    EXPECT_EQ(report.exit, 0) << report.err.constData();
+    EXPECT_TRUE(report.out.startsWith("%PDF-")) << report.out.left(20).constData();
+    EXPECT_TRUE(report.out.trimmed().endsWith("%%EOF"));
+
+    const Finished empty = kslmWith({"stats", "-"}, "/dev/null", {});
+    EXPECT_EQ(empty.exit, 3);
+    EXPECT_TRUE(empty.err.contains("standard input holds nothing")) << empty.err.constData();
+}
+
+TEST(CommandLine, WriteErrorsEndWithAMessageAndAStatus)
+{
+    QTemporaryDir dir;
+    const QString ghf = writeRun(dir);
+    ASSERT_FALSE(ghf.isEmpty());
+    Metersim sim;
+    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+    FullDisk disk;
+    for (const char* name : {"run.ghf", "run.txt", "report.pdf"})
+        disk.keep(name, "an earlier file");
+
+    const QString toOutput = QStringLiteral("cannot write to standard output: ");
+    struct Case {
+        QStringList args;
+        bool fullDisk; // else standard output is /dev/full
+        QString said;  // on stderr, the system's reason after it
+    };
+    const Case cases[] = {
+        {{"help"}, false, "kslm help: " + toOutput},
+        {{"--help"}, false, "kslm: " + toOutput},
+        {{"stats", ghf}, false, "kslm stats: " + toOutput},
+        {{"export", ghf, "-o", "-"}, false, "kslm export: " + toOutput},
+        {{"report", ghf, "-o", "-"}, false, "kslm_2 --report: " + toOutput},
+        // Without --count only the output that is gone ends it.
+        {{"live", "--port", sim.device}, false, "kslm live: " + toOutput},
+        // From here on the disk is full.
+        {{"export", ghf, "-o", disk.path("run.ghf")}, true, "Cannot create file \"" + disk.path("run.ghf") + "\". "},
+        {{"export", ghf, "-o", disk.path("run.txt")}, true, "Cannot create file \"" + disk.path("run.txt") + "\". "},
+        {{"report", ghf, "-o", disk.path("report.pdf")}, true,
+            "Cannot create file \"" + disk.path("report.pdf") + "\". "},
+    };
+    bool filled = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        if (c.fullDisk && !filled)
+            ASSERT_TRUE(filled = disk.fill());
+        const Finished run = kslmWith(c.args, {}, c.fullDisk ? QString() : QStringLiteral("/dev/full"));
+        EXPECT_EQ(run.exit, 6) << run.err.constData();
+        const QString err = QString::fromUtf8(run.err);
+        const qsizetype at = err.indexOf(c.said);
+        ASSERT_GE(at, 0) << err.toStdString();
+        const QString reason = err.mid(at + c.said.size()).section(u'\n', 0, 0);
+        EXPECT_FALSE(reason.isEmpty() || reason.contains("Unknown error")) << err.toStdString();
+    }
+    for (const char* name : {"run.ghf", "run.txt", "report.pdf"})
+        EXPECT_EQ(bytesOf(disk.path(name)), "an earlier file") << name;
+    EXPECT_EQ(disk.entries(), (QStringList{"report.pdf", "run.ghf", "run.txt"}));
 }
 
 TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)

@@ -4,7 +4,10 @@
 #include "files/CollectionFile.h"
 #include "files/Cp1252.h"
 #include "files/FileFilters.h"
+#include "files/GraphFile.h"
+#include "files/IsoTable.h"
 #include "files/RangeChoice.h"
+#include "files/StandardInput.h"
 #include "files/TablePrint.h"
 #include "files/TableText.h"
 #include "files/TableValues.h"
@@ -679,4 +682,29 @@ TEST(TablePrint, PaddedCellsAndPageBreaks)
     const TablePageLayout tiny(20, 5);
     EXPECT_EQ(tiny.linesPerPage, 1);
     EXPECT_TRUE(tiny.startsPage(1));
+}
+
+TEST(StandardInput, TheKindOfBytesWithoutANameIsToldByTheirContent)
+{
+    ChartModel chart;
+    chart.series.reset(3);
+    QByteArray image(4096, '\x33');
+    image[12] = 0x02;
+    image.replace(20, 4, "\t,\n\t"); // a collection's bytes may hold anything
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"a graph file", buildGraphFile(chart), ".ghf"},
+        {"the standard CSV", isoCsvHeader() + "\r\n", ".csv"},
+        {"JSON Lines", "  {\"time\": \"2027-01-04T10:00:00.000+01:00\", \"level\": 55.5}\n", ".jsonl"},
+        {"a table with tabs", "13.10.2014\t14:05:09.010\t55,5\r\n", ".txt"},
+        {"a table with commas", "\xEF\xBB\xBF" "13.10.2014,14:05:09.010,55.5\r\n", ".csv"},
+        {"a collection", image, ".rec"},
+        {"text of no kind", "no table here\n", ".rec"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(contentExtension(c.bytes), QString(c.extension)) << c.name;
 }

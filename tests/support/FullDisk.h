@@ -11,7 +11,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
@@ -66,11 +68,9 @@ public:
         return m_limited;
     }
 
-    // What the system says for a write that does not fit.
-    QString reason() const
-    {
-        return m_mounted ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
-    }
+    // What the system says, in this process's language, for a write that does not fit:
+    // "No space left on device", or "File too large" under the limit.
+    QString reason() const { return QString::fromLocal8Bit(std::strerror(m_mounted ? ENOSPC : EFBIG)); }
 
     // The names in the folder, but for the filler: a failed save leaves no piece behind.
     QStringList entries(const QString& folder = {}) const
