@@ -189,8 +189,8 @@ const std::vector<CliCommand>& cliCommands()
             "what was measured, the graph, the summary and acoustic figures, the notes, the level "
             "distribution and, for a series longer than a day, a graph a day. kslm_2 draws it, without a "
             "window; SOURCE_DATE_EPOCH sets its creation time, so a report can be made again byte for byte. "
-            "FILE - reads standard input (a graph file, a standard export, else a collection file); -o - writes the PDF to "
-            "standard output.",
+            "FILE - reads standard input (a graph file, a standard export, else a collection file); -o - "
+            "writes the PDF to standard output.",
             {{"set", "N", "The data set of a collection file, from 1.", {}},
                 {"language", "de|en", "The report's language (default German).", {}},
                 outputOption("The PDF to write, or - for standard output.")},

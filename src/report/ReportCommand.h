@@ -45,6 +45,6 @@ struct ReportRequest {
 };
 // An input or output of "-" is standard input or output; input from there is a graph file
 // or a standard form by its mark, else a collection file, of at most kMaxReportInput bytes.
-constexpr qint64 kMaxReportInput = qint64(64) << 20;
+constexpr qint64 kMaxReportInput = qint64(256) << 20;
 // Messages go to errors, one line each.
 ReportExit reportFromCommandLine(const ReportRequest& request, const std::function<void(const QString&)>& errors);
