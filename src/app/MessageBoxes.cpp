@@ -23,9 +23,11 @@ void labelButtons(QMessageBox& box)
 }
 
 QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWidget* parent, const QString& text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+    const QString& about = {})
 {
     QMessageBox box(icon, GetText(QString::fromLatin1(caption)), text, buttons, parent);
+    box.setInformativeText(about);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     labelButtons(box);
@@ -36,10 +38,10 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const char* caption, QWi
 } // namespace
 
 QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButton defaultButton, const QString& about)
 {
     const QMessageBox::StandardButton answer =
-        run(QMessageBox::Question, "Dialog.Confirm", parent, text, buttons, defaultButton);
+        run(QMessageBox::Question, "Dialog.Confirm", parent, text, buttons, defaultButton, about);
     // A box dismissed with Escape or its close button counts as Cancel.
     return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
 }

@@ -816,15 +816,22 @@ void TfrmMain::setOutputToGraphEnabled(bool enabled)
 
 bool TfrmMain::saveDataSetGraph(TfrmGraph& window)
 {
-    return m_files.SaveDataSetGraph(window);
+    if (!m_files.SaveDataSetGraph(window))
+        return false;
+    // Saved since its last change: closing it asks nothing.
+    m_unsavedDataSet = false;
+    return true;
 }
 
 bool TfrmMain::saveGraph(TfrmGraph& window)
 {
     if (!m_files.SaveGraph(window))
         return false;
-    if (&window == m_liveGraph)
+    if (&window == m_liveGraph) {
         m_run.liveGraphSaved();
+        if (!m_link.runActive())
+            m_unsavedOnline = false;
+    }
     return true;
 }
 
@@ -855,9 +862,10 @@ void TfrmMain::graphWindowClosed(TfrmGraph& window)
     m_run.liveGraphClosed();
 }
 
-QMessageBox::StandardButton TfrmMain::ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton TfrmMain::ask(
+    QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons, const QString& about)
 {
-    return askQuestion(parent, text, buttons);
+    return askQuestion(parent, text, buttons, QMessageBox::NoButton, about);
 }
 
 void TfrmMain::showMessage(QWidget* parent, const QString& text)

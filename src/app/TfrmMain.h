@@ -182,7 +182,8 @@ private:
     void graphWindowClosed(TfrmGraph& window) override;
     QList<int> chartSplitterSizes() const override { return m_settings.chartSplitter; }
     void chartSplitterMoved(const QList<int>& sizes) override { m_settings.chartSplitter = sizes; }
-    QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) override;
+    QMessageBox::StandardButton ask(
+        QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons, const QString& about) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
 

@@ -38,9 +38,6 @@
 
 namespace {
 
-// The caption of the data-set graph window, which saves as a collection too.
-const QString kDataSetCaption = QStringLiteral("Messdatenreihe");
-
 // The progress window of a loop: modal, so no window the loop reads or writes can close
 // under it. Input is handled at most every kYieldMs, which keeps the bar and the cancel
 // button alive at a cost that a million lines do not notice.
@@ -327,10 +324,12 @@ void FileCommands::Save1Click(QWidget* active)
     } else if (auto* capture = qobject_cast<TfrmDataCapture*>(active)) {
         SaveCaptureTable(*capture);
     } else if (auto* graph = qobject_cast<TfrmGraph*>(active)) {
-        if (graph->windowTitle() == kDataSetCaption)
-            SaveDataSetGraph(*graph);
+        // Through the host, which keeps the marks of unsaved work and the run's journal.
+        GraphHost& host = m_host.graphHost();
+        if (graph->role() == GraphRole::DataSet)
+            host.saveDataSetGraph(*graph);
         else
-            SaveGraph(*graph);
+            host.saveGraph(*graph);
     }
 }
 

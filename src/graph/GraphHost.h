@@ -59,9 +59,11 @@ public:
     virtual QList<int> chartSplitterSizes() const { return {}; }
     virtual void chartSplitterMoved(const QList<int>& sizes) { static_cast<void>(sizes); }
 
-    // A confirmation box with the program's captions ("Bestätigen", "Ja", "Nein", ...);
-    // gives the button pressed (Cancel when the box is dismissed).
-    virtual QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) = 0;
+    // A confirmation box with the program's captions ("Bestätigen", "Ja", "Nein", ...) and,
+    // under the question, the name of the window it is about; gives the button pressed
+    // (Cancel when the box is dismissed).
+    virtual QMessageBox::StandardButton ask(
+        QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons, const QString& about) = 0;
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // The program's general error box.
     virtual void showError(QWidget* parent, const QString& text) = 0;

@@ -8,6 +8,7 @@
 #include "graph/AcousticsPanel.h"
 #include "graph/Annotations.h"
 #include "graph/ChartView.h"
+#include "graph/CloseQuestion.h"
 #include "graph/CrossCursor.h"
 #include "graph/GraphHost.h"
 #include "graph/Legibility.h"
@@ -47,8 +48,6 @@
 namespace {
 
 const QString kLiveCaption = QStringLiteral("Onlinemessung");
-const QString kAskSaveDataSet = QStringLiteral("Speichern der Messreihe ?");
-const QString kAskSaveOnline = QStringLiteral("Onlinemessung speichern");
 const QString kAskKeepLook = QStringLiteral("Möchten Sie die Änderungen speichern?");
 const QString kRateLockedDuringRun = QStringLiteral("Die Messrate kann während der Onlinemessung nicht geändert werden.");
 const QColor kCursorAText(0, 0, 255);
@@ -907,7 +906,7 @@ int TfrmGraph::showCustomizeDialog(std::initializer_list<TfrmCustomize::Page> hi
         return result;
     m_model.look = dialog.look();
     m_view->redraw();
-    if (m_host.ask(this, kAskKeepLook, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+    if (m_host.ask(this, kAskKeepLook, QMessageBox::Yes | QMessageBox::No, windowTitle()) == QMessageBox::Yes) {
         if (const std::optional<QString> error = SaveGraphTemplate(m_model, m_host.templateFolder()))
             m_host.showError(this, *error);
     }
@@ -932,34 +931,26 @@ void TfrmGraph::printChart(QPrinter& printer)
 
 bool TfrmGraph::queryClose()
 {
-    if (m_role == GraphRole::DataSet && m_host.unsavedDataSet()) {
-        switch (m_host.ask(this, kAskSaveDataSet, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes:
-            // Only a written file lets the download go; otherwise it stays, still marked.
-            if (!m_host.saveDataSetGraph(*this))
-                return false;
-            m_host.setUnsavedDataSet(false);
-            break;
-        case QMessageBox::No:
-            break;
-        default:
+    const CloseQuestion question = closeQuestion(m_role, {m_host.unsavedDataSet(), m_host.unsavedOnline()});
+    if (question.text.isEmpty())
+        return true;
+    UnsavedMarks after;
+    // The box names the window it is about.
+    switch (m_host.ask(this, question.text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, windowTitle())) {
+    case QMessageBox::Yes:
+        // Only a written file lets the readings go; otherwise they stay, still marked.
+        if (!(question.save == CloseQuestion::Save::DataSet ? m_host.saveDataSetGraph(*this) : m_host.saveGraph(*this)))
             return false;
-        }
+        after = question.afterYes;
+        break;
+    case QMessageBox::No:
+        after = question.afterNo;
+        break;
+    default:
+        return false;
     }
-    if (m_role == GraphRole::Live && m_host.unsavedOnline()) {
-        switch (m_host.ask(this, kAskSaveOnline, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes:
-            if (!m_host.saveGraph(*this))
-                return false;
-            m_host.setUnsavedOnline(false);
-            break;
-        case QMessageBox::No:
-            m_host.setUnsavedOnline(false);
-            break;
-        default:
-            return false;
-        }
-    }
+    m_host.setUnsavedDataSet(after.dataSet);
+    m_host.setUnsavedOnline(after.online);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "graph/Annotations.h"
 #include "graph/ChartModel.h"
 #include "graph/GraphField.h"
+#include "graph/GraphRole.h"
 #include "graph/TfrmCustomize.h"
 
 #include <QWidget>
@@ -32,9 +33,6 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TwoThumbSlider;
-
-// The three roles of the graph window.
-enum class GraphRole { Live, DataSet, File };
 
 // The child window that shows one series: info panel, chart, cursors with their
 // statistics, notes and markers, zoom; and for the data-set role the data sets grid.

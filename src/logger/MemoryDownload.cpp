@@ -3,8 +3,10 @@
 #include "BlockTransfer.h"
 #include "WorkingFile.h"
 
-#include "core/TextTable.h"
+#include "graph/CloseQuestion.h"
 #include "meter/CommandLetters.h"
+
+#include "core/TextTable.h"
 
 #include <QScopeGuard>
 
@@ -22,7 +24,6 @@ const QString kDataError = QStringLiteral(
 const QString kRepairExtent = QStringLiteral("OK removes %1 of the %2 data sets, from data set %3 on.");
 const QString kPowerCycle = QStringLiteral("Please power off and power on meter before recording data or loading again!");
 const QString kFixingFailed = QStringLiteral("Fixing error failed !");
-const QString kAskSaveDataSet = QStringLiteral("Speichern der Messreihe ?");
 
 constexpr std::uint32_t kWindowSettleMs = 300;
 constexpr std::uint32_t kPurgeSettleMs = 300;
@@ -81,7 +82,7 @@ void MemoryDownload::LoadData1Click()
     }
     // A new download replaces the one in the window: the user keeps it first if wanted.
     if (m_view.unsavedDataSet()) {
-        switch (m_view.askSave(kAskSaveDataSet)) {
+        switch (m_view.askSave(askSaveDataSetText())) {
         case Answer::Yes:
             if (!m_view.saveDataSetWindow())
                 return;

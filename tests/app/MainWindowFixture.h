@@ -43,6 +43,7 @@ struct MainWindowFixture : SimulatedSystem {
 // box comes.
 struct BoxAnswer {
     QString text;
+    QString about; // the line under the question
     QString defaultButton;
     QTimer poll;
 
@@ -55,6 +56,7 @@ struct BoxAnswer {
                 return;
             poll.stop();
             text = box->text();
+            about = box->informativeText();
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
             press(box);
         });

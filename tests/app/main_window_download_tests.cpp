@@ -77,6 +77,7 @@ TEST(TfrmMain, DownloadShowsDataSet0AndAsksBeforeTheWindowCloses)
     dataSets->outerWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(answer.text, "Speichern der Messreihe ?");
+    EXPECT_EQ(answer.about, "Messdatenreihe") << "the window it is about";
     EXPECT_EQ(w.dataSetGraph(), nullptr);
 }
 
@@ -105,6 +106,14 @@ TEST(TfrmMain, RecSaveWritesTheDataSetsOnShowNotTheWorkingFile)
     QFile rec(f.dir.filePath("sets.rec"));
     ASSERT_TRUE(rec.open(QIODevice::ReadOnly));
     EXPECT_EQ(rec.readAll(), shown);
+
+    // Saved since its last change: closing the window asks nothing.
+    BoxAnswer none;
+    none.answerWith(QMessageBox::Cancel);
+    dataSets->outerWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(none.text.isEmpty()) << none.text.toStdString();
+    EXPECT_EQ(w.dataSetGraph(), nullptr);
 }
 
 TEST(TfrmMain, DataErrorQuestionDefaultsToRetryAndEscapeCancels)

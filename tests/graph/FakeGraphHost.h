@@ -35,6 +35,7 @@ public:
 
     std::deque<QMessageBox::StandardButton> answers;
     std::vector<QString> questions;
+    std::vector<QString> questionsAbout;
     std::vector<QString> messages;
     std::vector<QString> errors;
     std::vector<QString> saves; // "SaveDataSetGraph" or "SaveGraph"
@@ -70,9 +71,10 @@ public:
     void clearLiveGraph(TfrmGraph&) override { ++clears; }
     void copyGraphToClipboard(TfrmGraph&) override { ++exports; }
     void graphWindowClosed(TfrmGraph& window) override { closed.push_back(&window); }
-    QMessageBox::StandardButton ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override
+    QMessageBox::StandardButton ask(QWidget*, const QString& text, QMessageBox::StandardButtons, const QString& about) override
     {
         questions.push_back(text);
+        questionsAbout.push_back(about);
         if (answers.empty())
             return QMessageBox::Cancel;
         const QMessageBox::StandardButton answer = answers.front();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "graph/GraphRole.h"
+
+#include <QString>
+
+// The program's marks of unsaved work: a download in the data-set graph window, and the
+// readings of the live graph.
+struct UnsavedMarks {
+    bool dataSet = false;
+    bool online = false;
+
+    friend bool operator==(const UnsavedMarks&, const UnsavedMarks&) = default;
+};
+
+// What closing a graph window asks: the question (empty: nothing to ask), the save that Yes
+// runs, and the marks after a Yes whose save wrote its file, or after No. Cancel, or a Yes
+// whose save wrote nothing, keeps the window open and the marks as they were.
+struct CloseQuestion {
+    enum class Save { None, DataSet, Graph };
+
+    QString text;
+    Save save = Save::None;
+    UnsavedMarks afterYes;
+    UnsavedMarks afterNo;
+};
+CloseQuestion closeQuestion(GraphRole role, UnsavedMarks marks);
+
+// The question before a download is closed or replaced.
+QString askSaveDataSetText();
