@@ -58,10 +58,12 @@ public:
             return std::nullopt;
         return value;
     }
-    // "AM" or "PM" in any case: false for a morning, true for an afternoon.
+    // "AM" or "PM" as a word, in any case: false for a morning, true for an afternoon.
     std::optional<bool> meridiem()
     {
         const QStringView rest = m_text.mid(m_pos);
+        if (rest.size() > 2 && rest[2].isLetter())
+            return std::nullopt;
         for (const bool afternoon : {false, true})
             if (rest.startsWith(afternoon ? u"PM" : u"AM", Qt::CaseInsensitive)) {
                 m_pos += 2;

@@ -436,6 +436,7 @@ TEST(TableValues, DateTimesAsTheSystemWritesThem)
         {"13.10.14 11:59:59 am", kGerman, at(11, 59, 59, 0)},
         {"13.10.14 13:05:09 PM", kGerman, std::nullopt},
         {"13.10.14 0:05:09 AM", kGerman, std::nullopt},
+        {"13.10.14 13:05:09 Amsel", kGerman, at(13, 5, 9, 0)},
         {"13.10.2014 08:05:03", kGerman, at(8, 5, 3, 0)},
         {"13.10.14 08:05", kGerman, at(8, 5, 0, 0)},
         {"13.10.14", kGerman, day},
