@@ -12,12 +12,7 @@
 namespace {
 
 // Readings turned into CSV lines at a time: a day's text is never in memory at once.
-constexpr std::size_t kTablePiece = 4096;
-
-QString known(std::int8_t flag, const char* yes, const char* no)
-{
-    return flag < 0 ? QString() : QString::fromLatin1(flag ? yes : no);
-}
+constexpr int kTablePiece = 4096;
 
 } // namespace
 
@@ -38,11 +33,10 @@ QString DayFiles::tablePath(const QString& day) const
 
 std::optional<QString> DayFiles::writeDay(const DayReadings& day)
 {
-    if (day.x.empty())
+    if (day.series.x.empty())
         return std::nullopt;
-    ChartModel chart = preparedChart(0, day.x.front(), day.x.back());
-    chart.series.x = day.x;
-    chart.series.y = day.y;
+    ChartModel chart = preparedChart(0, day.series.x.front(), day.series.x.back());
+    chart.series = day.series;
     chart.limitLevel = m_limit;
     if (std::optional<QString> error = WriteGraphFile(chart, graphPath(day.name)))
         return error;
@@ -59,13 +53,17 @@ std::optional<QString> DayFiles::writeTable(const DayReadings& day) const
     if (!file.open())
         return file.error();
     file.write(isoCsvHeader());
+    const GraphSeries& series = day.series;
     std::vector<IsoReading> piece;
     piece.reserve(kTablePiece);
-    for (std::size_t first = 0; first < day.x.size(); first += kTablePiece) {
+    for (int first = 0; first < series.points(); first += kTablePiece) {
         piece.clear();
-        const std::size_t end = std::min(day.x.size(), first + kTablePiece);
-        for (std::size_t i = first; i < end; ++i)
-            piece.push_back({day.x[i], day.y[i], known(day.weightingA[i], "A", "C"), known(day.fast[i], "FAST", "SLOW"), {}});
+        const int end = std::min(series.points(), first + kTablePiece);
+        for (int i = first; i < end; ++i) {
+            const Weighting w = series.weightingAt(i);
+            piece.push_back({series.x[std::size_t(i)], series.y[std::size_t(i)], frequencyWeightingText(w.frequency),
+                timeWeightingText(w.time), {}});
+        }
         file.write(isoCsvLines(piece, m_zone));
     }
     return file.commit();

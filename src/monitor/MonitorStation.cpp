@@ -2,6 +2,7 @@
 
 #include "StationTime.h"
 
+#include "online/OnlineRun.h"
 #include "online/RunSetup.h"
 
 #include <QDir>
@@ -69,10 +70,8 @@ void MonitorStation::catchUpLeftDays()
         day.name = match.captured(1);
         day.day = run->x.empty() ? 0 : dayIndex(run->x.front());
         day.rate = run->rate;
-        day.x = run->x;
-        day.y = run->y;
-        day.weightingA.assign(day.x.size(), -1);
-        day.fast.assign(day.x.size(), -1);
+        day.series.x = run->x;
+        day.series.y = run->y;
         if (writeDay(day))
             journal.remove();
     }
@@ -82,20 +81,17 @@ void MonitorStation::openDay(std::int64_t day)
 {
     m_today.day = day;
     m_today.name = dayName(double(day) + 0.5);
-    m_today.x.clear();
-    m_today.y.clear();
-    m_today.weightingA.clear();
-    m_today.fast.clear();
+    m_today.series.x.clear();
+    m_today.series.y.clear();
+    m_today.series.weightings.clear();
     m_journalBegun = false;
     m_journalError.clear();
     m_journal.emplace(journalPath(m_today.name));
     if (!m_journal->exists())
         return;
     if (const std::optional<JournalRun> run = m_journal->resume()) {
-        m_today.x = run->x;
-        m_today.y = run->y;
-        m_today.weightingA.assign(run->x.size(), -1);
-        m_today.fast.assign(run->x.size(), -1);
+        m_today.series.x = run->x;
+        m_today.series.y = run->y;
         m_journalBegun = true;
         m_log.log(LogPriority::Notice,
             QStringLiteral("%1: going on with the day's %2 readings").arg(m_journal->path()).arg(run->x.size()));
@@ -121,10 +117,10 @@ void MonitorStation::takeReading(const LiveReading& reading)
         finishDay();
         openDay(dayIndex(x));
     }
-    m_today.x.push_back(x);
-    m_today.y.push_back(reading.level);
-    m_today.weightingA.push_back(reading.weightingA ? 1 : 0);
-    m_today.fast.push_back(reading.fastWeighting ? 1 : 0);
+    GraphSeries& series = m_today.series;
+    series.x.push_back(x);
+    series.y.push_back(reading.level);
+    series.setWeightingFrom(series.points() - 1, liveWeighting(reading));
     journalReading(x, reading.level, tick);
 
     if (!m_sender)
@@ -198,7 +194,7 @@ void MonitorStation::finishDay()
             publishMinute(*minute);
     if (m_journal)
         m_journal->sync();
-    if (m_today.x.empty()) {
+    if (m_today.series.x.empty()) {
         m_journal->remove();
         return;
     }
@@ -219,7 +215,7 @@ bool MonitorStation::writeDay(const DayReadings& day)
         m_log.log(LogPriority::Error, *error);
         return false;
     }
-    m_log.log(LogPriority::Info, QStringLiteral("%1: %2 readings written").arg(day.name).arg(day.x.size()));
+    m_log.log(LogPriority::Info, QStringLiteral("%1: %2 readings written").arg(day.name).arg(day.series.points()));
     return true;
 }
 
@@ -230,7 +226,7 @@ void MonitorStation::stop()
             publishMinute(*minute);
     if (m_journal)
         m_journal->sync();
-    if (!m_today.x.empty())
+    if (!m_today.series.x.empty())
         writeDay(m_today);
 }
 

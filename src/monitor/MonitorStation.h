@@ -4,6 +4,7 @@
 #include "MqttSender.h"
 #include "StationLog.h"
 
+#include "graph/ChartModel.h"
 #include "meter/LiveReading.h"
 #include "online/RunJournal.h"
 
@@ -17,17 +18,13 @@
 #include <optional>
 #include <vector>
 
-// The readings of one day of a station.
+// The readings of one day of a station, with their weightings; those a restart took back
+// from the journal, which keeps levels only, have none.
 struct DayReadings {
     std::int64_t day = 0; // dayIndex
     QString name;         // dayName
     float rate = 1.0f;
-    std::vector<DateTime> x;
-    std::vector<float> y;
-    // 1 for A (FAST), 0 for C (SLOW); -1 where not known: readings a restart took back
-    // from the journal, which keeps levels only.
-    std::vector<std::int8_t> weightingA;
-    std::vector<std::int8_t> fast;
+    GraphSeries series;
 };
 
 // What becomes of a day: its files. The error text, or nothing.

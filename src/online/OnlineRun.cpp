@@ -15,13 +15,13 @@ namespace {
 constexpr DateTime kFirstXSpan = 100 * kOneSecond;
 constexpr DateTime kXGrowth = 30 * kOneSecond;
 
+} // namespace
+
 Weighting liveWeighting(const LiveReading& reading)
 {
     return {reading.weightingA ? FrequencyWeighting::A : FrequencyWeighting::C,
         reading.fastWeighting ? TimeWeighting::Fast : TimeWeighting::Slow};
 }
-
-} // namespace
 
 OnlineRun::OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats, RunJournal& journal)
     : m_host(host), m_clock(clock), m_formats(std::move(formats)), m_journal(journal)

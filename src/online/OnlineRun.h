@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <optional>
 
+// The weighting a live frame says its level carries.
+Weighting liveWeighting(const LiveReading& reading);
+
 // The live graph window as the run sees it. The main window hands out one while the
 // window exists; tests use a recorder.
 class LiveGraphView {

@@ -96,16 +96,18 @@ TEST(Station, MidnightWritesTheDayWholeAndStartsTheNext)
     const DayReadings& first = s.days.written["2027-01-04"];
     const DayReadings& second = s.station->today();
     EXPECT_EQ(second.name, "2027-01-05");
-    EXPECT_EQ(first.x.size() + second.x.size(), 180u) << "one reading a second";
-    EXPECT_GE(first.x.size(), 89u);
-    for (DateTime x : first.x)
+    EXPECT_EQ(first.series.x.size() + second.series.x.size(), 180u) << "one reading a second";
+    EXPECT_GE(first.series.x.size(), 89u);
+    for (DateTime x : first.series.x)
         EXPECT_EQ(dayName(x), "2027-01-04");
-    for (DateTime x : second.x)
+    for (DateTime x : second.series.x)
         EXPECT_EQ(dayName(x), "2027-01-05");
     EXPECT_FALSE(QFile::exists(s.journal("2027-01-04"))) << "its files hold the day now";
+    EXPECT_EQ(first.series.weightingAt(0), (Weighting{FrequencyWeighting::A, TimeWeighting::Slow}));
+    EXPECT_EQ(first.series.weightings.size(), 1u);
     const std::optional<JournalRun> next = readJournalFile(s.journal("2027-01-05"));
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->x, second.x);
+    EXPECT_EQ(next->x, second.series.x);
 
     // Every minute with readings went out once, with all of its readings.
     const std::vector<MqttMessage> minutes = s.published("/leq1m");
@@ -126,7 +128,7 @@ TEST(Station, ARestartTheSameDayGoesOnAndALaterOneWritesTheDayLeft)
 {
     Station s(at(2027, 1, 4, 9, 0, 0));
     s.run(30);
-    const std::vector<DateTime> before = s.station->today().x;
+    const std::vector<DateTime> before = s.station->today().series.x;
     s.station.reset(); // killed: nothing written but the journal
     EXPECT_TRUE(s.days.written.empty());
     // A record the kill cut short.
@@ -137,18 +139,18 @@ TEST(Station, ARestartTheSameDayGoesOnAndALaterOneWritesTheDayLeft)
     }
     s.clock.advance(60'000);
     s.open();
-    EXPECT_EQ(s.station->today().x, before);
+    EXPECT_EQ(s.station->today().series.x, before);
     EXPECT_TRUE(s.log.lines.last().contains("30 readings")) << s.log.lines.join('\n').toStdString();
     s.run(10);
     s.station->stop();
     ASSERT_TRUE(s.days.written.contains("2027-01-04"));
     const DayReadings day = s.days.written["2027-01-04"];
-    ASSERT_EQ(day.x.size(), 40u);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), day.x.begin()));
-    EXPECT_TRUE(std::is_sorted(day.x.begin(), day.x.end()));
+    ASSERT_EQ(day.series.x.size(), 40u);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), day.series.x.begin()));
+    EXPECT_TRUE(std::is_sorted(day.series.x.begin(), day.series.x.end()));
     const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
     ASSERT_TRUE(journal) << "a stop keeps the journal for a start the same day";
-    EXPECT_EQ(journal->x, day.x);
+    EXPECT_EQ(journal->x, day.series.x);
 
     // Started again two days later: the 4th is written from its journal, which goes.
     s.station.reset();
@@ -156,10 +158,10 @@ TEST(Station, ARestartTheSameDayGoesOnAndALaterOneWritesTheDayLeft)
     s.clock.advance(2 * 86'400'000u);
     s.open();
     ASSERT_TRUE(s.days.written.contains("2027-01-04"));
-    EXPECT_EQ(s.days.written["2027-01-04"].x, day.x);
+    EXPECT_EQ(s.days.written["2027-01-04"].series.x, day.series.x);
     EXPECT_FALSE(QFile::exists(s.journal("2027-01-04")));
     EXPECT_EQ(s.station->today().name, "2027-01-06");
-    EXPECT_TRUE(s.station->today().x.empty());
+    EXPECT_TRUE(s.station->today().series.x.empty());
 }
 
 TEST(Station, BelowTheFreeSpaceFloorNothingIsWrittenAndTheReadingsAreKept)
@@ -190,7 +192,7 @@ TEST(Station, BelowTheFreeSpaceFloorNothingIsWrittenAndTheReadingsAreKept)
     EXPECT_GT(journal->x.size(), 20u);
     EXPECT_LT(journal->x.size(), 60u);
     s.station->stop();
-    EXPECT_EQ(s.days.written["2027-01-04"].x.size(), 60u) << "the day's file has every reading";
+    EXPECT_EQ(s.days.written["2027-01-04"].series.x.size(), 60u) << "the day's file has every reading";
 }
 
 TEST(Station, AlarmsAndStatusGoToTheBroker)
@@ -222,33 +224,39 @@ TEST(DayFiles, TheGraphFileAndTheCsvHoldEveryReadingOfTheDay)
     DayFiles files(dir.path(), 70.0f, zone);
     QString written;
     files.onWritten = [&](const QString& path) { written = path; };
+    // Readings taken back from a journal know no weighting; then A FAST, then C SLOW.
     DayReadings day;
     day.name = "2027-01-04";
     for (int i = 0; i < 10'000; ++i) {
-        day.x.push_back(at(2027, 1, 4, 10, 0, 0) + i / 86'400.0);
-        day.y.push_back(40.0f + float(i % 600) / 10.0f);
-        day.weightingA.push_back(i < 9000 ? 1 : -1);
-        day.fast.push_back(i % 2);
+        day.series.x.push_back(at(2027, 1, 4, 10, 0, 0) + i / 86'400.0);
+        day.series.y.push_back(40.0f + float(i % 600) / 10.0f);
     }
+    day.series.setWeightingFrom(1000, {FrequencyWeighting::A, TimeWeighting::Fast});
+    day.series.setWeightingFrom(9000, {FrequencyWeighting::C, TimeWeighting::Slow});
     ASSERT_EQ(files.writeDay(day), std::nullopt);
     EXPECT_EQ(written, files.graphPath("2027-01-04"));
 
     const GraphFileRead graph = readGraphFile(files.graphPath("2027-01-04"));
     ASSERT_TRUE(graph.chart) << graph.error.toStdString();
-    EXPECT_EQ(graph.chart->series.x, day.x);
-    EXPECT_EQ(graph.chart->series.y, day.y);
+    EXPECT_EQ(graph.chart->series, day.series);
     EXPECT_EQ(graph.chart->limitLevel, std::optional(70.0f));
 
     QFile csv(files.tablePath("2027-01-04"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const IsoTableRead table = readIsoTable(csv.readAll(), zone, 100'000);
     EXPECT_EQ(table.stop, IsoStop::None);
-    ASSERT_EQ(table.readings.size(), day.x.size());
-    for (std::size_t i : {std::size_t(0), std::size_t(4095), std::size_t(4096), std::size_t(9000), std::size_t(9999)}) {
-        EXPECT_NEAR(table.readings[i].time, day.x[i], 0.5 / 86'400'000.0) << i;
-        EXPECT_FLOAT_EQ(table.readings[i].level, day.y[i]) << i;
-        EXPECT_EQ(table.readings[i].weighting, i < 9000 ? "A" : "") << i;
-        EXPECT_EQ(table.readings[i].timeWeighting, i % 2 ? "FAST" : "SLOW") << i;
+    ASSERT_EQ(table.readings.size(), day.series.x.size());
+    struct Row {
+        std::size_t i;
+        const char* weighting;
+        const char* timeWeighting;
+    };
+    for (const Row& r : {Row{0, "", ""}, Row{999, "", ""}, Row{1000, "A", "FAST"}, Row{4095, "A", "FAST"},
+             Row{4096, "A", "FAST"}, Row{8999, "A", "FAST"}, Row{9000, "C", "SLOW"}, Row{9999, "C", "SLOW"}}) {
+        EXPECT_NEAR(table.readings[r.i].time, day.series.x[r.i], 0.5 / 86'400'000.0) << r.i;
+        EXPECT_FLOAT_EQ(table.readings[r.i].level, day.series.y[r.i]) << r.i;
+        EXPECT_EQ(table.readings[r.i].weighting, r.weighting) << r.i;
+        EXPECT_EQ(table.readings[r.i].timeWeighting, r.timeWeighting) << r.i;
     }
 }
 
@@ -276,7 +284,7 @@ TEST(Station, OnARealFullDiskTheFloorStopsTheWritingFirstAndTheJournalStaysWhole
     EXPECT_EQ(journal->skipped, 0);
     EXPECT_GE(journal->x.size(), 15u);
     EXPECT_TRUE(std::is_sorted(journal->x.begin(), journal->x.end()));
-    EXPECT_EQ(s.days.written["2027-01-04"].x.size(), 30u) << "the day's file has every reading";
+    EXPECT_EQ(s.days.written["2027-01-04"].series.x.size(), 30u) << "the day's file has every reading";
 }
 
 TEST(Station, AJournalTheDiskRefusesKeepsItsReadingsAndSaysSo)
@@ -297,5 +305,5 @@ TEST(Station, AJournalTheDiskRefusesKeepsItsReadingsAndSaysSo)
     EXPECT_TRUE(s.logged("<5>", "holds every reading again")) << s.lines().join('\n').toStdString();
     const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
     ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->x, s.station->today().x) << "none lost while the disk was full";
+    EXPECT_EQ(journal->x, s.station->today().series.x) << "none lost while the disk was full";
 }
