@@ -376,7 +376,11 @@ TEST(Monitor, AMidnightGivesTwoWholeDays)
         const IsoTableRead table = readIsoTable(csv.readAll(), QTimeZone::systemTimeZone(), 100'000);
         EXPECT_EQ(table.stop, IsoStop::None);
         EXPECT_EQ(int(table.readings.size()), series.points());
-        EXPECT_TRUE(QFile::exists(QDir(station.path()).filePath(days[d] + ".pdf")));
+        // The report holds the day's assessment.
+        QProcess text;
+        text.start("pdftotext", {QDir(station.path()).filePath(days[d] + ".pdf"), "-"});
+        ASSERT_TRUE(text.waitForFinished(20'000));
+        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u"Beurteilung"));
     }
 }
 
