@@ -196,7 +196,8 @@ TEST(Monitor, PublishesThroughABrokerRestartAndTheCollectorWritesTheSameMinutes)
     Monitor monitor({"--port", sim.device, "--out", station.path(), "--mqtt", broker.url()}, zone);
 
     ASSERT_TRUE(subscriber.waitFor("/leq1m", 1, 80'000)) << monitor.log().constData();
-    ASSERT_GE(subscriber.messages("/level").size(), 5);
+    // The first minute may have closed a second after the start.
+    ASSERT_TRUE(subscriber.waitFor("/level", 5, 20'000)) << monitor.log().constData();
     const QJsonObject reading = subscriber.messages("/level").last();
     EXPECT_TRUE(reading["time"].toString().endsWith("-" + zone.mid(4))) << reading["time"].toString().toStdString();
     EXPECT_EQ(reading["weighting"].toString(), "A");
