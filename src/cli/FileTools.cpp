@@ -1,6 +1,7 @@
 // The subcommands on files: the data sets of a collection, conversions and figures.
 #include "AssessOutput.h"
 #include "CliFormat.h"
+#include "CommandRun.h"
 #include "Commands.h"
 #include "Completions.h"
 #include "ExitCodes.h"
@@ -27,12 +28,6 @@ namespace {
 DateTime now()
 {
     return toDateTime(QDateTime::currentDateTime());
-}
-
-int usage(const QString& command, const QString& text)
-{
-    err() << "kslm " << command << ": " << text << "\nTry 'kslm " << command << " --help'." << Qt::endl;
-    return kExitUsage;
 }
 
 QJsonValue level(std::optional<double> value)

@@ -1,6 +1,7 @@
 // The subcommands that talk to the meter: one link on the port, as the window program
 // runs it, with terminal views in place of the windows.
 #include "CliFormat.h"
+#include "CommandRun.h"
 #include "ConsoleRun.h"
 #include "ConsoleView.h"
 #include "ExitCodes.h"
@@ -24,16 +25,12 @@
 #include "core/QtTimer.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -44,13 +41,6 @@ namespace {
 // A port that is there answers the scan within this; a meter already streaming is
 // connected by the handshake on its first frame, a second or so later.
 constexpr int kConnectWaitMs = 5000;
-
-std::atomic<bool> g_stopRequested = false;
-
-extern "C" void requestStop(int)
-{
-    g_stopRequested = true;
-}
 
 bool stderrIsTerminal()
 {
@@ -64,27 +54,6 @@ bool stderrIsTerminal()
 TimeStyle timeStyle(const QCommandLineParser& args)
 {
     return {SystemFormats::fromLocale(QLocale::system()), args.isSet("iso")};
-}
-
-int usage(const QString& command, const QString& text)
-{
-    err() << "kslm " << command << ": " << text << "\nTry 'kslm " << command << " --help'." << Qt::endl;
-    return kExitUsage;
-}
-
-// Lets the event loop run until done() holds, looking every 50 ms.
-void runUntil(const std::function<bool()>& done)
-{
-    if (done())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(50);
-    loop.exec();
 }
 
 // The link on the ports of --port (or the system's), with the watchdog running.
@@ -116,7 +85,7 @@ struct MeterSession {
         QTimer limit;
         limit.setSingleShot(true);
         limit.start(ms);
-        runUntil([&] { return link.connected() || !limit.isActive() || g_stopRequested; });
+        runUntil([&] { return link.connected() || !limit.isActive() || stopRequested(); });
         return link.connected();
     }
 
@@ -333,8 +302,7 @@ int runRecord(const QCommandLineParser& args)
         return kExitFileNotWritten;
     }
 
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
+    stopOnSignals();
     MeterSession session(args);
     session.start();
     session.waitForMeter(INT32_MAX);
@@ -364,7 +332,7 @@ int runRecord(const QCommandLineParser& args)
         journal.remove();
         return kExitUsage;
     }
-    runUntil([&] { return host.ended() || g_stopRequested; });
+    runUntil([&] { return host.ended() || stopRequested(); });
     if (!host.ended())
         run.StopOnlineRun();
 

@@ -1,5 +1,6 @@
 // kslm monitor and kslm collect: a station that runs for weeks, a day a file, its readings
 // published over MQTT; and the other end, which gathers the stations' 1-minute levels.
+#include "CommandRun.h"
 #include "ExitCodes.h"
 #include "Streams.h"
 #include "Subcommands.h"
@@ -23,34 +24,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QEventLoop>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTimer>
 
-#include <atomic>
-#include <csignal>
 #include <memory>
 
 namespace {
 
-std::atomic<bool> g_stop = false;
-
-extern "C" void stopRequested(int)
-{
-    g_stop = true;
-}
-
 // How long a stop waits for the broker to take the last status, and for the day's report.
 constexpr int kLastMessageWaitMs = 2000;
 constexpr int kReportWaitMs = 60'000;
-
-int usage(const QString& command, const QString& text)
-{
-    err() << "kslm " << command << ": " << text << "\nTry 'kslm " << command << " --help'." << Qt::endl;
-    return kExitUsage;
-}
 
 struct ConfigFile {
     QSettings::SettingsMap values;
@@ -70,23 +55,10 @@ ConfigFile readConfigFile(const QString& path)
     return config;
 }
 
-// Runs the event loop until a signal asks for the stop.
-void runUntilStopped()
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (g_stop)
-            loop.quit();
-    });
-    poll.start(50);
-    loop.exec();
-}
-
 // The link's status and problems as journal lines; readings to the station.
 class StationView final : public QuietLinkView {
 public:
-    StationView(StationLog& log) : m_log(log) {}
+    explicit StationView(StationLog& log) : m_log(log) {}
     void showStatus(const QString& port, const QString& connection) override
     {
         m_port = port;
@@ -109,11 +81,13 @@ public:
     }
 
     MonitorStation* station = nullptr;
-    QString m_port;
-    QString m_connection;
+    const QString& port() const { return m_port; }
+    const QString& connection() const { return m_connection; }
 
 private:
     StationLog& m_log;
+    QString m_port;
+    QString m_connection;
     QString m_status;
     QString m_problem;
 };
@@ -215,8 +189,7 @@ int runMonitor(const QCommandLineParser& args)
         return kExitFileNotWritten;
     }
 
-    std::signal(SIGINT, stopRequested);
-    std::signal(SIGTERM, stopRequested);
+    stopOnSignals();
     SystemClock clock;
     Broker broker;
     if (address) {
@@ -256,13 +229,13 @@ int runMonitor(const QCommandLineParser& args)
     }
     QTimer second;
     QObject::connect(&second, &QTimer::timeout, [&] {
-        station.meterStatus(view.m_port, view.m_connection, link.connected());
+        station.meterStatus(view.port(), view.connection(), link.connected());
         station.tick();
     });
     second.start(1000);
     link.setPortList({config.port});
     link.StartLink();
-    runUntilStopped();
+    runUntil(stopRequested);
 
     second.stop();
     log.log(LogPriority::Notice, QStringLiteral("stopping"));
@@ -293,8 +266,7 @@ int runCollect(const QCommandLineParser& args)
         log.log(LogPriority::Error, folder + QStringLiteral(": cannot be written"));
         return kExitFileNotWritten;
     }
-    std::signal(SIGINT, stopRequested);
-    std::signal(SIGTERM, stopRequested);
+    stopOnSignals();
 
     const MqttAddress address = *parsed.address;
     CollectorFiles files(folder, log);
@@ -308,7 +280,7 @@ int runCollect(const QCommandLineParser& args)
     if (!client.start())
         return kExitFileNotWritten;
     log.log(LogPriority::Info, QStringLiteral("collecting %1 into %2").arg(minuteSubscription(address.prefix), folder));
-    runUntilStopped();
+    runUntil(stopRequested);
     client.finish(std::nullopt, 0);
     return kExitOk;
 }
