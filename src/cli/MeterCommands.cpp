@@ -258,8 +258,10 @@ int runRecord(const QCommandLineParser& args)
     if (seriesBranch(output, args.isSet("iso")) == FileBranch::None)
         return usage("record", output + ": the file's extension must be .ghf, .txt, .csv or .jsonl");
     const std::optional<double> rate = parseSeconds(args.value("rate"), formats);
-    if (!args.isSet("rate") || !rate || !isValidRate(*rate))
-        return usage("record", QStringLiteral("--rate needs seconds from %1 to %2").arg(kMinRate).arg(kMaxRate));
+    if (!args.isSet("rate") || !rate || !isValidRate(*rate)) {
+        const QString given = args.isSet("rate") ? QStringLiteral(", not '%1'").arg(args.value("rate")) : QString();
+        return usage("record", QStringLiteral("--rate needs seconds from %1 to %2").arg(kMinRate).arg(kMaxRate) + given);
+    }
     if (args.isSet("count") == args.isSet("duration"))
         return usage("record", "either --count N or --duration T is needed");
     int count = 0;

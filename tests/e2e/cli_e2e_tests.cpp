@@ -889,6 +889,8 @@ TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
         EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
         expectNoQtNoise(run.err);
     }
+    EXPECT_TRUE(kslm({"record", "--rate", "0,05", "--count", "5", "-o", ghf})
+                    .err.contains("--rate needs seconds from 0.1 to 3600, not '0,05'"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"garbage.rec", "words.txt"}))
         << "no command wrote a file";
 }
