@@ -1,5 +1,8 @@
 // The memory download against the meter model in virtual time, at the pace of a 9600 baud line.
 #include "DownloadFixture.h"
+#include "support/FullDisk.h"
+
+#include "files/FileWriting.h"
 
 #include "core/TextTable.h"
 
@@ -322,6 +325,24 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
         f.tap.inner = &f.meter;
         f.clock.runFor(8000);
     }
+}
+
+TEST(MemoryDownload, AWorkingFileTheDiskRefusesIsToldAndTheDataSetsAreShownAllTheSame)
+{
+    DownloadFixture f;
+    FullDisk disk;
+    disk.keep("temp/DataSetsTemp.tmp", "an earlier image");
+    ASSERT_TRUE(disk.fill());
+    MemoryDownload download{f.link, f.request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, f.shown, disk.path({})};
+    download.LoadData1Click();
+    EXPECT_EQ(download.lastResult(), DownloadResult::Ok);
+    EXPECT_EQ(download.store().sets.size(), 3u);
+    EXPECT_EQ(f.shown.lines("show"), QStringList{"show 0"});
+    const QString path = workingFilePath(disk.path({}));
+    EXPECT_EQ(f.shown.lines("error"), QStringList{"error " + cannotCreateText(path, disk.reason())});
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "an earlier image");
 }
 
 TEST(MemoryDownload, MeterUnpluggedMidDownload)
