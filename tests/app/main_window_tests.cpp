@@ -20,7 +20,7 @@
 #include "sim/MeterModel.h"
 
 #include "online/RunJournal.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 
 #include "core/TextTable.h"
 #include "core/VirtualClock.h"
@@ -1035,32 +1035,34 @@ TEST(TfrmMain, RunKilledMidwayIsOfferedBackWithEveryReadingTakenBeforeTheKill)
 
 TEST(TfrmMain, AJournalThatCannotBeWrittenIsToldAtOnceAndTheRunGoesOn)
 {
-    SmallDisk disk(16);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no right to mount a tmpfs here";
+    FullDisk disk;
     MainWindowFixture f;
-    f.journalPath = disk.filePath("online-run.journal");
+    f.journalPath = disk.path("online-run.journal");
     TfrmMain& w = f.start();
     EXPECT_EQ(w.journalPanel(), "");
     answerSetup(" 2000", "0,2");
     w.action("Run1")->trigger();
-    disk.fill();
-    // The header and 254 records fill the journal's page; the 255th finds no room. A frame
-    // comes every 250 ms.
+    ASSERT_TRUE(disk.fill());
+    // On a full file system the header and 254 records fill the journal's page and the 255th
+    // finds no room; under a file-size limit the first record fails. A frame comes every 250 ms.
+    const int from = disk.mounted() ? 255 : 1;
     f.clock.runFor(70'000);
     EXPECT_TRUE(f.window->link().runActive());
-    EXPECT_EQ(w.journalPanel(), "Journal: ab Messwert 255 nicht geschrieben");
+    EXPECT_EQ(w.journalPanel(), QStringLiteral("Journal: ab Messwert %1 nicht geschrieben").arg(from));
     QMessageBox* box = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible())
             box = b;
     ASSERT_NE(box, nullptr) << "a box that does not hold the run up";
     EXPECT_FALSE(box->isModal());
-    EXPECT_EQ(box->text(), "Das Journal der Onlinemessung (" + f.journalPath
-            + ") lässt sich ab Messwert 255 nicht schreiben: No space left on device\nDie Messwerte bleiben im Speicher, und "
-              "jeder neue Messwert versucht das Journal erneut.");
+    EXPECT_EQ(box->text(),
+        QStringLiteral("Das Journal der Onlinemessung (%1) lässt sich ab Messwert %2 nicht schreiben: %3\nDie Messwerte "
+                       "bleiben im Speicher, und jeder neue Messwert versucht das Journal erneut.")
+            .arg(f.journalPath)
+            .arg(from)
+            .arg(disk.reason()));
     const int taken = f.window->onlineRun().readingCount();
-    EXPECT_GT(taken, 255);
+    EXPECT_GT(taken, from);
 
     disk.empty();
     f.clock.runFor(1000);

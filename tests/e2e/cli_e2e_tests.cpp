@@ -16,7 +16,7 @@
 #include "online/RunJournal.h"
 
 #include "core/SystemFormats.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -317,19 +317,17 @@ TEST(CommandLine, RecordRefusesAtOnceWhereItsFileOrJournalCannotBeMade)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ghf"));
-    SmallDisk full(16);
+    FullDisk full;
+    ASSERT_TRUE(full.fill());
     struct Case {
         const char* name;
         QString output;
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"a name that is a folder", dir.filePath("folder.ghf")},
         {"a folder that is not there", dir.filePath("none/run.ghf")},
+        {"a full disk", full.path("run.ghf")},
     };
-    if (full.mounted()) {
-        full.fill();
-        cases.push_back({"a full disk", full.filePath("run.ghf")});
-    }
     for (const Case& c : cases) {
         // No meter is there: the refusal comes before one is looked for.
         const Finished r = kslm({"record", "--port", dir.filePath("no-meter"), "--rate", "1", "--count", "5", "-o", c.output});
@@ -342,11 +340,11 @@ TEST(CommandLine, RecordRefusesAtOnceWhereItsFileOrJournalCannotBeMade)
 
 TEST(CommandLine, RecordOnADiskThatFillsSaysWhenItsJournalStoppedAndKeepsWhatItWrote)
 {
-    SmallDisk staysFull(64), roomAgain(64);
+    FullDisk staysFull, roomAgain;
     if (!staysFull.mounted() || !roomAgain.mounted())
-        GTEST_SKIP() << "no right to mount a tmpfs here";
+        GTEST_SKIP() << "no right to mount a tmpfs here: a file-size limit would not reach a running program";
     struct Recording {
-        SmallDisk& disk;
+        FullDisk& disk;
         QString path;
         Metersim sim{{"--period", "50"}};
         std::unique_ptr<Program> program;
@@ -358,8 +356,8 @@ TEST(CommandLine, RecordOnADiskThatFillsSaysWhenItsJournalStoppedAndKeepsWhatItW
             err += program->process.readAllStandardError();
         }
     };
-    Recording full{staysFull, staysFull.filePath("run.ghf")};
-    Recording freed{roomAgain, roomAgain.filePath("run.ghf")};
+    Recording full{staysFull, staysFull.path("run.ghf")};
+    Recording freed{roomAgain, roomAgain.path("run.ghf")};
     for (Recording* r : {&full, &freed}) {
         ASSERT_TRUE(r->sim.device.startsWith("/dev/"));
         r->program = std::make_unique<Program>(KSLM_PATH,

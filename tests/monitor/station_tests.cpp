@@ -11,7 +11,7 @@
 #include "files/IsoTable.h"
 
 #include "core/VirtualClock.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -262,10 +262,10 @@ TEST(DayFiles, TheGraphFileAndTheCsvHoldEveryReadingOfTheDay)
 
 TEST(Station, OnARealFullDiskTheFloorStopsTheWritingFirstAndTheJournalStaysWhole)
 {
-    SmallDisk disk(256);
+    FullDisk disk;
     if (!disk.mounted())
         GTEST_SKIP() << "no tmpfs may be mounted here";
-    Station s(at(2027, 1, 4, 9, 0, 0), std::nullopt, disk.filePath("station"));
+    Station s(at(2027, 1, 4, 9, 0, 0), std::nullopt, disk.path("station"));
     s.free.reset();
     s.floor = 64 * 1024;
     s.open();
@@ -289,10 +289,10 @@ TEST(Station, OnARealFullDiskTheFloorStopsTheWritingFirstAndTheJournalStaysWhole
 
 TEST(Station, AJournalTheDiskRefusesKeepsItsReadingsAndSaysSo)
 {
-    SmallDisk disk(256);
+    FullDisk disk;
     if (!disk.mounted())
         GTEST_SKIP() << "no tmpfs may be mounted here";
-    Station s(at(2027, 1, 4, 9, 0, 0), std::nullopt, disk.filePath("station"));
+    Station s(at(2027, 1, 4, 9, 0, 0), std::nullopt, disk.path("station"));
     s.floor = 0; // no floor: the disk itself fills
     s.open();
     s.run(5);

@@ -4,7 +4,7 @@
 #include "RunFixture.h"
 
 #include "online/RunJournal.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -330,17 +330,16 @@ TEST(RunJournal, OneJournalPerRunningProgram)
 
 TEST(RunJournal, AFullDiskStopsTheJournalTheReadingsWaitAndAreWrittenOnceThereIsRoom)
 {
-    SmallDisk disk(16);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no right to mount a tmpfs here";
-    RunFixture f({}, disk.filePath("online-run.journal"));
+    FullDisk disk;
+    RunFixture f({}, disk.path("online-run.journal"));
     f.start("0,5", " 2000");
-    disk.fill();
-    // A page of the file system holds the header and 254 records; the 255th finds no room.
+    ASSERT_TRUE(disk.fill());
+    // On a full file system the journal's page still holds the header and 254 records; under
+    // a file-size limit the next record fails.
+    const int from = disk.mounted() ? 255 : f.run.readingCount() + 1;
     runUntilReadings(f, 300);
-    ASSERT_EQ(f.journalNews,
-        QStringList {"stopped " + f.journal.path() + " from 255: No space left on device"});
-    EXPECT_EQ(f.journal.read()->x.size(), 254u) << "what was written stays";
+    ASSERT_EQ(f.journalNews, QStringList {QStringLiteral("stopped %1 from %2: %3").arg(f.journal.path()).arg(from).arg(disk.reason())});
+    EXPECT_EQ(int(f.journal.read()->x.size()), from - 1) << "what was written stays";
     EXPECT_TRUE(f.link.runActive()) << "the run goes on";
     EXPECT_EQ(f.run.readingCount(), 300);
 

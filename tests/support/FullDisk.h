@@ -68,6 +68,20 @@ public:
         return m_limited;
     }
 
+    // Room again: the filler goes, or the limit is lifted.
+    void empty()
+    {
+        if (m_mounted)
+            QFile::remove(path(QStringLiteral(".filler")));
+        if (m_limited) {
+            ::setrlimit(RLIMIT_FSIZE, &m_oldLimit);
+            m_limited = false;
+        }
+    }
+
+    // A real file system fills: a program started before fill() finds it full too.
+    bool mounted() const { return m_mounted; }
+
     // What the system says, in this process's language, for a write that does not fit:
     // "No space left on device", or "File too large" under the limit.
     QString reason() const { return QString::fromLocal8Bit(std::strerror(m_mounted ? ENOSPC : EFBIG)); }
