@@ -50,6 +50,8 @@ struct AssessmentSettings {
     // have stayed at or below it for quietSeconds.
     double eventThreshold = 65.0;
     double quietSeconds = 10.0;
+
+    friend bool operator==(const AssessmentSettings&, const AssessmentSettings&) = default;
 };
 
 enum class DayPeriod { Day, Evening, Night };

@@ -34,6 +34,7 @@ constexpr TextEntry kTexts[] = {
     {"Assess.NoEvents", "No events.", "Keine Ereignisse."},
     {"Assess.Period", "Period", "Zeitraum"},
     {"Assess.Periods", "Periods", "Zeiträume"},
+    {"Assess.Periods.Hint", "Where day, evening and night start: EU, DE or three hours typed as 08-20-22", "Beginn von Tag, Abend und Nacht: EU, DE oder drei Stunden, eingegeben als 08-20-22"},
     {"Assess.PeriodsShort", "day / evening / night", "Tag / Abend / Nacht"},
     {"Assess.RatingDay", "Rating level day 06-22", "Beurteilungspegel Tag 06-22"},
     {"Assess.RatingDayShort", "Lr day 06-22", "Lr Tag 06-22"},

@@ -23,8 +23,6 @@
 
 namespace {
 
-const AssessmentPeriods kPeriodChoices[] = {kEuPeriods, kGermanPeriods};
-
 QTableWidget* makeTable(const QString& name, int rows, int columns)
 {
     auto* table = new QTableWidget(rows, columns);
@@ -101,7 +99,12 @@ AssessmentPanel::AssessmentPanel(const SystemFormats& formats, QWidget* parent) 
     m_cmbPeriods->setObjectName(QStringLiteral("cmbPeriods"));
     m_cmbPeriods->addItem("EU " + periodsText(kEuPeriods));
     m_cmbPeriods->addItem("DE " + periodsText(kGermanPeriods));
+    // Any three boundaries may be typed in as HH-HH-HH.
+    m_cmbPeriods->setEditable(true);
+    m_cmbPeriods->setInsertPolicy(QComboBox::NoInsert);
+    m_cmbPeriods->setToolTip(GetText(u"Assess.Periods.Hint"));
     addField(GetText(u"Assess.Periods"), m_cmbPeriods);
+    m_cmbPeriods->lineEdit()->setAccessibleName(GetText(u"Assess.Periods"));
     m_edtThreshold = levelBox(QStringLiteral("edtThreshold"), AssessmentSettings{}.eventThreshold, false, formats);
     addField(GetText(u"Assess.Threshold"), m_edtThreshold);
     m_edtDayLimit = levelBox(QStringLiteral("edtDayLimit"), 0.0, true, formats);
@@ -174,18 +177,26 @@ AssessmentPanel::AssessmentPanel(const SystemFormats& formats, QWidget* parent) 
     setMinimumWidth(std::max(content->sizeHint().width(), tableWidth) + scroll->verticalScrollBar()->sizeHint().width() + 12);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    connect(m_cmbPeriods, &QComboBox::currentIndexChanged, this, &AssessmentPanel::settingsChanged);
-    connect(m_chkSurcharge, &QCheckBox::toggled, this, &AssessmentPanel::settingsChanged);
-    connect(m_edtHolidays, &QLineEdit::editingFinished, this, &AssessmentPanel::settingsChanged);
+    // An entry chosen again from the list replaces typed periods without a change of index.
+    connect(m_cmbPeriods, &QComboBox::activated, this, [this](int index) {
+        m_cmbPeriods->setEditText(m_cmbPeriods->itemText(index));
+        reportSettings();
+    });
+    connect(m_cmbPeriods, &QComboBox::currentIndexChanged, this, &AssessmentPanel::reportSettings);
+    connect(m_cmbPeriods->lineEdit(), &QLineEdit::editingFinished, this, &AssessmentPanel::reportSettings);
+    connect(m_chkSurcharge, &QCheckBox::toggled, this, &AssessmentPanel::reportSettings);
+    connect(m_edtHolidays, &QLineEdit::editingFinished, this, &AssessmentPanel::reportSettings);
     for (QDoubleSpinBox* box : {m_edtDayLimit, m_edtNightLimit, m_edtThreshold})
-        connect(box, &QDoubleSpinBox::valueChanged, this, &AssessmentPanel::settingsChanged);
+        connect(box, &QDoubleSpinBox::valueChanged, this, &AssessmentPanel::reportSettings);
+    m_reported = settings();
     connect(m_cmbDay, &QComboBox::currentIndexChanged, this, &AssessmentPanel::showDay);
 }
 
 AssessmentSettings AssessmentPanel::settings() const
 {
     AssessmentSettings s;
-    s.periods = kPeriodChoices[std::max(0, m_cmbPeriods->currentIndex())];
+    // "EU 07-19-23" by its first word, or three hours typed in; the EU periods for anything else.
+    s.periods = parsePeriods(m_cmbPeriods->currentText().split(u' ', Qt::SkipEmptyParts).value(0)).value_or(kEuPeriods);
     s.surcharge = m_chkSurcharge->isChecked();
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     for (const QString& text : m_edtHolidays->text().split(separators, Qt::SkipEmptyParts))
@@ -197,6 +208,16 @@ AssessmentSettings AssessmentPanel::settings() const
         s.nightLimit = m_edtNightLimit->value();
     s.eventThreshold = m_edtThreshold->value();
     return s;
+}
+
+void AssessmentPanel::reportSettings()
+{
+    // Several signals come for one change; the window hears of real changes only.
+    const AssessmentSettings now = settings();
+    if (now == m_reported)
+        return;
+    m_reported = now;
+    emit settingsChanged();
 }
 
 void AssessmentPanel::showAssessment(const Assessment& assessment)

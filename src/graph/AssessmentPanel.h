@@ -46,9 +46,11 @@ signals:
 
 private:
     void showDay(int index);
+    void reportSettings();
 
     SystemFormats m_formats;
     Assessment m_assessment;
+    AssessmentSettings m_reported; // what settingsChanged last reported
     QComboBox* m_cmbPeriods = nullptr;
     QCheckBox* m_chkSurcharge = nullptr;
     QLineEdit* m_edtHolidays = nullptr;

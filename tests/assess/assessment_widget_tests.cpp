@@ -117,6 +117,18 @@ TEST_F(AssessmentPageTest, ShowsTheDaysFiguresBesideTheAcousticsPanel)
     EXPECT_EQ(cell(p, AssessmentPanel::Ln, 2), QStringLiteral("75 %"));
     EXPECT_EQ(cell(p, AssessmentPanel::Ld, 1), QStringLiteral("-"));
     EXPECT_EQ(cell(p, AssessmentPanel::Ld, 2), QStringLiteral("0 % *"));
+
+    // Three boundaries of the user's own.
+    p->cmbPeriods()->setEditText(QStringLiteral("08-20-22"));
+    emit p->cmbPeriods()->lineEdit()->editingFinished();
+    settle();
+    p->cmbDay()->setCurrentIndex(1);
+    EXPECT_EQ(cell(p, AssessmentPanel::Le, 0), QStringLiteral("Le 20-22"));
+    EXPECT_EQ(cell(p, AssessmentPanel::Lden, 1), QStringLiteral("66,9")); // 12, 2 and 10 hours
+    // Chosen again from the list, the German periods are back.
+    emit p->cmbPeriods()->activated(1);
+    settle();
+    EXPECT_EQ(cell(p, AssessmentPanel::Le, 0), QStringLiteral("Le 18-22"));
 }
 
 TEST_F(AssessmentPageTest, EventsAreListedAndMarkedOnTheGraph)
