@@ -165,21 +165,22 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     m_pnlStatistic = buildStatisticPanel();
     m_pnlDataSets = buildDataSetsPanel();
     m_pnlAcoustics = new AcousticsPanel(host.formats());
-    m_pnlAssessment = new AssessmentPanel(host.formats());
     m_acousticsTabs = new QTabWidget;
     m_acousticsTabs->setObjectName(QStringLiteral("tabAcoustics"));
     m_acousticsTabs->setAccessibleName(GetText(u"TfrmGraph.lblAcoustics"));
     m_acousticsTabs->addTab(m_pnlAcoustics, GetText(u"TfrmGraph.lblAcoustics"));
-    m_acousticsTabs->addTab(m_pnlAssessment, GetText(u"Assess.Caption"));
+    // The assessment page is built when first chosen: until then an empty page stands in,
+    // so a window that never shows it carries none of its widgets.
+    m_acousticsTabs->addTab(new QWidget, GetText(u"Assess.Caption"));
     m_acousticsTabs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_acousticsTabs->hide();
-    // The pages differ in width; the one on show sets it.
-    m_pnlAssessment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(m_acousticsTabs, &QTabWidget::currentChanged, this, [this](int page) {
-        m_pnlAcoustics->setSizePolicy(page == 0 ? QSizePolicy::Fixed : QSizePolicy::Ignored,
-            page == 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-        m_pnlAssessment->setSizePolicy(page == 1 ? QSizePolicy::Fixed : QSizePolicy::Ignored,
-            page == 1 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        if (page == 1 && !m_pnlAssessment)
+            buildAssessmentPage();
+        // The pages differ in width; the one on show sets it.
+        for (int i = 0; i < m_acousticsTabs->count(); ++i)
+            m_acousticsTabs->widget(i)->setSizePolicy(i == page ? QSizePolicy::Fixed : QSizePolicy::Ignored,
+                i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         m_acousticsTabs->updateGeometry();
         updateAcoustics();
         updateAssessment();
@@ -188,10 +189,6 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     m_assessmentTimer->setSingleShot(true);
     m_assessmentTimer->setInterval(1000);
     connect(m_assessmentTimer, &QTimer::timeout, this, &TfrmGraph::updateAssessment);
-    connect(m_pnlAssessment, &AssessmentPanel::settingsChanged, this, [this] {
-        m_assessmentOutdated = true;
-        updateAssessment();
-    });
 
     m_chartSplitter = new QSplitter(Qt::Vertical);
     m_chartSplitter->setHandleWidth(3);
@@ -715,16 +712,31 @@ void TfrmGraph::updateAcoustics()
     m_pnlAcoustics->showFigures(series, between);
 }
 
+void TfrmGraph::buildAssessmentPage()
+{
+    m_pnlAssessment = new AssessmentPanel(m_host.formats());
+    connect(m_pnlAssessment, &AssessmentPanel::settingsChanged, this, [this] {
+        m_assessmentOutdated = true;
+        updateAssessment();
+    });
+    const QSignalBlocker blocker(m_acousticsTabs);
+    QWidget* standIn = m_acousticsTabs->widget(1);
+    m_acousticsTabs->insertTab(1, m_pnlAssessment, m_acousticsTabs->tabText(1));
+    m_acousticsTabs->removeTab(2);
+    delete standIn;
+    m_acousticsTabs->setCurrentIndex(1);
+}
+
 void TfrmGraph::assessmentOutdated()
 {
     m_assessmentOutdated = true;
-    if (m_pnlAssessment->isVisibleTo(this) && !m_assessmentTimer->isActive())
+    if (m_pnlAssessment && m_pnlAssessment->isVisibleTo(this) && !m_assessmentTimer->isActive())
         m_assessmentTimer->start();
 }
 
 void TfrmGraph::updateAssessment()
 {
-    if (!m_pnlAssessment->isVisibleTo(this)) {
+    if (!m_pnlAssessment || !m_pnlAssessment->isVisibleTo(this)) {
         // Events are marked while the page is on show only.
         if (!m_view->markedSpans().empty())
             m_view->setMarkedSpans({});

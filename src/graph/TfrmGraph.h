@@ -102,6 +102,7 @@ public:
     AcousticsPanel* acousticsPanel() const { return m_pnlAcoustics; }
     // The acoustics panel and the assessment page, shown with tbtnAcoustics.
     QTabWidget* acousticsTabs() const { return m_acousticsTabs; }
+    // Empty until the page was first chosen.
     AssessmentPanel* assessmentPanel() const { return m_pnlAssessment; }
     // The assessment page from the series as it is now, when it is on show.
     void updateAssessment();
@@ -146,6 +147,7 @@ private:
     void updateAcoustics();
     // The series changed: the assessment page follows soon, once for many readings.
     void assessmentOutdated();
+    void buildAssessmentPage();
     std::pair<std::optional<AcousticFigures>, std::optional<AcousticFigures>> currentAcousticFigures();
     void limitChosen(std::optional<float> level);
     void updateLimitAlarm();

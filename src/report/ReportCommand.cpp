@@ -36,7 +36,8 @@ ReportSource reportSourceFromWindow(const TfrmGraph& window, const std::optional
     if (window.chart().series.points() > 1)
         source.cursors = cursorRange(window.cursorA(), window.cursorB());
     source.sourceName = window.windowTitle();
-    source.assessment = window.assessmentPanel()->settings();
+    if (const AssessmentPanel* page = window.assessmentPanel())
+        source.assessment = page->settings();
     if (window.role() == GraphRole::File && QFileInfo(source.sourceName).isFile()) {
         QFile file(source.sourceName);
         if (file.open(QIODevice::ReadOnly))

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     window->show();
     window->RefreshGraphSummary();
     window->toolButton(QStringLiteral("tbtnAcoustics"))->click();
-    window->acousticsTabs()->setCurrentWidget(window->assessmentPanel());
+    window->acousticsTabs()->setCurrentIndex(1);
     AssessmentPanel* page = window->assessmentPanel();
     page->edtDayLimit()->setValue(55.0);
     page->edtNightLimit()->setValue(45.0);

@@ -57,7 +57,7 @@ protected:
     static AssessmentPanel* showPage(TfrmGraph* w)
     {
         QTest::mouseClick(w->toolButton(QStringLiteral("tbtnAcoustics")), Qt::LeftButton);
-        w->acousticsTabs()->setCurrentWidget(w->assessmentPanel());
+        w->acousticsTabs()->setCurrentIndex(1);
         settle();
         return w->assessmentPanel();
     }
@@ -83,7 +83,9 @@ protected:
 TEST_F(AssessmentPageTest, ShowsTheDaysFiguresBesideTheAcousticsPanel)
 {
     TfrmGraph* w = open([](int) { return 60.0f; });
+    EXPECT_EQ(w->assessmentPanel(), nullptr); // built when first chosen
     AssessmentPanel* p = showPage(w);
+    ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->isVisible());
     EXPECT_FALSE(w->acousticsPanel()->isVisible());
     EXPECT_EQ(w->acousticsTabs()->tabText(1), QStringLiteral("Beurteilung"));
