@@ -1,6 +1,7 @@
 // Any byte stream from the port, cut into receive events at the places the input chooses:
 // the frame receiver takes everything waiting, keeps only the stream's unfinished end, in
-// reads that bound its buffer, and never leaves its busy flag set. One link, connected once
+// reads that bound its buffer, never leaves its busy flag set, and takes no reading whose
+// level cannot be. One link, connected once
 // by the scan, takes every input, so the fuzzer runs at the receiver's own speed.
 #include "meter/LinkFixture.h"
 
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One acknowledgement for each frame accepted.
     if (link.peer.received.size() != f.view.readings.size())
         std::abort();
+    for (const LiveReading& r : f.view.readings)
+        if (!(r.level >= 20.0f && r.level <= 140.0f))
+            std::abort();
     f.view.onReading = nullptr;
     link.settle();
     return 0;

@@ -1,7 +1,11 @@
 // Any 19 bytes decoded as a LiveFrame: every bit pattern gives a reading whose texts have
-// their fixed shape.
+// their fixed shape, and a frame taken as possible has a level from 20.0 to 140.0 dB, a
+// time of day and a date.
 #include "meter/Frames.h"
 #include "meter/LiveReading.h"
+
+#include <QDate>
+#include <QTime>
 
 #include <cmath>
 #include <cstdint>
@@ -21,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // "hh:mm:ss" as received.
     if (r.timeText.size() != 8 || r.timeText[2] != u':' || r.timeText[5] != u':')
+        std::abort();
+    if (isPossibleLiveFrame(frame)
+        && (!(r.level >= 20.0f && r.level <= 140.0f) || !QTime::fromString(r.timeText, u"HH:mm:ss").isValid()
+            || !QDate::fromString(r.dateText.first(6) + QStringLiteral("20") + r.dateText.sliced(6), u"dd-MM-yyyy").isValid()))
         std::abort();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "DataSets.h"
 
+#include "meter/LiveReading.h"
+
 #include <algorithm>
 
 namespace {
@@ -9,8 +11,6 @@ constexpr std::uint8_t kStartMarker1 = 0x5A;
 constexpr std::uint8_t kEndMarker0 = 0x5A;
 constexpr std::uint8_t kEndMarker1 = 0xA5;
 constexpr int kHeaderSize = 14; // markers, flags, start time, interval, count field
-constexpr float kLowestLevel = 20.0f;
-constexpr float kHighestLevel = 140.0f;
 constexpr float kInventedLevel = 50.0f;
 constexpr int kLongestInterval = 60;
 constexpr int kInventedInterval = 2;
@@ -79,8 +79,8 @@ std::optional<int> memoryPointerLow16(QByteArrayView image)
 
 float levelFromRaw(std::uint8_t high, std::uint8_t low)
 {
-    const float level = float(((high & 0x0F) * 256 + low) * 0.1);
-    return level < kLowestLevel || level > kHighestLevel ? kInventedLevel : level;
+    const int tenths = (high & 0x0F) * 256 + low;
+    return tenths < kLowestLevelTenths || tenths > kHighestLevelTenths ? kInventedLevel : float(tenths * 0.1);
 }
 
 int intervalFromBytes(std::uint8_t minutes, std::uint8_t seconds)

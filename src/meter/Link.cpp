@@ -137,28 +137,27 @@ void Link::cutFrames()
             continue;
         }
         const QByteArrayView frame = QByteArrayView(m_buffer).sliced(m_head, kLiveFrameSize);
-        switch (checkLiveFrame(frame)) {
-        case FrameCheck::BadEnd:
+        const FrameCheck check = checkLiveFrame(frame);
+        if (check == FrameCheck::BadEnd) {
             ++m_head;
-            break;
-        case FrameCheck::BadChecksum:
-            ++m_totalFrames;
+            continue;
+        }
+        ++m_totalFrames;
+        // A checksum lets about one damaged frame in 256 through; its values give it away.
+        if (check == FrameCheck::BadChecksum || !isPossibleLiveFrame(frame)) {
             ++m_badFrames;
             m_head += kLiveFrameSize;
-            break;
-        case FrameCheck::Good:
-            ++m_totalFrames;
-            m_frameSeen = true;
-            if (m_connected) {
-                m_head += kLiveFrameSize;
-                ProcessLiveFrame(frame);
-                writeKey(Letter::Acknowledge);
-            } else {
-                // The frame stays in the buffer: the next pass, now connected,
-                // counts it again, decodes it and acknowledges it.
-                ConnectHandshake();
-            }
-            break;
+            continue;
+        }
+        m_frameSeen = true;
+        if (m_connected) {
+            m_head += kLiveFrameSize;
+            ProcessLiveFrame(frame);
+            writeKey(Letter::Acknowledge);
+        } else {
+            // The frame stays in the buffer: the next pass, now connected,
+            // counts it again, decodes it and acknowledges it.
+            ConnectHandshake();
         }
     }
     m_buffer.remove(0, m_head);

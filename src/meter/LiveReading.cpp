@@ -1,5 +1,7 @@
 #include "LiveReading.h"
 
+#include <QDate>
+
 #include <array>
 #include <cstring>
 
@@ -13,6 +15,29 @@ std::uint8_t byteAt(QByteArrayView frame, int i)
 int word(QByteArrayView frame, int high)
 {
     return byteAt(frame, high) * 256 + byteAt(frame, high + 1);
+}
+
+bool memoryReadNumber(QByteArrayView frame)
+{
+    // MAX/MIN mode keeps the plain number even in memory-read mode.
+    return !(byteAt(frame, 1) & 0x04) && (byteAt(frame, 2) & 0x40);
+}
+
+// The level in tenths of a dB: in memory-read mode four BCD digits, high nibble first (a
+// nibble above 9 counts with its value), else a plain 16-bit number.
+int levelTenths(QByteArrayView frame)
+{
+    if (!memoryReadNumber(frame))
+        return word(frame, 5);
+    const int d1 = byteAt(frame, 5) >> 4, d2 = byteAt(frame, 5) & 0x0F;
+    const int d3 = byteAt(frame, 6) >> 4, d4 = byteAt(frame, 6) & 0x0F;
+    return d1 * 1000 + d2 * 100 + d3 * 10 + d4;
+}
+
+// Two BCD digits; -1 when a nibble is no digit.
+int bcdValue(std::uint8_t byte)
+{
+    return (byte >> 4) > 9 || (byte & 0x0F) > 9 ? -1 : (byte >> 4) * 10 + (byte & 0x0F);
 }
 
 // "00" to "FF": a frame's texts are put together from this table, not formatted.
@@ -68,24 +93,31 @@ LiveReading DecodeLiveFrame(QByteArrayView frame, DateTime now, const LiveReadin
     r.readNumber = std::int8_t(byteAt(frame, 3));
     r.secondsByte = byteAt(frame, 13);
 
-    const int raw5 = word(frame, 5);
-    if (r.maxMinMode) {
-        r.displayNumber = r.maxMinSelect == 1 ? word(frame, 7)
-            : r.maxMinSelect == 2             ? word(frame, 9)
-                                              : raw5;
-        r.level = float(raw5 * 0.1L);
-    } else if (r.memoryRead) {
-        // Four BCD digits; a nibble above 9 counts with its value, as the meter means it.
-        const int d1 = byteAt(frame, 5) >> 4, d2 = byteAt(frame, 5) & 0x0F;
-        const int d3 = byteAt(frame, 6) >> 4, d4 = byteAt(frame, 6) & 0x0F;
-        r.displayNumber = d1 * 1000 + d2 * 100 + d3 * 10 + d4;
-        r.level = float(r.displayNumber * 0.1L);
-    } else {
-        r.displayNumber = raw5;
-        r.level = float(raw5 * 0.1L);
-    }
+    const int tenths = levelTenths(frame);
+    r.displayNumber = r.maxMinMode && r.maxMinSelect == 1 ? word(frame, 7)
+        : r.maxMinMode && r.maxMinSelect == 2             ? word(frame, 9)
+                                                          : tenths;
+    r.level = float(tenths * 0.1L);
 
     r.timeText = hexTriple(frame, 11, u':', previous.timeText);
     r.dateText = hexTriple(frame, 14, u'-', previous.dateText);
     return r;
+}
+
+bool isPossibleLiveFrame(QByteArrayView frame)
+{
+    const int tenths = levelTenths(frame);
+    if (tenths < kLowestLevelTenths || tenths > kHighestLevelTenths)
+        return false;
+    if (memoryReadNumber(frame) && (bcdValue(byteAt(frame, 5)) < 0 || bcdValue(byteAt(frame, 6)) < 0))
+        return false;
+    const int hours = bcdValue(byteAt(frame, 11));
+    const int minutes = bcdValue(byteAt(frame, 12));
+    const int seconds = bcdValue(byteAt(frame, 13));
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        return false;
+    const int day = bcdValue(byteAt(frame, 14));
+    const int month = bcdValue(byteAt(frame, 15));
+    const int year = bcdValue(byteAt(frame, 16));
+    return day >= 0 && month >= 0 && year >= 0 && QDate::isValid(2000 + year, month, day);
 }

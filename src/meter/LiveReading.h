@@ -32,6 +32,15 @@ struct LiveReading {
     QString dateText;
 };
 
+// The levels a meter can report, in tenths of a dB; the logger's data sets keep to them too.
+constexpr int kLowestLevelTenths = 200;
+constexpr int kHighestLevelTenths = 1400;
+
+// Whether a verified LiveFrame carries values that can exist: a level from 20.0 to 140.0 dB
+// (in memory-read mode made of BCD digits), a time of day and a date (day, month, year of
+// the century, BCD). A frame that passes its checksum without them is damaged on the line.
+bool isPossibleLiveFrame(QByteArrayView frame);
+
 // Decodes a verified 19-byte LiveFrame; every bit pattern gives some reading. The meter's
 // clock and date texts are its bytes as received, in hex pairs ("09:05:30", "13-10-14"),
 // whatever the system's time separator.

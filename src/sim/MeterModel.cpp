@@ -29,6 +29,8 @@
 // - The logger requests ('r', 'w', 'P' and, while blocks stream, 'y', 'n', 'Q') pause the
 //   live stream like every other letter; after a download it stays paused until "a" or
 //   "A", which the watchdog sends once it has missed the frames.
+// - RECALL with nothing stored, and erase, leave the meter on the live level: a frame has no
+//   way to show an empty store but an impossible level.
 
 namespace {
 
@@ -231,8 +233,13 @@ QByteArray MeterModel::nextLiveFrame(std::uint64_t atNs)
     payload[14] = char(bcd(clock.date().month()));
     payload[15] = char(bcd(clock.date().year() % 100));
 
-    QByteArray frame = buildLiveFrame(payload);
     ++m_framesSent;
+    if (m_options.randomPayloadEvery > 0 && m_framesSent % std::uint64_t(m_options.randomPayloadEvery) == 0) {
+        std::uniform_int_distribution<int> anyByte(0, 255);
+        for (char& b : payload)
+            b = char(anyByte(m_random));
+    }
+    QByteArray frame = buildLiveFrame(payload);
     if (m_options.badChecksumEvery > 0 && m_framesSent % std::uint64_t(m_options.badChecksumEvery) == 0)
         frame[kLiveFrameSize - 2] = char(std::uint8_t(frame[kLiveFrameSize - 2]) + 1);
     return frame;
@@ -387,6 +394,7 @@ void MeterModel::eraseMemory()
     eraseLoggerMemory(m_logger.memory());
     m_state.storedTenths.clear();
     m_state.memoryFull = false;
+    m_state.memoryRead = false;
     m_state.readNumber = 0;
     noteSetting(QStringLiteral("erase"));
 }
@@ -419,7 +427,8 @@ void MeterModel::pressKey(char letter)
         s.readNumber = int(s.storedTenths.size());
         break;
     case Letter::Recall:
-        s.memoryRead = !s.memoryRead;
+        // With nothing stored there is no reading to show: the meter stays on the live level.
+        s.memoryRead = !s.memoryRead && !s.storedTenths.empty();
         if (s.memoryRead)
             s.readNumber = int(s.storedTenths.size());
         break;

@@ -22,6 +22,7 @@ struct MeterOptions {
     bool pace = true;                  // bytes take their time on a 9600 baud line
     int noiseBytes = 0;                // garbage bytes after every LiveFrame
     int badChecksumEvery = 0;          // every k-th LiveFrame has a wrong checksum; 0 never
+    int randomPayloadEvery = 0;        // every k-th LiveFrame has random payload bytes under a right checksum
     bool noEcho = false;               // key commands act but are not echoed
     bool wrongIdentification = false;  // "K" is answered without "390"
     bool streamAtStart = false;        // streaming already, as when an earlier run left it so

@@ -112,6 +112,7 @@ MeterOptions parseOptions(QCommandLineParser& parser, LineOptions& line)
         {"no-pace", "Send every byte at once."},
         {"noise", "Send <n> garbage bytes after every LiveFrame.", "n"},
         {"bad-checksum", "Give every <k>-th LiveFrame a wrong checksum.", "k"},
+        {"random-frames", "Fill every <k>-th LiveFrame with random payload bytes under a right checksum.", "k"},
         {"no-echo", "Act on key commands without echoing them."},
         {"wrong-id", "Answer the identification request without \"390\"."},
         {"streaming", "Stream LiveFrames from the start, as a meter left streaming by an earlier run "
@@ -153,6 +154,8 @@ MeterOptions parseOptions(QCommandLineParser& parser, LineOptions& line)
         options.noiseBytes = int(*v);
     if (const auto v = wholeNumber(parser, "bad-checksum", 0, 1'000'000))
         options.badChecksumEvery = int(*v);
+    if (const auto v = wholeNumber(parser, "random-frames", 0, 1'000'000))
+        options.randomPayloadEvery = int(*v);
     if (const auto v = wholeNumber(parser, "seed", 0, 0xFFFF'FFFF))
         options.seed = std::uint32_t(*v);
     options.noEcho = parser.isSet("no-echo");

@@ -175,6 +175,78 @@ TEST(FrameReceiver, CutsVerifiedFramesOutOfTheStream)
     }
 }
 
+// A frame whose checksum holds but whose values cannot exist is damaged: counted as bad, not
+// read, not acknowledged, no handshake; the values at the edges of what can exist are read.
+TEST(FrameReceiver, FramesWithImpossibleValuesAreCountedAsDamaged)
+{
+    // The test frame with some payload bytes changed (frame indices), its checksum made anew.
+    const auto changed = [](std::map<int, int> bytes) {
+        QByteArray frame = kFrame;
+        for (const auto& [i, v] : bytes)
+            frame[i] = char(v);
+        return buildLiveFrame(QByteArrayView(frame).sliced(1, kLivePayloadSize));
+    };
+    const auto level = [&](int tenths, std::map<int, int> more = {}) {
+        more[5] = tenths >> 8;
+        more[6] = tenths & 0xFF;
+        return changed(more);
+    };
+    struct Case {
+        const char* name;
+        QByteArray frame;
+        bool possible;
+    };
+    const Case cases[] = {
+        {"level 20.0 dB", level(200), true},
+        {"level 19.9 dB", level(199), false},
+        {"level 140.0 dB", level(1400), true},
+        {"level 140.1 dB", level(1401), false},
+        {"level 0.0 dB", level(0), false},
+        {"level 6553.5 dB", level(0xFFFF), false},
+        {"MAX/MIN mode: the held maximum is not the level", level(943, {{1, 0x1C}, {2, 0x24}, {7, 0xFF}, {8, 0xFF}}),
+            true},
+        {"MAX/MIN mode, level 10.0 dB", level(100, {{1, 0x1C}, {2, 0x24}}), false},
+        {"memory read: BCD 85.7 dB", level(0x0857, {{2, 0x63}}), true},
+        {"memory read: BCD 19.9 dB", level(0x0199, {{2, 0x63}}), false},
+        {"memory read: a nibble that is no digit", level(0x085A, {{2, 0x63}}), false},
+        {"memory read in MAX/MIN mode: a plain number", level(943, {{1, 0x1C}, {2, 0x64}}), true},
+        {"23:59:59", changed({{11, 0x23}, {12, 0x59}, {13, 0x59}}), true},
+        {"hour 24", changed({{11, 0x24}}), false},
+        {"minute 60", changed({{12, 0x60}}), false},
+        {"second 5A", changed({{13, 0x5A}}), false},
+        {"29-02-16, a leap year", changed({{14, 0x29}, {15, 0x02}, {16, 0x16}}), true},
+        {"29-02-15", changed({{14, 0x29}, {15, 0x02}, {16, 0x15}}), false},
+        {"31-04-14", changed({{14, 0x31}, {15, 0x04}}), false},
+        {"day 00", changed({{14, 0x00}}), false},
+        {"month 13", changed({{15, 0x13}}), false},
+        {"month 00", changed({{15, 0x00}}), false},
+        {"year 1A", changed({{16, 0x1A}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(checkLiveFrame(c.frame), FrameCheck::Good);
+        EXPECT_EQ(isPossibleLiveFrame(c.frame), c.possible);
+        LinkFixture f;
+        ScriptedPeer peer;
+        f.connect(peer);
+        peer.sendAt(f.clock.tickMs(), c.frame);
+        f.clock.runFor(2);
+        EXPECT_EQ(f.view.readings.size(), c.possible ? 1u : 0u);
+        EXPECT_EQ(f.view.frameCounts, c.possible ? "0/1" : "1/1");
+        EXPECT_EQ(peer.letters(), c.possible ? "X" : "");
+        if (c.possible)
+            continue;
+        LinkFixture notConnected;
+        ScriptedPeer meter;
+        LinkFixture::answerLikeMeter(meter);
+        notConnected.openNotConnected(meter);
+        meter.sendAt(notConnected.clock.tickMs(), c.frame);
+        notConnected.clock.runFor(1500);
+        EXPECT_EQ(meter.letters(), "") << "no handshake";
+        EXPECT_FALSE(notConnected.link.connected());
+    }
+}
+
 TEST(FrameReceiver, WrongChecksumSetsNoFrameSeen)
 {
     LinkFixture f;

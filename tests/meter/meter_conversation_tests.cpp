@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QTime>
+
 #include <algorithm>
 
 namespace {
@@ -91,6 +94,8 @@ TEST(MeterConversation, FaultsOnTheLine)
         {"wrong identification: found later by its frames", [](MeterOptions& o) { o.wrongIdentification = true; },
             true, 24, 0},
         {"silent after a second", [](MeterOptions& o) { o.silentAfterSeconds = 1.0; }, false, 0, 0},
+        {"every second frame random under a right checksum", [](MeterOptions& o) { o.randomPayloadEvery = 2; },
+            true, 12, 12},
     };
     for (const Case& c : cases) {
         MeterOptions options;
@@ -102,6 +107,30 @@ TEST(MeterConversation, FaultsOnTheLine)
         EXPECT_EQ(f.link.connected(), c.connected) << c.name;
         EXPECT_NEAR(double(f.view.readings.size() - readingsBefore), c.readings, 1) << c.name;
         EXPECT_NEAR(double(f.link.badFrames() - badBefore), c.bad, 1) << c.name;
+    }
+}
+
+// Two minutes of frames whose payload is random under a right checksum, between good ones,
+// and noise: whatever passes is a reading that can exist.
+TEST(MeterConversation, RandomFramesGiveNoReadingThatCannotExist)
+{
+    MeterOptions options;
+    options.randomPayloadEvery = 2;
+    options.noiseBytes = 5;
+    options.seed = 23;
+    MeterFixture f(options);
+    ASSERT_TRUE(f.link.connected());
+    const std::size_t before = f.view.readings.size();
+    const std::uint32_t badBefore = f.link.badFrames();
+    f.clock.runFor(120'000);
+    EXPECT_TRUE(f.link.connected());
+    EXPECT_NEAR(double(f.view.readings.size() - before), 240.0, 2.0) << "the good frames are read";
+    EXPECT_NEAR(double(f.link.badFrames() - badBefore), 240.0, 2.0) << "the random ones are damaged";
+    for (const LiveReading& r : f.view.readings) {
+        EXPECT_GE(r.level, 20.0f);
+        EXPECT_LE(r.level, 140.0f);
+        EXPECT_TRUE(QTime::fromString(r.timeText, u"HH:mm:ss").isValid()) << r.timeText.toStdString();
+        EXPECT_TRUE(QDate::fromString(r.dateText.first(6) + QStringLiteral("20") + r.dateText.sliced(6), u"dd-MM-yyyy").isValid()) << r.dateText.toStdString();
     }
 }
 

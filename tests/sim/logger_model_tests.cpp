@@ -143,10 +143,13 @@ TEST(LoggerConversation, BlocksArePacedAndFollowTheirLetters)
     EXPECT_EQ(end.send(request('y')), block(small, 1));
     EXPECT_EQ(end.send(request('y')), QByteArray());
 
-    // Outside a stream 'Q' is the RECALL key.
+    // Outside a stream 'Q' is the RECALL key: it leaves the reading MEM stored and shows.
+    const QByteArray mem = toBytes(makeCommandFrame('R'));
+    EXPECT_EQ(line.send(mem), mem);
+    ASSERT_TRUE(line.meter.state().memoryRead);
     const QByteArray recall = toBytes(makeCommandFrame('Q'));
     EXPECT_EQ(line.send(recall), recall);
-    EXPECT_TRUE(line.meter.state().memoryRead);
+    EXPECT_FALSE(line.meter.state().memoryRead);
 }
 
 TEST(LoggerConversation, Faults)

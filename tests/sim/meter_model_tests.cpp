@@ -315,9 +315,14 @@ TEST(MeterModel, ConfirmedKeyIsEchoedPausesAndShowsInTheNextFrame)
          }},
         {Letter::Recall, "",
          [](auto&, auto& a) {
+             EXPECT_FALSE(a.reading.memoryRead) << "nothing stored yet: the live level stays";
+             EXPECT_EQ(a.reading.readNumber, 0);
+             EXPECT_GE(a.reading.displayNumber, 400);
+         }},
+        {Letter::Recall, "RQ",
+         [](auto&, auto& a) {
              EXPECT_TRUE(a.reading.memoryRead);
-             EXPECT_EQ(a.reading.readNumber, 0) << "nothing stored yet";
-             EXPECT_EQ(a.reading.displayNumber, 0);
+             EXPECT_EQ(a.reading.readNumber, 1);
          }},
         {Letter::Recall, "Q", [](auto&, auto& a) { EXPECT_FALSE(a.reading.memoryRead); }},
         {Letter::ClockKey, "", [](auto&, auto& a) { EXPECT_FALSE(a.reading.clockShown); }},
@@ -339,9 +344,9 @@ TEST(MeterModel, ConfirmedKeyIsEchoedPausesAndShowsInTheNextFrame)
         {Letter::Erase, "RR",
          [](auto& b, auto& a) {
              EXPECT_EQ(b.reading.readNumber, 2);
-             EXPECT_TRUE(a.reading.memoryRead);
+             EXPECT_FALSE(a.reading.memoryRead) << "nothing left to show: the live level";
              EXPECT_EQ(a.reading.readNumber, 0);
-             EXPECT_EQ(a.reading.displayNumber, 0);
+             EXPECT_GE(a.reading.displayNumber, 400);
          }},
     };
     for (const Case& c : cases) {

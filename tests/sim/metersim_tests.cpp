@@ -185,7 +185,7 @@ TEST(MetersimOptions, HelpListsEveryOptionAndBadValuesAreRefused)
     ASSERT_TRUE(help.waitForFinished(5000));
     EXPECT_EQ(help.exitCode(), 0);
     const QByteArray text = help.readAllStandardOutput();
-    for (const char* option : {"--period", "--pace", "--no-pace", "--noise", "--bad-checksum", "--no-echo",
+    for (const char* option : {"--period", "--pace", "--no-pace", "--noise", "--bad-checksum", "--random-frames", "--no-echo",
                                "--wrong-id", "--streaming", "--silent-after", "--seed", "--log", "--data-sets", "--memory-file",
                                "--save-memory", "--damage-data-set", "--memory-pointer", "--bad-block",
                                "--bad-block-times", "--stall-after", "--stall-bytes", "--no-stream-echo",
