@@ -2,6 +2,7 @@
 
 #include "SystemPortFacts.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace {
@@ -50,7 +51,10 @@ void QtSerialPort::open()
     if (m_port.isOpen())
         throw PortError("port already open");
     const QString path = m_device.startsWith(u'/') ? m_device : "/dev/" + m_device;
-    m_port.setPortName(path);
+    // Qt names its lock after the path it opens: opened through the device itself, a by-id
+    // link and the device it points at are one port, locked once, to every program.
+    const QString device = QFileInfo(path).canonicalFilePath();
+    m_port.setPortName(device.isEmpty() ? path : device);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);

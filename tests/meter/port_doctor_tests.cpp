@@ -206,6 +206,35 @@ TEST(PortDoctor, InUseNamesTheProcessFromItsLockFile)
     EXPECT_EQ(whyItFails(pty.path), QStringLiteral("%1 wird von %2 benutzt (Prozess %3)").arg(pty.path, self).arg(getpid()));
 }
 
+// A device is one port whatever name it is opened by: held through one name, it is refused
+// through another, with the holder named.
+TEST(PortDoctor, ADeviceHeldThroughOneNameIsInUseThroughAnother)
+{
+    Pty pty;
+    QTemporaryDir links;
+    const QString byId = links.filePath("usb-Kelvra_SLM-if00-port0");
+    const QString other = links.filePath("meter");
+    ASSERT_EQ(symlink(QFile::encodeName(pty.path).constData(), QFile::encodeName(byId).constData()), 0);
+    ASSERT_EQ(symlink(QFile::encodeName(byId).constData(), QFile::encodeName(other).constData()), 0);
+    QFile comm("/proc/self/comm");
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QString self = QString::fromLocal8Bit(comm.readAll()).trimmed();
+
+    struct Case {
+        QString held;
+        QString asked;
+    };
+    for (const Case& c : {Case{pty.path, byId}, Case{byId, pty.path}, Case{byId, other}}) {
+        SCOPED_TRACE((c.held + " held, " + c.asked + " asked").toStdString());
+        QtSerialPort holder;
+        holder.setDevice(c.held);
+        ASSERT_NO_THROW(holder.open());
+        EXPECT_EQ(whyItFails(c.asked), QStringLiteral("%1 wird von %2 benutzt (Prozess %3)").arg(c.asked, self).arg(getpid()));
+        holder.close();
+        EXPECT_EQ(whyItFails(c.asked), "opened") << "free again once closed";
+    }
+}
+
 // A pseudo-terminal the user may not open, as an adapter owned by root:dialout is for a
 // user outside that group: the line names the group and the command that joins it. As
 // root the check runs in a child that has become an ordinary user.
