@@ -103,6 +103,7 @@ constexpr TextEntry kTexts[] = {
     {"IDS_96", "There is no connection with multimeter !", "Keine Verbindung mit dem Gerät"},
     {"IDS_97", "The meter is recording data, please stop recording before loading data.", "Messwerte werden aufgenommen, bitte Messung stoppen bevor Sie Messdaten laden."},
     {"IDS_99", "There is not any recorded data in memory!", "Keine Messdaten im Speicher."},
+    {"Message.DownloadCut", "The download was cut off; the data sets on show stay as they were. Cause: %1", "Das Laden der Messdaten wurde unterbrochen; die angezeigten Messdatenreihen bleiben, wie sie waren. Ursache: %1"},
     {"Message.FileSaved", "Saved %1 (%2)", "Gespeichert: %1 (%2)"},
     {"Message.JournalKeptAside", "%1 is not the journal of an online measurement. It is kept as %2.", "%1 ist kein Journal einer Onlinemessung. Die Datei bleibt als %2 erhalten."},
     {"Message.JournalRestored", "%1 readings restored, %2 damaged ones skipped", "%1 Messwerte wiederhergestellt, %2 beschädigte übersprungen"},

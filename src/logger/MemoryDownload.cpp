@@ -102,8 +102,9 @@ void MemoryDownload::LoadData1Click()
         ReceiveHandlerTakeover takeover(m_request.port());
         try {
             runDownloads();
-        } catch (const PortError&) {
+        } catch (const PortError& e) {
             m_lastResult.reset();
+            m_view.showMessage(GetText(u"Message.DownloadCut").arg(QString::fromStdString(e.what())));
         } catch (const TempFolderError& e) {
             m_view.showError(e.folder);
         }

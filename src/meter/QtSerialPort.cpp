@@ -91,7 +91,7 @@ void QtSerialPort::check()
     case QSerialPort::ResourceError:
     case QSerialPort::NotOpenError: {
         // A vanished device keeps the port open; close it so the next open can succeed.
-        const std::string message = m_port.errorString().toStdString();
+        const std::string message = failureText().toStdString();
         close();
         throw PortError(message);
     }
@@ -100,6 +100,13 @@ void QtSerialPort::check()
     }
     if (!m_port.isOpen())
         throw PortError("port not open");
+}
+
+QString QtSerialPort::failureText() const
+{
+    const QString path = m_device.startsWith(u'/') ? m_device : "/dev/" + m_device;
+    const PortFacts facts = readPortFacts(m_device, path, OpenFailure::Other, m_port.errorString());
+    return facts.exists ? m_port.errorString() : diagnosePort(facts);
 }
 
 qint64 QtSerialPort::bytesWaiting()

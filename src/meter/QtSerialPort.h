@@ -28,6 +28,8 @@ public:
 
 private:
     void check();
+    // The port's failure in the user's words: a device that is gone says so.
+    QString failureText() const;
 
     QSerialPort m_port;
     ModemLines m_lines;

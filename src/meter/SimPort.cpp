@@ -1,5 +1,7 @@
 #include "SimPort.h"
 
+#include "core/TextTable.h"
+
 SimPort::SimPort(VirtualClock& clock) : SimPort(clock, std::make_shared<System>())
 {
 }
@@ -61,8 +63,9 @@ void SimPort::checkPresent()
     if (!m_open)
         throw PortError("port not open");
     if (vanished()) {
+        const QString gone = m_openDevice;
         close();
-        throw PortError("device vanished");
+        throw PortError(GetText(u"Message.PortGone").arg(gone).toStdString());
     }
 }
 

@@ -364,7 +364,11 @@ TEST(MemoryDownload, MeterUnpluggedMidDownload)
     f.clock.remove(unplug);
 
     EXPECT_EQ(f.loggerLetters().count('y'), 10);
-    EXPECT_TRUE(f.shown.lines("retry?").isEmpty()) << "a port error ends the download without a word";
+    EXPECT_TRUE(f.shown.lines("retry?").isEmpty()) << "a port error ends the download without a question";
+    EXPECT_EQ(f.shown.lines("message"),
+        QStringList{"message Das Laden der Messdaten wurde unterbrochen; die angezeigten Messdatenreihen bleiben, wie "
+                    "sie waren. Ursache: ttyUSB0 ist nicht vorhanden: ist das Kabel des Messgeräts eingesteckt?"})
+        << "the cause named";
     EXPECT_FALSE(f.download.lastResult()) << "and with no result";
     EXPECT_FALSE(f.shown.progress);
     EXPECT_FALSE(f.shown.unsaved);

@@ -178,8 +178,8 @@ std::vector<Fault> faults()
             Command::Download, {true, true, "On Connection", false, std::nullopt, {"retry? " + readError}}},
         {"download, a damaged data set: cancelled", logger({}, true), nullptr, Command::Download,
             {true, true, "On Connection", false, std::nullopt, {"data error? Data error !"}, false, true}},
-        {"download, unplugged mid-way: ended without a word", logger({}), pullAt(LoggerLetter::Next, 10),
-            Command::Download, {false, false, "Keine Verbindung"}},
+        {"download, unplugged mid-way: ended saying why", logger({}), pullAt(LoggerLetter::Next, 10),
+            Command::Download, {false, false, "Keine Verbindung", false, std::nullopt, {"message Das Laden der Messdaten wurde unterbrochen"}}},
 
         {"single values, a bad block check byte: the block asked for again", logger({.badCheckBlock = 3}), nullptr,
             Command::SingleValues, {true, true, "On Connection", false, std::nullopt, {}, true}},
