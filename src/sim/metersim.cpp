@@ -353,14 +353,15 @@ int main(int argc, char** argv)
             if (n > 0)
                 meter.receive(QByteArray(buffer, qsizetype(n)), tick);
         }
-        for (const ReceivedCommand& command : meter.commandLog())
-            logLine(commandLine(command));
-        meter.clearCommandLog();
-
         pending += meter.transmit(tick);
         if (pending.size() > kMaxPendingOutput)
             pending.clear();
         writeSome(terminal.master, pending);
+
+        // After the answer: a log write that a busy disk holds up must not delay the meter.
+        for (const ReceivedCommand& command : meter.commandLog())
+            logLine(commandLine(command));
+        meter.clearCommandLog();
     }
     if (!line.linkPath.isEmpty())
         removeLink(line.linkPath, devicePath);

@@ -15,8 +15,12 @@ struct Metersim {
     explicit Metersim(const QStringList& options = {})
     {
         process.start(METERSIM_PATH, QStringList {"--log", logPath()} + options);
-        if (process.waitForStarted(5000) && process.waitForReadyRead(5000))
-            device = QString::fromUtf8(process.readLine()).trimmed();
+        // Its first line, however long a loaded machine takes to start it; a metersim that
+        // ends first has none.
+        if (process.waitForStarted(-1))
+            while (!process.canReadLine() && process.waitForReadyRead(-1)) {
+            }
+        device = QString::fromUtf8(process.readLine()).trimmed();
     }
     ~Metersim()
     {

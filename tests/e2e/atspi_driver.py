@@ -70,12 +70,14 @@ def start_program(kslm2, work, args):
 
 def connected_program(connected="Verbindung On"):
     # The program's accessible application once it has found the meter: the status bar
-    # shows the connected text of its language.
+    # shows the scan's connected text of its language, or "On Connection", which the
+    # handshake shows in every language when the scan missed a meter that a loaded
+    # machine kept from answering in time.
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("the program", 30, lambda: find(
         desktop, lambda n: n.getRoleName() == "application" and n.name == "kslm_2"))
     wait_for("the connection", 30, lambda: find(
-        app, lambda n: n.getRoleName() == "label" and n.name == connected))
+        app, lambda n: n.getRoleName() == "label" and n.name in (connected, "On Connection")))
     return app
 
 

@@ -247,6 +247,60 @@ TEST(CommandLine, LiveReadingsGoOnAfterTheCableWasOutAndBackIn)
     expectNoQtNoise(run.err);
 }
 
+// Frames with random payload under a right checksum between good ones, on a real line:
+// every reading printed is one that can exist.
+TEST(CommandLine, RandomFramesGiveNoReadingThatCannotExist)
+{
+    Metersim sim({"--random-frames", "2", "--period", "50", "--noise", "5"});
+    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+    const Finished run = kslm({"live", "--port", sim.device, "--count", "60", "--json"});
+    EXPECT_EQ(run.exit, 0) << run.err.constData();
+    const std::optional<QList<QJsonObject>> readings = jsonLines(run.out);
+    ASSERT_TRUE(readings) << run.out.constData();
+    ASSERT_EQ(readings->size(), 60);
+    for (const QJsonObject& r : *readings) {
+        EXPECT_GE(r["level"].toDouble(), 20.0);
+        EXPECT_LE(r["level"].toDouble(), 140.0);
+    }
+    // The plain form ends with the frame counts: the random frames were there, and counted bad.
+    const Finished plain = kslm({"live", "--port", sim.device, "--count", "20"});
+    const QList<QByteArray> lines = plain.out.trimmed().split('\n');
+    const QRegularExpressionMatch counts = QRegularExpression(R"(\[(\d+)/(\d+)\]$)").match(QString::fromUtf8(lines.last()));
+    ASSERT_TRUE(counts.hasMatch()) << plain.out.constData();
+    EXPECT_GE(counts.captured(1).toInt(), 10) << plain.out.constData();
+}
+
+// One meter, one program: a device held through its own path is refused through a by-id
+// link, and the other way round, with the holder named.
+TEST(CommandLine, ADeviceHeldByAnotherProgramIsRefusedThroughAnyName)
+{
+    QTemporaryDir links;
+    const QString link = links.filePath("usb-Kelvra_SLM-if00-port0");
+    Metersim sim({"--link", link});
+    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+    struct Case {
+        QString held;
+        QString asked;
+    };
+    for (const Case& c : {Case{sim.device, link}, Case{link, sim.device}}) {
+        SCOPED_TRACE((c.held + " held, " + c.asked + " asked").toStdString());
+        Program holder(KSLM_PATH, {"live", "--port", c.held}, kGermanLocale, QProcess::SeparateChannels);
+        QByteArray held;
+        ASSERT_GE(waitForLines(holder, held, 1, 20000).size(), 2) << "the holder reads";
+
+        Program second(KSLM_PATH, {"live", "--port", c.asked, "--count", "1"}, kGermanLocale, QProcess::SeparateChannels);
+        const QString refusal = QStringLiteral("%1 wird von kslm benutzt (Prozess %2)").arg(c.asked).arg(holder.process.processId());
+        QByteArray said;
+        QDeadlineTimer deadline(20000);
+        while (!said.contains(refusal.toUtf8()) && !deadline.hasExpired()) {
+            second.process.waitForReadyRead(100);
+            said += second.process.readAllStandardError();
+        }
+        EXPECT_TRUE(said.contains(refusal.toUtf8())) << said.constData();
+        EXPECT_TRUE(second.process.readAllStandardOutput().isEmpty()) << "no reading through the other name";
+    }
+}
+
 TEST(CommandLine, RecordsTwentyReadingsAtHalfASecondIntoEachFileType)
 {
     QTemporaryDir dir;
