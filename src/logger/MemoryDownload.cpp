@@ -43,6 +43,20 @@ private:
 
 } // namespace
 
+MeterHeader MeterHeader::of(int dataSets, int pointer)
+{
+    return {{std::uint8_t(dataSets >> 8), std::uint8_t(dataSets), std::uint8_t(pointer >> 16), std::uint8_t(pointer >> 8),
+        std::uint8_t(pointer)}};
+}
+
+QString meterHeaderText(const std::optional<MeterHeader>& now, const MeterHeader& before)
+{
+    if (!now)
+        return GetText(u"Message.RepairUnknown");
+    const QString key = *now == before ? QStringLiteral("Message.RepairUndone") : QStringLiteral("Message.RepairMixed");
+    return GetText(key).arg(now->dataSets()).arg(now->pointer());
+}
+
 QString dataErrorQuestion(const RepairPosition& repair)
 {
     return kDataError + QStringLiteral("\n\n")
@@ -244,25 +258,43 @@ int MemoryDownload::ReadUsedMemorySize()
     return pointer[1] * 256 + pointer[2] + 1;
 }
 
+std::optional<MeterHeader> MemoryDownload::readHeader()
+{
+    MeterHeader header;
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<std::uint8_t> byte = m_request.readMemoryByte(kDataSetCountAddress + i);
+        if (!byte)
+            return std::nullopt;
+        header.bytes[std::size_t(i)] = *byte;
+    }
+    return header;
+}
+
 bool MemoryDownload::TruncateToGoodSets(const RepairPosition& repair)
 {
-    const int good = repair.goodSets;
-    const int pointer = repair.pointer;
-    const std::array<std::pair<int, int>, 5> writes{{
-        {kDataSetCountAddress, good / 256},
-        {kDataSetCountAddress + 1, good % 256},
-        {kMemoryPointerAddress, pointer / 65536},
-        {kMemoryPointerAddress + 1, pointer % 65536 / 256},
-        {kMemoryPointerAddress + 2, pointer % 256},
-    }};
-    // Count and pointer must agree: a write the meter did not take ends the repair.
-    for (const auto& [address, value] : writes) {
-        if (!m_request.writeMemoryByte(address, std::uint8_t(value))) {
-            m_view.showMessage(kFixingFailed);
-            return false;
-        }
+    const std::optional<MeterHeader> before = readHeader();
+    if (!before) {
+        m_view.showMessage(kFixingFailed + QStringLiteral("\n\n") + GetText(u"Message.RepairNothingWritten"));
+        return false;
     }
-    return true;
+    const MeterHeader target = MeterHeader::of(repair.goodSets, repair.pointer);
+    // The pointer first, then the count: the meter takes a byte at a time.
+    constexpr std::array kOrder{2, 3, 4, 0, 1};
+    std::size_t done = 0;
+    while (done < kOrder.size()
+        && m_request.writeMemoryByte(kDataSetCountAddress + kOrder[done], target.bytes[std::size_t(kOrder[done])]))
+        ++done;
+    if (done == kOrder.size())
+        return true;
+    // A write that was not echoed may have been taken all the same: every byte tried goes
+    // back as it was, the last first, so that count and pointer agree again.
+    for (std::size_t i = done + 1; i-- > 0;)
+        m_request.writeMemoryByte(kDataSetCountAddress + kOrder[i], before->bytes[std::size_t(kOrder[i])]);
+    const std::optional<MeterHeader> after = readHeader();
+    if (after == target)
+        return true;
+    m_view.showMessage(kFixingFailed + QStringLiteral("\n\n") + meterHeaderText(after, *before));
+    return false;
 }
 
 DownloadResult MemoryDownload::decodeImage(QByteArrayView image, int lastAddress)

@@ -11,7 +11,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <optional>
+
+// The meter's memory header: the data set count (2 bytes) and the memory pointer (3 bytes),
+// high bytes first, as they stand at addresses 9 to 13.
+struct MeterHeader {
+    std::array<std::uint8_t, 5> bytes{};
+    static MeterHeader of(int dataSets, int pointer);
+    int dataSets() const { return bytes[0] << 8 | bytes[1]; }
+    int pointer() const { return bytes[2] << 16 | bytes[3] << 8 | bytes[4]; }
+    bool operator==(const MeterHeader&) const = default;
+};
+
+// What a repair that stopped left the meter holding, for the user: the header as before,
+// one that is half changed, or one that could not be read back.
+QString meterHeaderText(const std::optional<MeterHeader>& now, const MeterHeader& before);
 
 // The command "Daten öffnen": the used part of the logger memory over the main port into
 // the memory image, the working file, the data sets and data set 0 in the data-set graph
@@ -34,8 +50,10 @@ public:
     DownloadResult TransferMemory();
     // The used memory in bytes from the memory pointer; 0 when the read fails.
     int ReadUsedMemorySize();
-    // Cuts the memory back to its good data sets; stops at, and says, the first write the
-    // meter does not confirm.
+    // Cuts the memory back to its good data sets: the header is read, the pointer and then
+    // the count written. At the first write the meter does not confirm, the bytes tried are
+    // written back as they were and the message says what the header now holds. True when
+    // the meter holds the repaired header.
     bool TruncateToGoodSets(const RepairPosition& repair);
     // Decodes an image (a download's, or a collection file's) with its last address into
     // the store and the data sets grid; the store is kept unless the result is Ok.
@@ -61,6 +79,8 @@ public:
 
 private:
     void QuietenLink();
+    // The five header bytes as the meter holds them; empty when a read fails.
+    std::optional<MeterHeader> readHeader();
     void runDownloads();
 
     Link& m_link;

@@ -47,6 +47,8 @@ QByteArray SimLogger::answer(const CommandFrame& frame)
     case 'w':
         if (inMemory)
             m_memory[address] = char(frame[6]);
+        if (m_faults.writesEchoed >= 0 && ++m_writes > m_faults.writesEchoed)
+            return {};
         return echo;
     case 'P':
         if (m_faults.noStreamEcho)

@@ -13,6 +13,7 @@ struct LoggerFaults {
     int stallAfterBlocks = -1; // after this many blocks the stream falls silent; -1: never
     int stallPartialBytes = 0; // ... after this many bytes of the next block
     bool noStreamEcho = false; // 'P' is neither echoed nor answered
+    int writesEchoed = -1;     // memory writes after this many are taken but not echoed; -1: all echoed
 };
 
 // The logger side of the meter: memory byte reads and writes, and the block stream.
@@ -42,4 +43,5 @@ private:
     int m_block = 0;
     int m_blocksSent = 0;
     int m_badChecksSent = 0;
+    int m_writes = 0;
 };

@@ -242,7 +242,7 @@ TEST(MemoryDownload, RepairCutsTheMemoryBackToItsGoodDataSets)
         + char(repair.pointer));
     EXPECT_EQ(f.shown.lines("message"),
         QStringList{"message Please power off and power on meter before recording data or loading again!"});
-    EXPECT_TRUE(f.loggerLetters().endsWith("Qwwwww"));
+    EXPECT_TRUE(f.loggerLetters().endsWith("Qrrrrrwwwww")) << "the header read, then written";
 
     // The memory now ends with the last good data set.
     f.shown.log.clear();
@@ -251,25 +251,63 @@ TEST(MemoryDownload, RepairCutsTheMemoryBackToItsGoodDataSets)
     EXPECT_EQ(f.shown.lines("grid"), QStringList{"grid 2"});
 }
 
-TEST(MemoryDownload, RepairStopsAtTheFirstUnconfirmedWrite)
+// A repair that stops at any of its five writes leaves count and pointer in agreement, and
+// says what the meter holds: the write lost on the way, or taken with its echo lost; only
+// a line that takes no write after the stop leaves a header half changed, and says so.
+TEST(MemoryDownload, RepairStoppedAtAnyWriteLeavesCountAndPointerInAgreement)
 {
     QByteArray memory = demoMemory(3);
     ASSERT_TRUE(damageDataSet(memory, 1));
-    DownloadFixture f(withMemory(memory));
-    // The meter never takes the write of the pointer's high byte.
-    f.tap.drop = [](const QByteArray& frame) { return frame[1] == 'w' && frame[5] == 11; };
-    f.shown.answers = {Answer::Ok};
-    f.download.LoadData1Click();
-    EXPECT_EQ(f.shown.lines("message"), QStringList{"message Fixing error failed !"});
-    const QString letters = f.loggerLetters();
-    EXPECT_TRUE(letters.endsWith("Qww")) << "count written, then the pointer refused three times: "
-                                         << letters.toStdString();
-    int pointerWrites = 0;
-    for (const QByteArray& frame : f.port.written())
-        if (frame.size() == 8 && frame[1] == 'w' && (frame[5] == 12 || frame[5] == 13))
-            ++pointerWrites;
-    EXPECT_EQ(pointerWrites, 0) << "nothing written after the refused byte";
-    EXPECT_EQ(f.meter.loggerMemory().mid(11, 3), memory.mid(11, 3));
+    const QByteArray before = memory.mid(9, 5);
+    const int pointerBefore = std::uint8_t(before[2]) << 16 | std::uint8_t(before[3]) << 8 | std::uint8_t(before[4]);
+    const QString failed = "message Fixing error failed !\n\n";
+    const QString asBefore = failed + QStringLiteral("Das Gerät hält seinen Speicher wie zuvor: 3 Messreihen, Speicherzeiger %1.")
+        .arg(pointerBefore);
+    // The order of the writes: the pointer's three bytes, then the count's two.
+    constexpr std::array kAddresses{11, 12, 13, 9, 10};
+    for (int step = 0; step < 5; ++step) {
+        for (const std::string fault : {"write lost", "echo lost", "no write taken from then on"}) {
+            SCOPED_TRACE(fault + " at write " + std::to_string(step));
+            MeterOptions options = withMemory(memory);
+            if (fault == "echo lost")
+                options.loggerFaults.writesEchoed = step;
+            DownloadFixture f(options);
+            int writes = 0;
+            f.tap.drop = [&](const QByteArray& frame) {
+                if (frame[1] != 'w')
+                    return false;
+                if (fault == "write lost")
+                    return frame[5] == kAddresses[std::size_t(step)];
+                return fault == "no write taken from then on" && ++writes > step;
+            };
+            f.shown.answers = {Answer::Ok};
+            f.download.LoadData1Click();
+            const RepairPosition repair = f.download.repairPosition();
+            ASSERT_EQ(repair.goodSets, 1);
+            const QByteArray header = f.meter.loggerMemory().mid(9, 5);
+            const QStringList messages = f.shown.lines("message");
+            ASSERT_EQ(messages.size(), 1) << f.shown.log.join(" | ").toStdString();
+            if (fault != "no write taken from then on") {
+                EXPECT_EQ(header, before) << "written back as it was";
+                EXPECT_EQ(messages[0], asBefore);
+                continue;
+            }
+            // The bytes before the stop are the repair's; the meter says which.
+            QByteArray expected = before;
+            const QByteArray repaired = QByteArray::fromHex("0001") + char(repair.pointer >> 16) + char(repair.pointer >> 8)
+                + char(repair.pointer);
+            for (int i = 0; i < step; ++i)
+                expected[kAddresses[std::size_t(i)] - 9] = repaired[kAddresses[std::size_t(i)] - 9];
+            EXPECT_EQ(header.toHex(), expected.toHex());
+            const int count = std::uint8_t(header[0]) << 8 | std::uint8_t(header[1]);
+            const int pointer = std::uint8_t(header[2]) << 16 | std::uint8_t(header[3]) << 8 | std::uint8_t(header[4]);
+            EXPECT_EQ(messages[0], header == before ? asBefore
+                    : failed + QStringLiteral("Der Kopf des Gerätespeichers ist halb geändert: %1 Messreihen, Speicherzeiger "
+                                              "%2. Vor einer neuen Aufnahme die Daten erneut laden und erneut reparieren.")
+                          .arg(count)
+                          .arg(pointer));
+        }
+    }
 }
 
 TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
