@@ -180,6 +180,83 @@ TEST(MemoryDownload, StalledPieceIsDroppedAfterOneAndAHalfSeconds)
     EXPECT_EQ(f.shown.lines("retry?"), QStringList{kReadError}) << "Incomplete";
 }
 
+namespace {
+
+// A meter on a scripted line for the download: the memory pointer 0x000400 (1025 bytes),
+// every request echoed; what it sends after 'P' and 'n' the test decides.
+struct ScriptedDownload {
+    LinkFixture f;
+    ScriptedPeer peer;
+    RecordingDownloadView shown;
+    QTemporaryDir dir;
+    LoggerRequest request{f.port, f.clock};
+    MemoryDownload download{f.link, request, f.mainTimer, f.busy, [this] { f.clock.runFor(1); }, shown, dir.path()};
+    std::function<void(char letter, std::uint32_t now)> afterEcho;
+
+    ScriptedDownload()
+    {
+        f.connect(peer);
+        peer.onReceive = [this](const QByteArray& bytes, std::uint32_t now) {
+            const char letter = bytes[1];
+            if (letter == 'r')
+                peer.sendAt(now + 10, bytes + char(bytes[5] == 12 ? 0x04 : 0x00));
+            else if (letter == 'P')
+                peer.sendAt(now + 10, bytes);
+            if (afterEcho)
+                afterEcho(letter, now);
+        };
+    }
+    // The logger requests the meter got, in order.
+    QString loggerLetters() const
+    {
+        QString letters;
+        for (const QChar c : peer.letters())
+            if (QStringLiteral("rwPynQ").contains(c))
+                letters += c;
+        return letters;
+    }
+};
+
+} // namespace
+
+// A meter that answers every 'n' with a piece of a block again would hold the transfer for
+// good; each stalled piece is an error, so the 21st ends the stream.
+TEST(MemoryDownload, AMeterThatKeepsSendingPiecesIsStoppedAfterTwentyErrors)
+{
+    ScriptedDownload d;
+    int pieces = 0;
+    d.afterEcho = [&](char letter, std::uint32_t now) {
+        // Far more pieces than errors are let through, so the stream ends by 'Q', not by silence.
+        if ((letter == 'P' || letter == 'n') && pieces++ < 60)
+            d.peer.sendAt(now + 40, QByteArray(20, '\x11'));
+    };
+    d.download.LoadData1Click();
+    EXPECT_EQ(d.loggerLetters(), "rrrP" + QString(21, u'n') + "Q");
+    EXPECT_EQ(d.download.lastResult(), DownloadResult::Incomplete);
+    EXPECT_EQ(d.shown.lines("retry?"), QStringList{kReadError});
+}
+
+// A meter still sending when the download starts: the quietening drains the line until it
+// has been silent for half a second, so the size read comes after the last byte and its
+// echoes are not drowned.
+TEST(MemoryDownload, QuieteningWaitsForTheLineToFallSilent)
+{
+    ScriptedDownload d;
+    const std::uint32_t start = d.f.clock.tickMs();
+    const std::uint32_t quietAt = start + 3000;
+    for (std::uint32_t t = start; t < quietAt; t += 50)
+        d.peer.sendAt(t, liveFrame());
+    d.download.LoadData1Click();
+    std::uint32_t firstRead = 0;
+    for (const ScriptedPeer::Frame& frame : d.peer.received)
+        if (frame.letter() == 'r' && firstRead == 0)
+            firstRead = frame.tick;
+    EXPECT_GE(firstRead, quietAt) << "the size read waited for the silence";
+    EXPECT_LE(firstRead, quietAt + 1000) << "a pause of half a second to read the last bytes, one to find none";
+    EXPECT_TRUE(d.loggerLetters().startsWith("rrrP")) << d.loggerLetters().toStdString() << ": the size was read at once";
+    EXPECT_EQ(d.download.lastResult(), DownloadResult::Incomplete) << "the meter sends no block";
+}
+
 TEST(MemoryDownload, ConfirmationAndSizeReadFailures)
 {
     {
