@@ -8,6 +8,8 @@
 #include "panel/TfrmPanel.h"
 #include "sim/LoggerMemory.h"
 
+#include "core/TextTable.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +117,56 @@ TEST(TfrmMain, RecSaveWritesTheDataSetsOnShowNotTheWorkingFile)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(none.text.isEmpty()) << none.text.toStdString();
     EXPECT_EQ(w.dataSetGraph(), nullptr);
+}
+
+// Save picks the collection file for the data-set window by what the window is, whatever
+// its caption says in the language in force.
+TEST(TfrmMain, DownloadSavedAsRecOpensAgainWithTheSameDataSetsInEitherLanguage)
+{
+    const auto gridTexts = [](const QTableWidget* grid) {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                texts << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return texts;
+    };
+    for (const Language language : {Language::English, Language::German}) {
+        SCOPED_TRACE(language == Language::English ? "English" : "German");
+        setLanguage(language);
+        const auto german = qScopeGuard([] { setLanguage(Language::German); });
+        DownloadWindowFixture f(buildLoggerMemory(demoDataSets(3, 4, 41925.3)));
+        TfrmMain& w = f.start();
+        w.action("LoadData1")->trigger();
+        TfrmGraph* dataSets = w.dataSetGraph();
+        ASSERT_NE(dataSets, nullptr);
+        EXPECT_EQ(dataSets->windowTitle(), language == Language::English ? "DataLogger" : "Messdatenreihe");
+        const QStringList shown = gridTexts(dataSets->grid2());
+        ASSERT_EQ(dataSets->grid2()->rowCount(), 3);
+
+        auto* mdi = w.findChild<QMdiArea*>();
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dataSets->outerWindow()));
+        const QString rec = f.dir.filePath("sets.rec");
+        f.dialogs.saveAnswers = {rec};
+        BoxAnswer unexpected; // a box would be the graph file's refusal of the name
+        unexpected.answerWith(QMessageBox::Ok);
+        w.action("Save1")->trigger();
+        unexpected.poll.stop();
+        EXPECT_EQ(unexpected.text, "");
+        ASSERT_EQ(f.dialogs.saved.size(), 1u);
+        EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "REC") << "the collection file is offered";
+        ASSERT_TRUE(QFile::exists(rec)) << "and a .rec name taken";
+
+        BoxAnswer keepNothing;
+        keepNothing.answerWith(QMessageBox::No);
+        dataSets->outerWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(w.dataSetGraph(), nullptr);
+        f.dialogs.openChoice = TfrmOpenSave::OpenSets;
+        f.dialogs.openAnswers = {rec};
+        w.action("Open1")->trigger();
+        ASSERT_NE(w.dataSetGraph(), nullptr);
+        EXPECT_EQ(gridTexts(w.dataSetGraph()->grid2()), shown);
+    }
 }
 
 TEST(TfrmMain, DataErrorQuestionDefaultsToRetryAndEscapeCancels)
