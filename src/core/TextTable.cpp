@@ -220,6 +220,8 @@ constexpr TextEntry kTexts[] = {
     {"TfrmGraph.Button2", "Export Statistic", "Daten Export"},
     {"TfrmGraph.Grid2.InventedStart", "*: the meter's start time was unreadable; the time of the download stands in its place.", "*: die Startzeit im Gerät war ungültig; an ihrer Stelle steht die Zeit des Auslesens."},
     {"TfrmGraph.PESGraph1.Hint", "Doppelklick um zu löschen.", "Doppelklick um zu löschen."},
+    {"TfrmGraph.ScrollHorizontal", "Scroll the window across", "Fenster waagerecht verschieben"},
+    {"TfrmGraph.ScrollVertical", "Scroll the window up and down", "Fenster senkrecht verschieben"},
     {"TfrmGraph.ToolButton1.Hint", "Toggle Graph Statistic", "Ein-/Ausblenden Info zur Messung"},
     {"TfrmGraph.ToolButton2.Hint", "Toggle Line Cursor Statistic", "Ein-/Ausblenden statistische Werte"},
     {"TfrmGraph.ToolButton4.Hint", "Normal Cursor", "Standard Cursor"},

@@ -36,6 +36,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -140,6 +142,33 @@ private:
     int m_height;
 };
 
+// The window's size as designed, where the screen has room for it.
+constexpr QSize kDesignedSize(1275, 709);
+
+// Room a line edit takes around its text: its frame and text margins, with a pixel to spare.
+constexpr int kFieldMargins = 14;
+
+// The widest text a field shows: a level, a date and time, a count of readings.
+QString widestFieldText(GraphField field, const SystemFormats& formats)
+{
+    switch (field) {
+    case GraphField::StartTime:
+    case GraphField::MaxTime:
+    case GraphField::MinTime:
+    case GraphField::CursorATime:
+    case GraphField::CursorBTime:
+    case GraphField::MaxABTime:
+    case GraphField::MinABTime:
+        return formatDateTime(*encodeDate(2028, 12, 28) + *encodeTime(23, 58, 58, 888), formats);
+    case GraphField::DataNo:
+        return QStringLiteral("9999999");
+    case GraphField::Weighting:
+        return QString();
+    default:
+        return formatLevel(188.8, formats);
+    }
+}
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
@@ -220,12 +249,22 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({375, 900});
-    auto* root = new QHBoxLayout(this);
+    // However small its frame is made (by the user, by Tile, on a small screen), the
+    // contents keep room for a usable plot and whole fields; scroll bars then reach the rest.
+    auto* contents = new QWidget;
+    auto* root = new QHBoxLayout(contents);
     root->setContentsMargins(0, 0, 0, 0);
-    // However small its frame is made (by the user, by Tile), the window keeps room for a
-    // usable plot; the frame then cuts it off rather than squeezing it.
-    root->setSizeConstraint(QLayout::SetMinimumSize);
     root->addWidget(splitter);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("scrGraph"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(contents);
+    scroll->horizontalScrollBar()->setAccessibleName(GetText(u"TfrmGraph.ScrollHorizontal"));
+    scroll->verticalScrollBar()->setAccessibleName(GetText(u"TfrmGraph.ScrollVertical"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 
     m_pnlDataSets->setVisible(role == GraphRole::DataSet);
     const bool live = role == GraphRole::Live;
@@ -256,7 +295,7 @@ TfrmGraph::TfrmGraph(GraphRole role, GraphHost& host, QWidget* parent)
     connect(m_pnlAcoustics, &AcousticsPanel::copyRequested, this, &TfrmGraph::copyAcoustics);
     m_view->plot()->installEventFilter(this);
 
-    resize(1275, 709);
+    resize(kDesignedSize);
     if (QMdiArea* area = host.mdiArea()) {
         m_subWindow = area->addSubWindow(this);
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
@@ -376,6 +415,9 @@ QLineEdit* TfrmGraph::addField(GraphField which, const QString& name, const QStr
     // The caption beside a field is a separate label; a screen reader needs it on the field.
     edit->setAccessibleName(spoken.trimmed());
     edit->setReadOnly(true);
+    // However the panels are squeezed (a side panel shown, a narrow window, a large scale),
+    // a field keeps room for the widest text it shows.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widestFieldText(which, m_host.formats())) + kFieldMargins);
     m_fields[which] = edit;
     return edit;
 }
@@ -987,6 +1029,21 @@ void TfrmGraph::closeEvent(QCloseEvent* event)
 void TfrmGraph::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Shown the first time in an area smaller than the window: it gets the area's size, and
+    // its scroll bars reach what does not fit.
+    if (m_subWindow && !m_fittedToArea) {
+        m_fittedToArea = true;
+        // The designed size, as far as the area has room.
+        QMdiArea* area = m_subWindow->mdiArea();
+        const QSize room = area ? area->viewport()->size() : QSize();
+        if (!room.isEmpty()) {
+            const QSize frame = m_subWindow->size() - size();
+            const QSize fitted = (kDesignedSize + frame).boundedTo(room);
+            const QPoint at(std::max(0, std::min(m_subWindow->x(), room.width() - fitted.width())),
+                std::max(0, std::min(m_subWindow->y(), room.height() - fitted.height())));
+            m_subWindow->setGeometry(QRect(at, fitted));
+        }
+    }
     for (int i = 0; i < int(kRateEntries.size()); ++i)
         m_txtSamplingRate->setItemText(i, formatLevel(kRateEntries[std::size_t(i)], m_host.formats()));
     m_modeGroup->actions().first()->setChecked(true);

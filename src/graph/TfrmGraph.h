@@ -172,6 +172,7 @@ private:
     QWidget* m_pnlSlider = nullptr;
     QWidget* m_pnlDataSets = nullptr;
     QSplitter* m_chartSplitter = nullptr;
+    bool m_fittedToArea = false;
     QComboBox* m_txtSamplingRate = nullptr;
     TwoThumbSlider* m_slider = nullptr;
     QTableWidget* m_grid2 = nullptr;

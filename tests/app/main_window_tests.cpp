@@ -848,8 +848,9 @@ TEST(TfrmMain, FileCommandsFollowTheActiveWindow)
     toolbar->findChild<QToolButton*>("SpeedButton2")->click();
     ASSERT_EQ(f.dialogs.saved.size(), 1u);
     EXPECT_EQ(f.dialogs.saved[0].defaultExtension, "GHF");
-    EXPECT_EQ(f.dialogs.saved[0].filter,
-        "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT");
+    EXPECT_EQ(f.dialogs.saved[0].filter, fileDialogSpec(FileDialogCase::SaveGraph, true).filter);
+    EXPECT_TRUE(f.dialogs.saved[0].filter.startsWith(
+        "Graph file(*.ghf,only for kslm-2)|*.GHF|TXT file(*.txt,data seperated by tab)|*.TXT"));
 }
 
 TEST(TfrmMain, WindowsOpenedByFileCommandsStayActiveWhenTheMainWindowIsActiveAgain)

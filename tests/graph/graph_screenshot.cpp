@@ -23,6 +23,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool acoustics = args.removeAll(QStringLiteral("--acoustics")) > 0;
+    const qsizetype sizeAt = args.indexOf(QStringLiteral("--size"));
+    QSize size;
+    if (sizeAt >= 0 && sizeAt + 1 < args.size()) {
+        const QStringList wh = args[sizeAt + 1].split(u'x');
+        size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        args.remove(sizeAt, 2);
+    }
     const QString output = args.isEmpty() ? QStringLiteral("graph-window.png") : args.first();
 
     FakeGraphHost host;
@@ -47,6 +54,8 @@ int main(int argc, char** argv)
         chart.series.y[std::size_t(i)] = float(level);
     }
     window->selectRateEntry(step);
+    if (size.isValid())
+        window->resize(size);
     window->show();
     window->RefreshGraphSummary();
     AddAnnotation(chart, host.annotations, AnnotationSymbol::None, chart.series.x[705], 100.0,

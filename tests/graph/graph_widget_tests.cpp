@@ -529,6 +529,25 @@ TEST_F(GraphWindowTest, ADarkPaletteKeepsCursorColoursAndIconsVisible)
     QApplication::setPalette(before);
 }
 
+// With the side panel open in a window of the main window's area, no field is squeezed
+// below its text; what does not fit is reached by the window's scroll bars.
+TEST_F(GraphWindowTest, NoFieldClipsItsTextInANarrowWindow)
+{
+    TfrmGraph* w = open(GraphRole::File);
+    w->toolButton(QStringLiteral("tbtnAcoustics"))->click();
+    for (const QSize size : {QSize(1004, 642), QSize(700, 450)}) {
+        w->resize(size);
+        settle();
+        for (QLineEdit* edit : w->findChildren<QLineEdit*>()) {
+            if (!edit->isVisibleTo(w) || edit->text().isEmpty())
+                continue;
+            EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8)
+                << edit->objectName().toStdString() << " \"" << edit->text().toStdString() << "\" at " << size.width();
+        }
+        EXPECT_EQ(w->size(), size) << "the window keeps the size it was given";
+    }
+}
+
 TEST_F(GraphWindowTest, ThumbMovedRedrawsTheCursorLinesAlone)
 {
     TfrmGraph* w = open(GraphRole::File);
