@@ -1,6 +1,7 @@
 #include "CliFormat.h"
 
 #include "files/IsoTable.h"
+#include "graph/AcousticFigures.h"
 #include "files/TableValues.h"
 
 #include <QJsonDocument>
@@ -48,8 +49,7 @@ QString readingLine(const LiveReading& r, const TimeStyle& style)
 QJsonObject readingJson(const LiveReading& r)
 {
     QJsonObject o{
-        {"time", isoDateTime(r.receivedAt)},
-        {"level", std::round(double(r.level) * 10.0) / 10.0},
+        {"level", jsonLevel(r.level)},
         {"weighting", r.weightingA ? "A" : "C"},
         {"timeWeighting", r.fastWeighting ? "FAST" : "SLOW"},
         {"recording", r.recording},
@@ -58,11 +58,12 @@ QJsonObject readingJson(const LiveReading& r)
         {"underRange", r.underRange},
         {"memoryFull", r.memoryFull},
         {"memoryRead", r.memoryRead ? QJsonValue(int(r.readNumber)) : QJsonValue()},
-        {"display", r.displayNumber / 10.0},
+        {"display", jsonLevel(r.displayNumber / 10.0)},
         {"battery", r.batteryBars},
         {"meterTime", r.timeText},
         {"meterDate", r.dateText},
     };
+    insertTime(o, "time", r.receivedAt);
     return o;
 }
 
@@ -71,9 +72,19 @@ QString formatRate(double seconds, const SystemFormats& formats)
     return QString::number(seconds, 'g', 6).replace(u'.', formats.decimalSeparator);
 }
 
-QString jsonLine(const QJsonObject& object)
+QString jsonLine(const QString& format, QJsonObject object)
 {
+    object.insert("format", format);
+    object.insert("version", kJsonVersion);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void insertTime(QJsonObject& object, const QString& key, std::optional<DateTime> time)
+{
+    const QString iso = time ? isoDateTime(*time) : QString();
+    object.insert(key, iso.isEmpty() ? QJsonValue() : QJsonValue(iso));
+    object.insert(key == u"time" ? QStringLiteral("epoch") : key + QStringLiteral("Epoch"),
+        iso.isEmpty() ? QJsonValue() : jsonSeconds(epochSeconds(*time, QTimeZone::systemTimeZone())));
 }
 
 std::optional<double> parseSeconds(const QString& text, const SystemFormats& formats)

@@ -29,13 +29,21 @@ QString readingIndicators(const LiveReading& reading);
 // One line for a reading: time, level, weighting, time weighting, indicators, then what the
 // display and the meter's clock show.
 QString readingLine(const LiveReading& reading, const TimeStyle& style);
+// Format "kslm.reading".
 QJsonObject readingJson(const LiveReading& reading);
 
 // Seconds as the set-up dialog's rate field holds them: "0,5" under a decimal comma.
 QString formatRate(double seconds, const SystemFormats& formats);
 
-// A JSON object on one line, as the --json forms print them (no line end).
-QString jsonLine(const QJsonObject& object);
+// The --json forms: one object a line (no line end here), each with "format", what it
+// describes ("kslm.stats"), and "version", which rises when a key changes its meaning or
+// goes. Levels are in 0.1 dB, seconds to the millisecond (jsonLevel, jsonSeconds), and each
+// ISO time has its epoch seconds beside it.
+constexpr int kJsonVersion = 1;
+QString jsonLine(const QString& format, QJsonObject object);
+// key: the ISO time; beside it the seconds since 1970-01-01 UTC to the millisecond, named
+// "epoch" for "time" and key + "Epoch" for the others ("startEpoch"); both null for none.
+void insertTime(QJsonObject& object, const QString& key, std::optional<DateTime> time);
 
 // "0.5" or "0,5" seconds: a point is always taken, the system's decimal separator too.
 std::optional<double> parseSeconds(const QString& text, const SystemFormats& formats);

@@ -51,7 +51,37 @@ const QString kExitStatus = QStringLiteral(
     "standard output could not be written; 7 the span asked for holds no readings; 10 + n a download that ended with result n: 11 data error, 12 memory error, "
     "13 incomplete, 14 bad size, 15 not confirmed, 16 no data sets.");
 
+// The keys of every --json form, for the man page and the README.
+const QString kJsonForms = QStringLiteral(
+    "Every object has \"format\", the kind of object, and \"version\", now 1, raised when a key changes its "
+    "meaning or goes (new keys may come without it). Levels are in dB to 0.1, seconds to 0.001; each ISO 8601 "
+    "time (with milliseconds and the offset from UTC) has its seconds since 1970-01-01 UTC beside it, named "
+    "epoch for time and KEYEpoch for the others; a value not known is null.\n\n"
+    "kslm.port (ports): port, ready, problem.\n\n"
+    "kslm.meter (identify): port, model.\n\n"
+    "kslm.reading (live): time, epoch, level, weighting (A, C), timeWeighting (FAST, SLOW), recording, maxMin "
+    "(MAX, MIN, MAX/MIN), overRange, underRange, memoryFull, memoryRead, display, battery, meterTime, meterDate.\n\n"
+    "kslm.record (record): n, time, epoch, level.\n\n"
+    "kslm.value (recall): n, level, time, epoch, weighting, timeWeighting.\n\n"
+    "kslm.set (sets): set, start, startEpoch, startInvented, interval, values, weighting, max, maxTime, "
+    "maxTimeEpoch, min, minTime, minTimeEpoch, average.\n\n"
+    "kslm.stats (stats): file, start, startEpoch, samplingRate, points, readings, max, maxTime, maxTimeEpoch, "
+    "min, minTime, minTimeEpoch, average, leq, lmax, lmin, l5, l10, l50, l90, l95, sel, spanSeconds, "
+    "secondsAboveLimit, frequencyWeighting, timeWeighting, weightings (from, time, epoch, frequencyWeighting, "
+    "timeWeighting).\n\n"
+    "kslm.assess (assess): kind (day, event, series) and the keys its help names.");
+
 } // namespace
+
+const std::vector<CliOption>& commonOptions()
+{
+    static const std::vector<CliOption> options{
+        {"q", {}, "Quiet: nothing on stderr but errors (no connection status, progress or files written).", {}},
+        {"language", "de|en", "The language of messages and labels; without it, German under a German locale "
+                              "and English under any other.", {}},
+    };
+    return options;
+}
 
 const std::vector<CliCommand>& cliCommands()
 {
@@ -278,6 +308,10 @@ QString programHelp()
                    "unattended runs, downloads and conversions.\n\nCommands:\n";
     for (const CliCommand& c : cliCommands())
         text += "  " + c.name.leftJustified(10) + c.summary + u'\n';
+    text += "\nOptions of every command:\n";
+    for (const CliOption& option : commonOptions())
+        text += "  " + optionNames(option) + u'\n' + wrap(option.help, 6, 78);
+    text += "  --version\n      The version of kslm (alone, without a command).\n";
     text += "\n'kslm COMMAND --help' shows the options of a command.\n\nExit status:\n" + wrap(kExitStatus, 2, 78);
     return text;
 }
@@ -288,7 +322,10 @@ QString manPage()
                    "level meter\n.SH SYNOPSIS\n.B kslm\n.I COMMAND\n[\\fIOPTIONS\\fR]\n.SH DESCRIPTION\n"
                    "One program for live readings, unattended online runs, logger downloads and conversions. "
                    "Plain text pipes well; \\fB\\-\\-json\\fR gives one JSON object per line.\n"
-                   ".SH COMMANDS\n";
+                   ".SH OPTIONS\nThese go with every command.\n";
+    for (const CliOption& option : commonOptions())
+        page += ".TP\n.B " + roff(optionNames(option)) + u'\n' + roff(option.help) + u'\n';
+    page += ".TP\n.B \\-\\-version\nThe version of kslm, given alone.\n.SH COMMANDS\n";
     for (const CliCommand& c : cliCommands()) {
         page += ".SS \"kslm " + roff(c.name) + u' ' + roff(c.synopsis) + "\"\n" + roff(c.summary) + u'\n';
         for (const QString& paragraph : c.details.split("\n\n", Qt::SkipEmptyParts))
@@ -296,9 +333,14 @@ QString manPage()
         for (const CliOption& option : c.options)
             page += ".TP\n.B " + roff(optionNames(option)) + u'\n' + roff(option.help) + u'\n';
     }
+    page += ".SH JSON OUTPUT\n";
+    for (const QString& paragraph : kJsonForms.split("\n\n"))
+        page += ".PP\n" + roff(paragraph) + u'\n';
     page += ".SH EXIT STATUS\n" + roff(kExitStatus) + "\n.SH EXAMPLES\n.nf\n"
             "kslm record \\-\\-port /dev/ttyUSB0 \\-\\-rate 1 \\-\\-duration 8h \\-o night.ghf\n"
             "kslm download \\-\\-port /dev/ttyUSB0 \\-o logger.rec && kslm sets logger.rec\n"
-            "kslm export logger.rec \\-\\-set 2 \\-o set2.csv\n.fi\n";
+            "kslm export logger.rec \\-\\-set 2 \\-o set2.csv\n"
+            "kslm export logger.rec \\-\\-set 2 \\-o set2.csv \\-\\-iso\n"
+            "kslm export logger.rec \\-\\-set 2 \\-o set2.jsonl && kslm stats set2.jsonl \\-\\-json | jq .leq\n.fi\n";
     return page;
 }

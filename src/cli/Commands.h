@@ -27,6 +27,8 @@ struct CliCommand {
 };
 
 const std::vector<CliCommand>& cliCommands();
+// The options every command takes: -q and --language (a command's own --language is the same).
+const std::vector<CliOption>& commonOptions();
 const CliCommand* findCommand(const QString& name);
 
 // The whole help of one subcommand, and of kslm itself.

@@ -30,11 +30,6 @@ DateTime now()
     return toDateTime(QDateTime::currentDateTime());
 }
 
-QJsonValue level(std::optional<double> value)
-{
-    return value ? QJsonValue(std::round(*value * 10.0) / 10.0) : QJsonValue();
-}
-
 // The one positional argument, the input file.
 std::optional<QString> inputFile(const QCommandLineParser& args)
 {
@@ -118,15 +113,15 @@ int runSets(const QCommandLineParser& args)
         const std::size_t min = std::size_t(set.firstValue + set.minIndex);
         const bool values = set.count > 0;
         if (args.isSet("json")) {
-            out() << jsonLine({{"set", p + 1}, {"start", isoDateTime(set.start)}, {"startInvented", set.startInvented},
-                                  {"interval", set.interval}, {"values", set.count},
-                                  {"weighting", set.weightingA() ? "A" : "C"},
-                                  {"max", level(values ? std::optional<double>(store.values[max]) : std::nullopt)},
-                                  {"maxTime", values ? isoDateTime(store.times[max]) : QJsonValue()},
-                                  {"min", level(values ? std::optional<double>(store.values[min]) : std::nullopt)},
-                                  {"minTime", values ? isoDateTime(store.times[min]) : QJsonValue()},
-                                  {"average", level(set.average)}})
-                  << Qt::endl;
+            QJsonObject object{{"set", p + 1}, {"startInvented", set.startInvented}, {"interval", set.interval},
+                {"values", set.count}, {"weighting", set.weightingA() ? "A" : "C"},
+                {"max", jsonLevel(values ? std::optional<double>(store.values[max]) : std::nullopt)},
+                {"min", jsonLevel(values ? std::optional<double>(store.values[min]) : std::nullopt)},
+                {"average", jsonLevel(set.average)}};
+            insertTime(object, "start", set.start);
+            insertTime(object, "maxTime", values ? std::optional(store.times[max]) : std::nullopt);
+            insertTime(object, "minTime", values ? std::optional(store.times[min]) : std::nullopt);
+            out() << jsonLine("kslm.set", object) << Qt::endl;
             continue;
         }
         QStringList cells(row.cells.begin(), row.cells.end());
@@ -217,24 +212,27 @@ int runStats(const QCommandLineParser& args)
     if (args.isSet("json")) {
         QJsonObject object = figures ? acousticFiguresJson(*figures) : QJsonObject{{"readings", 0}};
         object.insert("file", args.positionalArguments().value(0));
-        object.insert("start", summary && summary->points > 0 ? QJsonValue(isoDateTime(summary->startTime)) : QJsonValue());
-        object.insert("samplingRate", summary ? QJsonValue(summary->samplingRate) : QJsonValue());
+        insertTime(object, "start", summary && summary->points > 0 ? std::optional(summary->startTime) : std::nullopt);
+        object.insert("samplingRate", jsonSeconds(summary ? std::optional(summary->samplingRate) : std::nullopt));
         object.insert("points", series.points());
-        object.insert("max", level(levels.maximum ? std::optional<double>(levels.maximum->level) : std::nullopt));
-        object.insert("maxTime", levels.maximum ? QJsonValue(isoDateTime(levels.maximum->time)) : QJsonValue());
-        object.insert("min", level(levels.minimum ? std::optional<double>(levels.minimum->level) : std::nullopt));
-        object.insert("minTime", levels.minimum ? QJsonValue(isoDateTime(levels.minimum->time)) : QJsonValue());
-        object.insert("average", level(levels.average));
+        object.insert("max", jsonLevel(levels.maximum ? std::optional<double>(levels.maximum->level) : std::nullopt));
+        insertTime(object, "maxTime", levels.maximum ? std::optional(levels.maximum->time) : std::nullopt);
+        object.insert("min", jsonLevel(levels.minimum ? std::optional<double>(levels.minimum->level) : std::nullopt));
+        insertTime(object, "minTime", levels.minimum ? std::optional(levels.minimum->time) : std::nullopt);
+        object.insert("average", jsonLevel(levels.average));
         const auto orNull = [](const QString& text) { return text.isEmpty() ? QJsonValue() : QJsonValue(text); };
         object.insert("frequencyWeighting", orNull(frequencyWeightingText(common.frequency)));
         object.insert("timeWeighting", orNull(timeWeightingText(common.time)));
         QJsonArray changes;
-        for (const WeightingSpan& span : weightingChanges(series))
-            changes.append(QJsonObject{{"from", span.first}, {"time", isoDateTime(series.x[std::size_t(span.first)])},
+        for (const WeightingSpan& span : weightingChanges(series)) {
+            QJsonObject change{{"from", span.first},
                 {"frequencyWeighting", orNull(frequencyWeightingText(span.weighting.frequency))},
-                {"timeWeighting", orNull(timeWeightingText(span.weighting.time))}});
+                {"timeWeighting", orNull(timeWeightingText(span.weighting.time))}};
+            insertTime(change, "time", series.x[std::size_t(span.first)]);
+            changes.append(change);
+        }
         object.insert("weightings", changes);
-        out() << jsonLine(object) << Qt::endl;
+        out() << jsonLine("kslm.stats", object) << Qt::endl;
         return kExitOk;
     }
     const TimeStyle style{formats, args.isSet("iso")};
@@ -340,7 +338,7 @@ int runAssess(const QCommandLineParser& args)
         for (QJsonObject object : assessmentJson(assessment)) {
             if (object.value("kind").toString() == u"series")
                 object.insert("file", args.positionalArguments().value(0));
-            out() << jsonLine(object) << '\n';
+            out() << jsonLine("kslm.assess", object) << '\n';
         }
         out() << Qt::flush;
         return kExitOk;

@@ -13,6 +13,7 @@
 #include "files/FileWriting.h"
 #include "files/TableText.h"
 #include "files/TextExports.h"
+#include "graph/AcousticFigures.h"
 #include "logger/DownloadView.h"
 #include "logger/LoggerCommands.h"
 #include "logger/MemoryDownload.h"
@@ -63,7 +64,7 @@ struct MeterSession {
     QtTimer mainTimer;
     BusyFlags busy;
     SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
-    ConsoleView view{err()};
+    ConsoleView view{status()};
     Link link{port, clock, mainTimer, view, busy, [] { QCoreApplication::processEvents(); }};
     QStringList ports;
 
@@ -136,7 +137,7 @@ public:
         // The stream ends with a block past the used size.
         received = std::min(received, m_total);
         const int filled = int(received * kWidth / m_total);
-        err() << "\r[" << QString(filled, u'#') << QString(kWidth - filled, u'.') << "] "
+        status() << "\r[" << QString(filled, u'#') << QString(kWidth - filled, u'.') << "] "
               << QString::number(received * 100 / m_total).rightJustified(3) << "%  " << received << "/" << m_total
               << " bytes" << Qt::flush;
     }
@@ -146,7 +147,7 @@ public:
     void closeTransferProgress() override
     {
         if (m_bar && m_total > 0)
-            err() << Qt::endl;
+            status() << Qt::endl;
         m_total = 0;
     }
 
@@ -157,7 +158,7 @@ private:
         if (m_retries <= 0)
             return Answer::Cancel;
         --m_retries;
-        err() << "kslm download: trying again" << Qt::endl;
+        status() << "kslm download: trying again" << Qt::endl;
         return Answer::Retry;
     }
 
@@ -205,7 +206,7 @@ int runPorts(const QCommandLineParser& args)
             problem = QString::fromStdString(e.what());
         }
         if (args.isSet("json"))
-            out() << jsonLine({{"port", name}, {"ready", problem.isEmpty()},
+            out() << jsonLine("kslm.port", {{"port", name}, {"ready", problem.isEmpty()},
                          {"problem", problem.isEmpty() ? QJsonValue() : QJsonValue(problem)}})
                   << Qt::endl;
         else
@@ -221,7 +222,8 @@ int runIdentify(const QCommandLineParser& args)
     if (!session.link.connected())
         return session.noMeter("identify");
     if (args.isSet("json"))
-        out() << jsonLine({{"port", session.link.portName()}, {"model", session.link.meterModel()}}) << Qt::endl;
+        out() << jsonLine("kslm.meter", {{"port", session.link.portName()}, {"model", session.link.meterModel()}})
+              << Qt::endl;
     else
         out() << session.link.portName() << '\t' << session.link.meterModel() << Qt::endl;
     return kExitOk;
@@ -238,7 +240,7 @@ int runLive(const QCommandLineParser& args)
     int shown = 0;
     session.view.onReading = [&](const LiveReading& reading) {
         if (json)
-            out() << jsonLine(readingJson(reading)) << Qt::endl;
+            out() << jsonLine("kslm.reading", readingJson(reading)) << Qt::endl;
         else
             out() << readingLine(reading, style) << "  [" << session.view.frameCounts() << "]" << Qt::endl;
         ++shown;
@@ -316,17 +318,19 @@ int runRecord(const QCommandLineParser& args)
     // The run's own rule decides which readings are taken, from the same texts the set-up
     // dialog would hand it.
     const RunSetupEntry entry{formatRate(*rate, formats), QString::number(count)};
-    ConsoleRun host(session.link, entry, err());
+    ConsoleRun host(session.link, entry, status());
     OnlineRun run(host, session.clock, formats, journal);
     host.setRun(run);
     const TimeStyle style = timeStyle(args);
     const bool json = args.isSet("json");
     host.onTaken = [&](int number, DateTime x, float y) {
-        if (json)
-            out() << jsonLine({{"n", number}, {"time", isoDateTime(x)}, {"level", std::round(y * 10.0) / 10.0}})
-                  << Qt::endl;
-        else
+        if (json) {
+            QJsonObject taken{{"n", number}, {"level", jsonLevel(y)}};
+            insertTime(taken, "time", x);
+            out() << jsonLine("kslm.record", taken) << Qt::endl;
+        } else {
             out() << number << '\t' << formatTime(x, style) << '\t' << formatLevel(y, formats) << Qt::endl;
+        }
     };
     session.view.onReading = [&](const LiveReading& reading) { run.TakeOnlineReading(reading); };
     run.StartOnlineRun();
@@ -352,7 +356,7 @@ int runRecord(const QCommandLineParser& args)
         return kExitFileNotWritten;
     }
     journal.remove();
-    err() << output << ": " << run.readingCount() << " readings" << Qt::endl;
+    status() << output << ": " << run.readingCount() << " readings" << Qt::endl;
     return kExitOk;
 }
 
@@ -394,7 +398,7 @@ int runDownload(const QCommandLineParser& args)
         err() << "kslm download: " << *error << Qt::endl;
         return kExitFileNotWritten;
     }
-    err() << output << ": " << download.store().sets.size() << " data sets, " << download.shownImage().size()
+    status() << output << ": " << download.store().sets.size() << " data sets, " << download.shownImage().size()
           << " bytes" << Qt::endl;
     return kExitOk;
 }
@@ -420,17 +424,18 @@ int runRecall(const QCommandLineParser& args)
     for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
         const SingleValue& v = values[i];
         const QString number = captureRowNumber(int(i) + 1);
-        if (args.isSet("json"))
-            out() << jsonLine({{"n", int(i) + 1},
-                         {"level", rows[i][0] == u"----" ? QJsonValue() : QJsonValue(std::round(v.level * 10.0) / 10.0)},
-                         {"time", isoDateTime(v.time)}, {"weighting", v.weightingA ? "A" : "C"},
-                         {"timeWeighting", v.fast ? "FAST" : "SLOW"}})
-                  << Qt::endl;
-        else if (style.iso)
+        if (args.isSet("json")) {
+            QJsonObject value{{"n", int(i) + 1},
+                {"level", rows[i][0] == u"----" ? QJsonValue() : jsonLevel(v.level)},
+                {"weighting", v.weightingA ? "A" : "C"}, {"timeWeighting", v.fast ? "FAST" : "SLOW"}};
+            insertTime(value, "time", v.time);
+            out() << jsonLine("kslm.value", value) << Qt::endl;
+        } else if (style.iso) {
             out() << number << '\t' << rows[i][0] << '\t' << isoDateTime(v.time) << '\t' << rows[i][3] << '\t'
                   << rows[i][4] << Qt::endl;
-        else
+        } else {
             out() << number << '\t' << QStringList(rows[i].begin(), rows[i].end()).join(u'\t') << Qt::endl;
+        }
     }
     if (output.isEmpty())
         return kExitOk;

@@ -70,3 +70,31 @@ ByteSink& outputBytes()
     static OutputBytes sink;
     return sink;
 }
+
+namespace {
+
+// Takes every byte and keeps none.
+class NullDevice final : public QIODevice {
+public:
+    NullDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+bool g_quiet = false;
+
+} // namespace
+
+QTextStream& status()
+{
+    static NullDevice nowhere;
+    static QTextStream silent(&nowhere);
+    return g_quiet ? silent : err();
+}
+
+void setQuiet(bool quiet)
+{
+    g_quiet = quiet;
+}

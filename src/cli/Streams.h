@@ -17,3 +17,8 @@ std::optional<QString> outputFailure();
 
 // Standard output for bytes as they are, a file's content, after what out() holds.
 ByteSink& outputBytes();
+
+// What the program tells on the way (connections, progress, what it wrote): stderr, or
+// nowhere once quiet. Errors go to err() all the same.
+QTextStream& status();
+void setQuiet(bool quiet);

@@ -3,7 +3,10 @@
 #include "ExitCodes.h"
 #include "Streams.h"
 
+#include "core/TextTable.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTextStream>
 
 #include <algorithm>
@@ -45,10 +48,18 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietMessages);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kslm");
-    const QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = QCoreApplication::arguments();
+    // -q may come before the command too.
+    const bool quietFirst = arguments.value(1) == u"-q";
+    if (quietFirst)
+        arguments.removeAt(1);
     const QString name = arguments.value(1);
     if (name == u"--help" || name == u"-h") {
         out() << programHelp();
+        return finished(kExitOk, QString());
+    }
+    if (name == u"--version") {
+        out() << "kslm " << KSLM_VERSION << '\n';
         return finished(kExitOk, QString());
     }
     if (name.isEmpty()) {
@@ -66,11 +77,24 @@ int main(int argc, char** argv)
         parser.addOption(option.valueName.isEmpty() ? QCommandLineOption(names, option.help)
                                                     : QCommandLineOption(names, option.help, option.valueName));
     }
+    for (const CliOption& option : commonOptions())
+        if (!std::any_of(command->options.begin(), command->options.end(),
+                [&](const CliOption& o) { return o.name == option.name; }))
+            parser.addOption(option.valueName.isEmpty() ? QCommandLineOption(option.name, option.help)
+                                                        : QCommandLineOption(option.name, option.help, option.valueName));
     parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
     QStringList rest = arguments;
     rest.removeAt(1);
     if (!parser.parse(rest))
         return usageError(parser.errorText(), name);
+    setQuiet(quietFirst || parser.isSet("q"));
+    // English unless German is asked for or is the locale's, as the window program's texts.
+    const std::optional<Language> language = parser.isSet("language")
+        ? languageFromCode(parser.value("language"))
+        : std::optional(QLocale::system().language() == QLocale::German ? Language::German : Language::English);
+    if (!language)
+        return usageError("--language takes de or en", name);
+    setLanguage(*language);
     if (parser.isSet("help")) {
         out() << commandHelp(*command);
         return finished(kExitOk, name);

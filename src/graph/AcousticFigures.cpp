@@ -370,21 +370,31 @@ QString acousticClipboardText(std::optional<float> limit, const std::optional<Ac
         + acousticFigureLines(between, u' ' + GetText(u"TfrmGraph.lblAcousticsAB"), formats, weighting);
 }
 
+QJsonValue jsonLevel(std::optional<double> level)
+{
+    // + 0.0: no "-0" for a level just below zero.
+    return level && std::isfinite(*level) ? QJsonValue(std::round(*level * 10.0) / 10.0 + 0.0) : QJsonValue();
+}
+
+QJsonValue jsonSeconds(std::optional<double> seconds)
+{
+    return seconds && std::isfinite(*seconds) ? QJsonValue(std::round(*seconds * 1000.0) / 1000.0 + 0.0) : QJsonValue();
+}
+
 QJsonObject acousticFiguresJson(const AcousticFigures& f)
 {
-    const auto optional = [](const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); };
     return QJsonObject{
         {QStringLiteral("readings"), f.readings},
-        {QStringLiteral("leq"), f.leq},
-        {QStringLiteral("lmax"), f.lmax},
-        {QStringLiteral("lmin"), f.lmin},
-        {QStringLiteral("l5"), f.l5},
-        {QStringLiteral("l10"), f.l10},
-        {QStringLiteral("l50"), f.l50},
-        {QStringLiteral("l90"), f.l90},
-        {QStringLiteral("l95"), f.l95},
-        {QStringLiteral("sel"), optional(f.sel)},
-        {QStringLiteral("spanSeconds"), optional(f.spanSeconds)},
-        {QStringLiteral("secondsAboveLimit"), optional(f.secondsAboveLimit)},
+        {QStringLiteral("leq"), jsonLevel(f.leq)},
+        {QStringLiteral("lmax"), jsonLevel(f.lmax)},
+        {QStringLiteral("lmin"), jsonLevel(f.lmin)},
+        {QStringLiteral("l5"), jsonLevel(f.l5)},
+        {QStringLiteral("l10"), jsonLevel(f.l10)},
+        {QStringLiteral("l50"), jsonLevel(f.l50)},
+        {QStringLiteral("l90"), jsonLevel(f.l90)},
+        {QStringLiteral("l95"), jsonLevel(f.l95)},
+        {QStringLiteral("sel"), jsonLevel(f.sel)},
+        {QStringLiteral("spanSeconds"), jsonSeconds(f.spanSeconds)},
+        {QStringLiteral("secondsAboveLimit"), jsonSeconds(f.secondsAboveLimit)},
     };
 }

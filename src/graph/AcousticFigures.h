@@ -112,4 +112,7 @@ QString acousticClipboardText(std::optional<float> limit, const std::optional<Ac
 
 // The figures as a JSON object for the command line: readings, leq, lmax, lmin, l5, l10,
 // l50, l90, l95 in dB, sel, spanSeconds, secondsAboveLimit; null where there is no value.
+// JSON numbers rounded to what they mean: levels to 0.1 dB, seconds to 1 ms; null for none.
+QJsonValue jsonLevel(std::optional<double> level);
+QJsonValue jsonSeconds(std::optional<double> seconds);
 QJsonObject acousticFiguresJson(const AcousticFigures& figures);

@@ -1,4 +1,5 @@
 #include "cli/CliFormat.h"
+#include "graph/AcousticFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,14 @@ TEST(CommandLineForms, ReadingInTextAndJson)
     EXPECT_TRUE(o["recording"].toBool());
     EXPECT_TRUE(o["overRange"].toBool());
     EXPECT_TRUE(o["memoryRead"].isNull());
-    EXPECT_FALSE(jsonLine(o).contains(u'\n'));
+    // One line; the float's level and display as their one decimal, the epoch beside the time.
+    const QString line = jsonLine("kslm.reading", o);
+    EXPECT_FALSE(line.contains(u'\n'));
+    EXPECT_TRUE(line.contains("\"level\":94.3,")) << line.toStdString();
+    EXPECT_TRUE(line.contains("\"display\":94.3,")) << line.toStdString();
+    EXPECT_TRUE(line.contains("\"format\":\"kslm.reading\"")) << line.toStdString();
+    EXPECT_TRUE(line.contains("\"version\":1")) << line.toStdString();
+    EXPECT_EQ(o["epoch"].toDouble(), double(toQDateTime(r.receivedAt).toMSecsSinceEpoch()) / 1000.0);
 
     r.weightingA = false;
     r.fastWeighting = false;
@@ -137,4 +145,40 @@ TEST(CommandLineForms, ReadingInTextAndJson)
     EXPECT_EQ(readingIndicators(r), "dBC SLOW MEM#7 UNDER FULL");
     EXPECT_EQ(readingJson(r)["memoryRead"].toInt(), 7);
     EXPECT_TRUE(readingJson(r)["maxMin"].isNull());
+}
+
+TEST(CommandLineForms, EveryTimeHasItsEpochBesideItAndNumbersTheirMeaningsPrecision)
+{
+    QJsonObject o;
+    const DateTime t = at(2014, 10, 13, 9, 5, 30, 250);
+    insertTime(o, "time", t);
+    insertTime(o, "start", t);
+    insertTime(o, "maxTime", std::nullopt);
+    insertTime(o, "end", kEndDateTime + 1);
+    const double epoch = double(toQDateTime(t).toMSecsSinceEpoch()) / 1000.0;
+    EXPECT_EQ(o["time"].toString(), isoDateTime(t));
+    EXPECT_EQ(o["epoch"].toDouble(), epoch);
+    EXPECT_EQ(o["startEpoch"].toDouble(), epoch);
+    for (const char* key : {"maxTime", "maxTimeEpoch", "end", "endEpoch"})
+        EXPECT_TRUE(o[key].isNull()) << key;
+
+    struct Case {
+        QJsonValue value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {jsonLevel(double(52.6f)), "52.6"},
+        {jsonLevel(68.82749815031143), "68.8"},
+        {jsonLevel(-0.04), "0"},
+        {jsonLevel(std::nullopt), "null"},
+        {jsonLevel(std::numeric_limits<double>::quiet_NaN()), "null"},
+        {jsonSeconds(1.9999998388811946), "2"},
+        {jsonSeconds(0.2504), "0.25"},
+        {jsonSeconds(1413191130.2506), "1413191130.251"},
+    };
+    for (const Case& c : cases) {
+        const QString line = jsonLine("kslm.test", {{"v", c.value}});
+        EXPECT_TRUE(line.startsWith(QStringLiteral("{\"format\":\"kslm.test\",\"v\":") + c.written + u','))
+            << line.toStdString();
+    }
 }

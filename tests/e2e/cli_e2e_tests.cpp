@@ -683,6 +683,72 @@ TEST(CommandLine, StandardExportsReadBackTheSameUnderEveryLocale)
     EXPECT_NEAR(answer[1].toDouble(), QDateTime::fromString(expected["start"].toString(), Qt::ISODateWithMs).toMSecsSinceEpoch() / 1000.0, 0.0005);
     EXPECT_EQ(answer[3], "A");
     EXPECT_EQ(answer[4].trimmed(), "1");
+
+    // Through jq: levels with one decimal at most, the start's epoch beside it, the form named.
+    QProcess jq;
+    jq.start("bash", {"-c", QStringLiteral("'%1' stats '%2' --json | jq -r '[.leq, .lmax, .l90, .start, .startEpoch, "
+                                           ".format, .version] | @tsv'").arg(KSLM_PATH, jsonl)});
+    ASSERT_TRUE(jq.waitForFinished(30000));
+    const QStringList fields = QString::fromUtf8(jq.readAllStandardOutput()).trimmed().split(u'\t');
+    ASSERT_EQ(fields.size(), 7) << jq.readAllStandardError().constData();
+    static const QRegularExpression oneDecimal(QStringLiteral("^[0-9]+(\\.[0-9])?$"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(oneDecimal.match(fields[i]).hasMatch()) << fields[i].toStdString();
+    EXPECT_EQ(fields[4].toDouble(), QDateTime::fromString(fields[3], Qt::ISODateWithMs).toMSecsSinceEpoch() / 1000.0);
+    EXPECT_EQ(fields[5], "kslm.stats");
+    EXPECT_EQ(fields[6], "1");
+}
+
+TEST(CommandLine, VersionQuietAndTheLanguageOfLabels)
+{
+    const Finished version = kslm({"--version"});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_TRUE(QString::fromUtf8(version.out).startsWith("kslm " KSLM_VERSION)) << version.out.constData();
+
+    // The labels follow --language, else the locale: German only where it is German.
+    QTemporaryDir dir;
+    const QString jsonl = dir.filePath("two.jsonl");
+    QFile file(jsonl);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"epoch\":1799056800,\"level\":50}\n{\"epoch\":1799056801,\"level\":60}\n");
+    file.close();
+    struct Case {
+        QStringList locale;
+        QStringList options;
+        const char* firstLabel;
+    };
+    const QStringList english{"LC_ALL=en_GB.UTF-8", "LANG=en_GB.UTF-8"};
+    const Case cases[] = {
+        {kGermanLocale, {}, "Start Zeit:"},
+        {english, {}, "Start Time:"},
+        {{"LC_ALL=C", "LANG=C"}, {}, "Start Time:"},
+        {english, {"--language", "de"}, "Start Zeit:"},
+        {kGermanLocale, {"--language", "en"}, "Start Time:"},
+    };
+    for (const Case& c : cases) {
+        const Finished stats = kslmUnder(c.locale, QStringList{"stats", jsonl} + c.options);
+        EXPECT_EQ(stats.exit, 0) << stats.err.constData();
+        EXPECT_TRUE(stats.out.startsWith(c.firstLabel)) << c.locale.join(' ').toStdString() << ": " << stats.out.constData();
+    }
+    const Finished french = kslm({"stats", jsonl, "--language", "fr"});
+    EXPECT_EQ(french.exit, 2) << french.err.constData();
+
+    // -q leaves stderr to errors: the connection and what was written go unsaid.
+    Metersim sim({"--data-sets", "1"});
+    ASSERT_TRUE(sim.device.startsWith("/dev/"));
+    for (const QStringList& quiet : {QStringList{}, QStringList{"-q"}}) {
+        SCOPED_TRACE(quiet.join(' ').toStdString());
+        const Finished download = kslm(quiet + QStringList{"download", "--port", sim.device, "-o", dir.filePath("q.rec")}, 60000);
+        EXPECT_EQ(download.exit, 0) << download.err.constData();
+        EXPECT_EQ(download.err.isEmpty(), !quiet.isEmpty()) << download.err.constData();
+        const Finished identify = kslm(QStringList{"identify", "--port", sim.device} + quiet);
+        EXPECT_EQ(identify.exit, 0) << identify.err.constData();
+        EXPECT_TRUE(identify.out.startsWith(sim.device.toUtf8())) << identify.out.constData();
+        EXPECT_EQ(identify.err.isEmpty(), !quiet.isEmpty()) << identify.err.constData();
+    }
+    const Finished missing = kslm({"stats", "-q", dir.filePath("missing.jsonl")});
+    EXPECT_EQ(missing.exit, 3);
+    EXPECT_FALSE(missing.err.isEmpty()) << "errors are said all the same";
 }
 
 TEST(CommandLine, ADownloadThatStallsEndsWithItsResultAndWritesNothing)

@@ -337,9 +337,13 @@ TEST(AcousticTexts, JsonHoldsNumbersAndNullsWhereNoTimeIsKnown)
     EXPECT_EQ(timed.value(u"readings").toInt(), 2);
     EXPECT_EQ(timed.value(u"leq").toDouble(), 80.0);
     EXPECT_EQ(timed.value(u"l95").toDouble(), 80.0);
-    EXPECT_NEAR(timed.value(u"sel").toDouble(), 83.0103, 5e-5);
-    EXPECT_NEAR(timed.value(u"spanSeconds").toDouble(), 2.0, kTimeTolerance);
-    EXPECT_NEAR(timed.value(u"secondsAboveLimit").toDouble(), 2.0, kTimeTolerance);
+    // Levels to 0.1 dB, times to the millisecond.
+    EXPECT_EQ(timed.value(u"sel").toDouble(), 83.0);
+    EXPECT_EQ(timed.value(u"spanSeconds").toDouble(), 2.0);
+    EXPECT_EQ(timed.value(u"secondsAboveLimit").toDouble(), 2.0);
+    const QByteArray odd = QJsonDocument(acousticFiguresJson(whole(seriesOf({52.6f, 52.6f})))).toJson(QJsonDocument::Compact);
+    for (const char* key : {"\"leq\":52.6,", "\"lmax\":52.6,", "\"l50\":52.6,", "\"sel\":55.6,"})
+        EXPECT_TRUE(odd.contains(key)) << key << " in " << odd.constData();
 
     const QJsonObject single = acousticFiguresJson(whole(seriesOf({66.0f})));
     EXPECT_TRUE(single.value(u"sel").isNull());
