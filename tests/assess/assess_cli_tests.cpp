@@ -124,7 +124,7 @@ TEST(AssessCommand, TextFormAndBadSettings)
     QTemporaryDir dir;
     const QString table = dir.filePath("three-days.csv");
     writeTable(table);
-    const Finished text = runProgram(KSLM_PATH, {"assess", table, "--periods", "de", "--limits", "55,"});
+    const Finished text = runProgram(KSLM_PATH, {"assess", table, "--periods", "de", "--limits", "55,", "--language", "de"});
     ASSERT_EQ(text.exitCode, 0) << text.err.constData();
     const QString out = QString::fromUtf8(text.out);
     for (const char* expected : {"Ld 06-18", "Le 18-22", "Ln 22-06", "Lden", "Grenzwert 55.0", "50 % *",

@@ -801,7 +801,8 @@ TEST(CommandLine, StatsOfASeriesWithAGapGiveTheWindowsFigures)
     EXPECT_NEAR(f["spanSeconds"].toDouble(), 20.0, 1e-6);
     EXPECT_NEAR(f["samplingRate"].toDouble(), 1.0, 1e-6);
     EXPECT_NEAR(f["sel"].toDouble(), f["leq"].toDouble() + 10.0 * std::log10(20.0), 0.2);
-    EXPECT_NEAR(f["sel"].toDouble(), *window.figures(0, 19)->sel, 1e-9);
+    // The JSON's levels are rounded to 0.1 dB, its seconds to 1 ms.
+    EXPECT_NEAR(f["sel"].toDouble(), *window.figures(0, 19)->sel, 0.05);
 
     // Points 5 to 15 as the window's cursors cover them.
     const Finished part = kslm({"stats", path, "--json", "--from", "2014-10-13T14:00:05", "--to", "2014-10-13T14:01:15"});
@@ -810,8 +811,8 @@ TEST(CommandLine, StatsOfASeriesWithAGapGiveTheWindowsFigures)
     const AcousticFigures cursors = *window.figures(5, 15);
     EXPECT_EQ(between->first()["readings"].toInt(), 11);
     EXPECT_NEAR(between->first()["samplingRate"].toDouble(), 1.0, 1e-6) << "the series' rate";
-    EXPECT_NEAR(between->first()["spanSeconds"].toDouble(), *cursors.spanSeconds, 1e-9);
-    EXPECT_NEAR(between->first()["sel"].toDouble(), *cursors.sel, 1e-9);
+    EXPECT_NEAR(between->first()["spanSeconds"].toDouble(), *cursors.spanSeconds, 0.0005);
+    EXPECT_NEAR(between->first()["sel"].toDouble(), *cursors.sel, 0.05);
 
     // Inside the gap there is nothing to count.
     const Finished none = kslm({"stats", path, "--from", "2014-10-13T14:00:20", "--to", "2014-10-13T14:01:00"});

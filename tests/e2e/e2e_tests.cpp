@@ -69,7 +69,8 @@ TEST(EndToEnd, CableOutAndBackInAtTheSameLinkReconnectsByItself)
         Metersim sim({"--link", link, "--replug-every", "6", "--unplugged-for", "1"});
         ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
         const bool cli = program == KSLM_PATH;
-        Program kslm(program, cli ? QStringList {"live", "--port", link} : QStringList {"--port", link});
+        // Both in German, whatever the locale.
+        Program kslm(program, cli ? QStringList {"live", "--port", link, "--language", "de"} : QStringList {"--port", link});
         ASSERT_TRUE(sim.waitForAcknowledgedFrames(3, 15000)) << sim.log().join(", ").toStdString();
 
         // The command-line program says so too: the link lost, then connected again.
@@ -105,7 +106,7 @@ TEST(EndToEnd, FaultsOnARealLine)
         SCOPED_TRACE(c.name);
         Metersim sim(c.options);
         ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
-        Program kslm(KSLM_PATH, {"live", "--port", sim.device});
+        Program kslm(KSLM_PATH, {"live", "--port", sim.device, "--language", "de"});
         QByteArray out;
         QDeadlineTimer deadline(15000);
         while (QByteArray(out).count(" dBA ") < 8 && !deadline.hasExpired()) {
@@ -125,7 +126,7 @@ TEST(EndToEnd, CommandLineLinkFindsTheMeterAndAcknowledgesFrames)
 {
     Metersim sim;
     ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
-    Program kslm(KSLM_PATH, {"live", "--port", sim.device});
+    Program kslm(KSLM_PATH, {"live", "--port", sim.device, "--language", "de"});
     ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 15000)) << sim.log().join(", ").toStdString();
     kslm.process.waitForReadyRead(2000);
     const QString out = QString::fromUtf8(kslm.process.readAllStandardOutput());

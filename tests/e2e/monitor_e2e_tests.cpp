@@ -280,7 +280,8 @@ TEST(Monitor, GoesOnAfterTheCableWasOutAndBackIn)
     QThread::sleep(22);
     ASSERT_EQ(monitor.stop(), 0) << monitor.log().constData();
     const QByteArray log = monitor.log();
-    const qsizetype lost = log.indexOf("<5>" + link.toUtf8() + ": Keine Verbindung");
+    // English: the station runs under the C locale.
+    const qsizetype lost = log.indexOf("<5>" + link.toUtf8() + ": No Connection");
     ASSERT_GE(lost, 0) << log.constData();
     // The link says "On Connection" when a lost meter is back.
     EXPECT_GT(log.indexOf("<5>" + link.toUtf8() + ": On Connection", lost), lost) << log.constData();
