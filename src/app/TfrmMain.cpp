@@ -290,8 +290,11 @@ void TfrmMain::buildMenus()
     QMenu* window = bar->addMenu(GetText(u"TfrmMain.Window1"));
     connect(addCommand(window, "Tile1", true), &QAction::triggered, this, [this] { arrangeChildren(Arrangement::Tile); });
     connect(addCommand(window, "Cascade1", true), &QAction::triggered, this, [this] { arrangeChildren(Arrangement::Cascade); });
-    connect(addCommand(window, "CloseWindow1", true, QKeySequence::Close), &QAction::triggered, m_mdi,
-        &QMdiArea::closeActiveSubWindow);
+    QAction* closeWindow = addCommand(window, "CloseWindow1", true, QKeySequence::Close);
+    // Each child window has these keys already (its system menu's Close): the menu shows
+    // them, and leaves them to the child, where two owners would make the keys do nothing.
+    closeWindow->setShortcutContext(Qt::WidgetShortcut);
+    connect(closeWindow, &QAction::triggered, m_mdi, &QMdiArea::closeActiveSubWindow);
     window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, [this, window] {
         // The open child windows, below the arrangement commands.

@@ -427,7 +427,8 @@ TEST(TfrmMain, MenuCommandsShowTheirStandardShortcuts)
     QMdiArea* area = w.findChild<QMdiArea*>();
     const qsizetype windows = area->subWindowList().size();
     QApplication::setActiveWindow(&w);
-    QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier);
+    area->activeSubWindow()->widget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(area->subWindowList().size(), windows - 1);
 }

@@ -150,7 +150,8 @@ def find_all_shallow(node, pred, depth):
 
 
 def table_of(window):
-    return find_shallow(window, lambda n: n.getRoleName() == "table", 4)
+    # Inside the window's scroll area, its splitters and panels.
+    return find_shallow(window, lambda n: n.getRoleName() == "table", 8)
 
 
 def cell(table, row, column):
@@ -256,7 +257,7 @@ def main():
 
         def graph():
             for window in p.windows(txt):
-                if find_shallow(window, role_name("push button", "Daten Export"), 6) is not None:
+                if find_shallow(window, role_name("push button", "Daten Export"), 10) is not None:
                     return window
             return None
         graph_window = wait_for("the graph of the table", 120, graph)
