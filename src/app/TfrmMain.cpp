@@ -914,9 +914,10 @@ bool TfrmMain::saveLiveGraph()
     return m_liveGraph && saveGraph(*m_liveGraph);
 }
 
-std::optional<RunSetupEntry> TfrmMain::askRunSetup(const QString& rateText, const QString& periodText)
+std::optional<RunSetupEntry> TfrmMain::askRunSetup(const QString& rateText, const QString& periodText,
+    std::optional<int> framePeriodMs)
 {
-    TfrmSetupRealTime dialog(m_deps.formats, rateText, periodText,
+    TfrmSetupRealTime dialog(m_deps.formats, rateText, periodText, framePeriodMs,
         [](QWidget* parent, const QString& text) { showErrorBox(parent, text); }, this);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

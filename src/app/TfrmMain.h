@@ -194,7 +194,8 @@ private:
     // Also the LoggerCommandView's question.
     bool askYesNo(const QString& text) override;
     bool saveLiveGraph() override;
-    std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override;
+    std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
+        std::optional<int> framePeriodMs) override;
     void showError(const QString& text) override;
     void journalStopped(const QString& path, int from, const QString& reason) override;
     void journalResumed(const QString& path, int readings) override;

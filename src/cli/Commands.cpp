@@ -102,6 +102,8 @@ const std::vector<CliCommand>& cliCommands()
             "Run an online measurement without a window and write it to FILE.",
             "A reading is taken at most every S seconds (0.1 to 3600), as the window program's online run "
             "takes them, N readings (1 to 99999) or as many as T takes (seconds, 15m, 2h, 1d or h:mm:ss). "
+            "When the meter's frames come slower than S, a reading comes with every frame S allows: the "
+            "command says at the start how often that is, and T is counted at that pace. "
             "Before the meter is looked for, FILE and FILE.journal are made sure of: a name that cannot be "
             "written, or a FILE.journal already there, exits with 6. Each reading taken is printed and written "
             "at once to FILE.journal; a run killed on the way leaves that journal, which export and stats read. "

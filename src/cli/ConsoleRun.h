@@ -15,6 +15,7 @@ public:
     ConsoleRun(Link& link, RunSetupEntry setup, QTextStream& messages);
 
     void setRun(OnlineRun& run) { m_run = &run; }
+    void setSetup(RunSetupEntry setup) { m_setup = std::move(setup); }
     // Each reading the run took: its number from 1, time and level.
     std::function<void(int, DateTime, float)> onTaken;
 
@@ -37,7 +38,7 @@ public:
     Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
     bool askYesNo(const QString&) override { return false; }
     bool saveLiveGraph() override { return false; }
-    std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&) override { return m_setup; }
+    std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&, std::optional<int>) override { return m_setup; }
     void showMessage(const QString& text) override;
     void showError(const QString& text) override { showMessage(text); }
     void journalStopped(const QString& path, int from, const QString& reason) override;

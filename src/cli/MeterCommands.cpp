@@ -267,16 +267,17 @@ int runRecord(const QCommandLineParser& args)
     if (args.isSet("count") == args.isSet("duration"))
         return usage("record", "either --count N or --duration T is needed");
     int count = 0;
+    std::optional<double> duration;
     if (args.isSet("count")) {
         const std::optional<int> n = positiveNumber(args, "count", kMaxCount);
         if (!n)
             return usage("record", QStringLiteral("--count needs a whole number from 1 to %1").arg(kMaxCount));
         count = *n;
     } else {
-        const std::optional<double> seconds = parseDuration(args.value("duration"));
-        if (!seconds)
+        duration = parseDuration(args.value("duration"));
+        if (!duration)
             return usage("record", "--duration needs seconds, a number with s, m, h or d, or h:mm:ss");
-        count = countForDuration(*seconds, *rate);
+        count = countForDuration(*duration, *rate);
         if (count > kMaxCount)
             return usage("record",
                 QStringLiteral("%1 readings would be more than a run takes (%2): a longer --rate fits")
@@ -317,10 +318,23 @@ int runRecord(const QCommandLineParser& args)
 
     // The run's own rule decides which readings are taken, from the same texts the set-up
     // dialog would hand it.
-    const RunSetupEntry entry{formatRate(*rate, formats), QString::number(count)};
+    RunSetupEntry entry{formatRate(*rate, formats), QString::number(count)};
     ConsoleRun host(session.link, entry, status());
     OnlineRun run(host, session.clock, formats, journal);
     host.setRun(run);
+    session.view.onReading = [&](const LiveReading& reading) { run.TakeOnlineReading(reading); };
+    // A few frames tell how often the meter sends: a rate faster than that gets the frames'
+    // pace, which the warning names and a duration is counted in.
+    QTimer paceLimit;
+    paceLimit.setSingleShot(true);
+    paceLimit.start(3000);
+    runUntil([&] { return run.framePeriodMs() || !paceLimit.isActive() || g_stopRequested; });
+    if (const std::optional<QString> warning = realRateWarning(float(*rate), run.framePeriodMs(), formats))
+        err() << "kslm record: " << *warning << Qt::endl;
+    if (duration) {
+        entry.countText = QString::number(countForDuration(*duration, realSpacing(float(*rate), run.framePeriodMs())));
+        host.setSetup(entry);
+    }
     const TimeStyle style = timeStyle(args);
     const bool json = args.isSet("json");
     host.onTaken = [&](int number, DateTime x, float y) {
@@ -332,7 +346,6 @@ int runRecord(const QCommandLineParser& args)
             out() << number << '\t' << formatTime(x, style) << '\t' << formatLevel(y, formats) << Qt::endl;
         }
     };
-    session.view.onReading = [&](const LiveReading& reading) { run.TakeOnlineReading(reading); };
     run.StartOnlineRun();
     if (host.refused()) {
         journal.remove();

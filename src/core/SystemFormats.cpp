@@ -42,6 +42,15 @@ QString formatLevel(double level, const SystemFormats& formats)
     return text;
 }
 
+QString formatSpacing(double seconds, const SystemFormats& formats)
+{
+    QString text = QString::number(seconds, 'f', 3);
+    while (text.endsWith(u'0') && text.at(text.size() - 2) != u'.')
+        text.chop(1);
+    text.replace(u'.', formats.decimalSeparator);
+    return text;
+}
+
 std::optional<double> parseDecimal(QString text, const SystemFormats& formats)
 {
     text.replace(formats.decimalSeparator, u'.');

@@ -22,6 +22,9 @@ struct SystemFormats {
 
 // A level with one decimal, e.g. "94,3".
 QString formatLevel(double level, const SystemFormats& formats);
+// Seconds to the millisecond, with as many decimals as that needs and at least one, e.g.
+// "0,25", "0,2", "1,0".
+QString formatSpacing(double seconds, const SystemFormats& formats);
 // A number written with the locale's decimal separator, blanks around it allowed; empty
 // when the text is no finite number.
 std::optional<double> parseDecimal(QString text, const SystemFormats& formats);

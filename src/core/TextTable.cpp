@@ -120,6 +120,7 @@ constexpr TextEntry kTexts[] = {
     {"Message.PortNoPermission", "No permission for %1 (owner %2, group %3)", "Keine Berechtigung für %1 (Besitzer %2, Gruppe %3)"},
     {"Message.PortNotSerial", "%1 is not a serial port", "%1 ist keine serielle Schnittstelle"},
     {"Message.RateOutOfRange", "'%1' is no rate of a run: a rate is from %2 to %3 seconds.", "'%1' ist keine Messrate: eine Messrate liegt zwischen %2 und %3 Sekunden."},
+    {"Message.RealRate", "The meter sends a reading every %1 s: the run takes one every %2 s, not every %3 s.", "Das Messgerät sendet alle %1 s einen Messwert: die Messung nimmt alle %2 s einen auf, nicht alle %3 s."},
     {"Message.RepairMixed", "The meter's header is left half changed: %1 data sets, memory pointer %2. Load the data again and repair again before recording.", "Der Kopf des Gerätespeichers ist halb geändert: %1 Messreihen, Speicherzeiger %2. Vor einer neuen Aufnahme die Daten erneut laden und erneut reparieren."},
     {"Message.RepairNothingWritten", "The meter's header could not be read; nothing was changed.", "Der Kopf des Gerätespeichers ließ sich nicht lesen; es wurde nichts geändert."},
     {"Message.RepairUndone", "The meter holds its memory as before: %1 data sets, memory pointer %2.", "Das Gerät hält seinen Speicher wie zuvor: %1 Messreihen, Speicherzeiger %2."},

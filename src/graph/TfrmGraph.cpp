@@ -607,7 +607,7 @@ void TfrmGraph::RefreshGraphSummary()
     }
     field(GraphField::StartTime)->setText(formatDateTime(summary->startTime, f));
     if (m_txtSamplingRate->isEditable())
-        m_txtSamplingRate->setEditText(formatLevel(summary->samplingRate, f));
+        m_txtSamplingRate->setEditText(formatSpacing(summary->samplingRate, f));
     else
         selectRateEntry(summary->samplingRate);
     field(GraphField::DataNo)->setText(QString::number(summary->points));

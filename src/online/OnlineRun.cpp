@@ -50,8 +50,9 @@ void OnlineRun::StartOnlineRun()
     LiveGraphView* live = m_host.liveGraphView();
     if (!live)
         return;
-    const std::optional<RunSetupEntry> entry = m_host.askRunSetup(
-        live->rateText(), initialPeriodText(recordingSeconds(kDefaultCount, m_host.realTimeRate())));
+    const std::optional<int> period = m_pace.periodMs();
+    const std::optional<RunSetupEntry> entry = m_host.askRunSetup(live->rateText(),
+        initialPeriodText(recordingSeconds(kDefaultCount, realSpacing(m_host.realTimeRate(), period))), period);
     if (!entry)
         return;
     const std::optional<float> rate = parseRate(entry->rateText, m_formats);
@@ -107,6 +108,7 @@ void OnlineRun::beginRun(LiveGraphView& live, float rate, int count)
 
 void OnlineRun::TakeOnlineReading(const LiveReading& reading)
 {
+    m_pace.note(m_clock.tickMs());
     if (!m_host.runActive())
         return;
     LiveGraphView* live = m_host.liveGraphView();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RunJournal.h"
+#include "RunSetup.h"
 
 #include "graph/ChartModel.h"
 #include "graph/GraphField.h"
@@ -80,8 +81,10 @@ public:
     // The save command for graphs on the live graph window; true only when a file was
     // written.
     virtual bool saveLiveGraph() = 0;
-    // The set-up dialog, modal; empty when it was cancelled.
-    virtual std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) = 0;
+    // The set-up dialog, modal; empty when it was cancelled. Its period and its note on the
+    // rate follow the meter's frame period, where known.
+    virtual std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
+        std::optional<int> framePeriodMs) = 0;
     virtual void showMessage(const QString& text) = 0;
     // The platform's error box.
     virtual void showError(const QString& text) = 0;
@@ -121,6 +124,8 @@ public:
     void offerRestore();
 
     int readingCount() const { return m_count; }
+    // How often the meter's frames have come lately; empty before a few have.
+    std::optional<int> framePeriodMs() const { return m_pace.periodMs(); }
 
 private:
     void beginRun(LiveGraphView& live, float rate, int count);
@@ -143,4 +148,5 @@ private:
     std::uint32_t m_lastReadingTick = 0;
     float m_maximum = -9999.0f;
     float m_minimum = 9999.0f;
+    FramePace m_pace;
 };

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -31,7 +32,31 @@ std::optional<float> parseRate(const QString& text, const SystemFormats& formats
 std::optional<int> parseCount(const QString& text);
 
 // Whole seconds of count readings at rate: count × rate rounded.
-std::int64_t recordingSeconds(int count, float rate);
+std::int64_t recordingSeconds(int count, double rate);
+
+// How often the meter's frames come, as the latest ones show it: the median of the last
+// spacings between them, so a pause of the stream (a logger conversation, a lost
+// connection) does not count. Ticks are the monotonic milliseconds.
+class FramePace {
+public:
+    void note(std::uint32_t tickMs);
+    // Empty until a few frames have come.
+    std::optional<int> periodMs() const;
+
+private:
+    static constexpr std::size_t kSpacings = 7;
+    std::array<std::uint32_t, kSpacings> m_spacings{};
+    std::size_t m_noted = 0;
+    std::optional<std::uint32_t> m_lastTick;
+};
+
+// The seconds between two readings that a run at rate really gets when the frames come
+// every framePeriodMs: a reading is taken from the first frame at least the rate after the
+// last one, so the rate goes up to whole frame periods. The rate itself without a period.
+double realSpacing(float rate, std::optional<int> framePeriodMs);
+// What the run says at its start when that spacing lies noticeably above the rate; empty
+// when the frames keep up with it.
+std::optional<QString> realRateWarning(float rate, std::optional<int> framePeriodMs, const SystemFormats& formats);
 
 // "h:m:s" without leading zeros (0:6:40), as the dialog opens.
 QString initialPeriodText(std::int64_t seconds);

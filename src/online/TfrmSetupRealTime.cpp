@@ -27,11 +27,12 @@ QLabel* label(const char16_t* key, QWidget* parent)
 } // namespace
 
 TfrmSetupRealTime::TfrmSetupRealTime(const SystemFormats& formats, const QString& rateText,
-    const QString& periodText, ErrorBox showError, QWidget* parent)
+    const QString& periodText, std::optional<int> framePeriodMs, ErrorBox showError, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
               | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_formats(formats), m_showError(std::move(showError)), m_edtRealTimeNo(new QLineEdit(this)),
-      m_txtRate(new QComboBox(this)), m_edtPeriod(new QLineEdit(this)),
+      m_formats(formats), m_framePeriodMs(framePeriodMs), m_showError(std::move(showError)),
+      m_edtRealTimeNo(new QLineEdit(this)), m_txtRate(new QComboBox(this)), m_edtPeriod(new QLineEdit(this)),
+      m_lblRealRate(new QLabel(this)),
       m_btnOpenSingleSet(new QPushButton(GetText(u"TfrmSetupRealTime.btnOpenSingleSet"), this)),
       m_button1(new QPushButton(GetText(u"TfrmSetupRealTime.Button1"), this))
 {
@@ -70,6 +71,11 @@ TfrmSetupRealTime::TfrmSetupRealTime(const SystemFormats& formats, const QString
     m_edtPeriod->setText(periodText);
     m_edtPeriod->setFixedWidth(80);
 
+    m_lblRealRate->setObjectName(QStringLiteral("lblRealRate"));
+    m_lblRealRate->setWordWrap(true);
+    m_lblRealRate->setMaximumWidth(360);
+    showRealRate(parseRate(rateText, formats));
+
     m_btnOpenSingleSet->setObjectName(QStringLiteral("btnOpenSingleSet"));
     m_btnOpenSingleSet->setDefault(true);
     m_button1->setObjectName(QStringLiteral("Button1"));
@@ -88,12 +94,13 @@ TfrmSetupRealTime::TfrmSetupRealTime(const SystemFormats& formats, const QString
     grid->addWidget(lblPeriod, 3, 0);
     grid->addWidget(m_edtPeriod, 3, 1);
     grid->addWidget(label(u"TfrmSetupRealTime.lblPeriodUnit", this), 3, 2);
-    grid->setRowMinimumHeight(4, 8);
+    grid->addWidget(m_lblRealRate, 4, 0, 1, 3);
+    grid->setRowMinimumHeight(5, 8);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_btnOpenSingleSet);
     buttons->addWidget(m_button1);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(buttons, 6, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     // Connected last: the texts given at creation are no change.
@@ -119,7 +126,15 @@ void TfrmSetupRealTime::updatePeriod()
     if (!isValidRate(*rate))
         return;
     const int count = parseCount(m_edtRealTimeNo->text()).value_or(0);
-    m_edtPeriod->setText(periodText(recordingSeconds(count, float(*rate))));
+    m_edtPeriod->setText(periodText(recordingSeconds(count, realSpacing(float(*rate), m_framePeriodMs))));
+    showRealRate(float(*rate));
+}
+
+void TfrmSetupRealTime::showRealRate(std::optional<float> rate)
+{
+    const std::optional<QString> warning = rate ? realRateWarning(*rate, m_framePeriodMs, m_formats) : std::nullopt;
+    m_lblRealRate->setText(warning.value_or(QString()));
+    m_lblRealRate->setVisible(warning.has_value());
 }
 
 void TfrmSetupRealTime::showEvent(QShowEvent* event)

@@ -234,7 +234,7 @@ ReportFacts reportFacts(const ReportSource& source, const QString& programVersio
         facts.measurement.push_back({GetText(u"Report.End"), formatDateTime(s.x[std::size_t(extent->second)], f)});
     }
     if (const std::optional<double> interval = nominalSpacing(s))
-        facts.measurement.push_back({GetText(u"Report.Interval"), formatLevel(*interval, f) + QStringLiteral(" s")});
+        facts.measurement.push_back({GetText(u"Report.Interval"), formatSpacing(*interval, f) + QStringLiteral(" s")});
     facts.measurement.push_back({GetText(u"Report.Readings"), QString::number(whole ? whole->readings : 0)});
     if (whole && whole->spanSeconds)
         facts.measurement.push_back({GetText(u"TfrmGraph.lblSpan"), formatDuration(*whole->spanSeconds, f)});
@@ -252,7 +252,7 @@ ReportFacts reportFacts(const ReportSource& source, const QString& programVersio
         const LevelStatistics& all = summary->levels;
         facts.summary.push_back({GetText(u"TfrmGraph.lblStartTime"), formatDateTime(summary->startTime, f)});
         facts.summary.push_back({GetText(u"TfrmGraph.lblSamplingRate"),
-            formatLevel(summary->samplingRate, f) + u' ' + GetText(u"TfrmGraph.lblSamplingRateUnit")});
+            formatSpacing(summary->samplingRate, f) + u' ' + GetText(u"TfrmGraph.lblSamplingRateUnit")});
         facts.summary.push_back({GetText(u"TfrmGraph.lblDataNo"), QString::number(summary->points)});
         facts.summary.push_back({GetText(u"TfrmGraph.lblMax"), withTime(levelText(all.maximum, f), levelTimeText(all.maximum, f))});
         facts.summary.push_back({GetText(u"TfrmGraph.lblMin"), withTime(levelText(all.minimum, f), levelTimeText(all.minimum, f))});

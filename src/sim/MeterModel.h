@@ -92,6 +92,9 @@ public:
     // The latest command frames received, oldest first, at most kCommandLogLimit of them.
     const std::deque<ReceivedCommand>& commandLog() const { return m_commandLog; }
     void clearCommandLog() { m_commandLog.clear(); }
+    // A key pressed on the meter itself: it acts as the key command of that letter does,
+    // and nothing goes down the line.
+    void pressKey(char letter);
 
 private:
     struct QueuedByte {
@@ -112,7 +115,6 @@ private:
     bool setClock(const CommandFrame& clockData);
     void eraseMemory();
     void noteSetting(const QString& what);
-    void pressKey(char letter);
     void moveReadNumber(int step);
 
     MeterOptions m_options;

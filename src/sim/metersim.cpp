@@ -4,6 +4,7 @@
 #include "MeterModel.h"
 
 #include "core/Clock.h"
+#include "meter/CommandLetters.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ struct LineOptions {
     QString linkPath;
     std::optional<double> replugEverySeconds;
     double unpluggedSeconds = 1.0;
+    bool keysOnStdin = false;
 };
 
 std::optional<double> seconds(const QCommandLineParser& parser, const QString& name)
@@ -139,6 +141,8 @@ MeterOptions parseOptions(QCommandLineParser& parser, LineOptions& line)
                          "vanishes, and after --unplugged-for a new one is made (at the --link path). The "
                          "meter runs on meanwhile; what it sends is lost.", "seconds"},
         {"unplugged-for", "How long the cable stays out (default 1).", "seconds"},
+        {"keys-on-stdin", "Press keys on the meter itself as lines of key letters come on standard input, "
+                          "e.g. \"CF\" for the A/C and FAST/SLOW keys; the letters are those of the key commands."},
     });
     parser.process(*QCoreApplication::instance());
     if (!parser.positionalArguments().isEmpty())
@@ -180,6 +184,7 @@ MeterOptions parseOptions(QCommandLineParser& parser, LineOptions& line)
         line.unpluggedSeconds = *v;
     if (line.replugEverySeconds && *line.replugEverySeconds <= 0)
         fail("--replug-every needs more than 0 seconds");
+    line.keysOnStdin = parser.isSet("keys-on-stdin");
     return options;
 }
 
@@ -318,8 +323,17 @@ int main(int argc, char** argv)
     char buffer[256];
     const auto msOf = [](double seconds) { return std::uint32_t(seconds * 1000.0 + 0.5); };
     std::uint32_t lineChangedAt = clock.tickMs();
+    if (line.keysOnStdin)
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     while (!g_stop) {
         const std::uint32_t now = clock.tickMs();
+        if (line.keysOnStdin) {
+            char keys[64];
+            const ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
+            for (ssize_t i = 0; i < n; ++i)
+                if (isConfirmedKey(keys[i]))
+                    meter.pressKey(keys[i]);
+        }
         if (line.replugEverySeconds) {
             const bool plugged = terminal.master >= 0;
             const std::uint32_t span = now - lineChangedAt;

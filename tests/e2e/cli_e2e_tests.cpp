@@ -12,6 +12,7 @@
 #include "files/TextExports.h"
 #include "graph/AcousticFigures.h"
 #include "graph/ChartPreparation.h"
+#include "graph/Weighting.h"
 #include "logger/DataSets.h"
 #include "online/RunJournal.h"
 
@@ -22,6 +23,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -465,6 +467,80 @@ TEST(CommandLine, RecordOnADiskThatFillsSaysWhenItsJournalStoppedAndKeepsWhatItW
     const std::optional<GraphSeries> written = openSeries(freed.path);
     ASSERT_TRUE(written);
     expectSamePoints(*written, *jsonLines(freed.out));
+}
+
+TEST(CommandLine, RecordAtARateFasterThanTheFramesSaysSoAndKeepsTheSpacingAndWeightingsTaken)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run.ghf");
+    // The meter sends a frame every 250 ms; its keys are pressed on the meter itself mid-run.
+    Metersim sim({"--keys-on-stdin"});
+    ASSERT_TRUE(sim.device.startsWith("/dev/"));
+    Program record(KSLM_PATH, {"record", "--port", sim.device, "--rate", "0,1", "--count", "16", "-o", path, "--json"},
+        kGermanLocale, QProcess::SeparateChannels);
+    QByteArray out;
+    waitForLines(record, out, 6, 20000);
+    sim.process.write("CF\n");
+    sim.process.waitForBytesWritten(2000);
+    ASSERT_TRUE(record.process.waitForFinished(30000));
+    const QByteArray err = record.process.readAllStandardError();
+    EXPECT_EQ(record.process.exitCode(), 0) << err.constData();
+    // A pseudo-terminal's frames come a millisecond or so late at times.
+    const QRegularExpression warning(QStringLiteral("kslm record: Das Messgerät sendet alle (0,2[45]\\d?) s einen "
+                                                    "Messwert: die Messung nimmt alle \\1 s einen auf, nicht alle 0,1 s\\.\n"));
+    EXPECT_TRUE(warning.match(QString::fromUtf8(err)).hasMatch()) << err.constData();
+    EXPECT_LT(err.indexOf("Das Messgerät sendet"), err.indexOf(" readings")) << "said at the start";
+
+    const GraphFileRead read = readGraphFile(path);
+    ASSERT_TRUE(read.chart) << read.error.toStdString();
+    const GraphSeries& s = read.chart->series;
+    ASSERT_EQ(s.points(), 16);
+    const std::vector<WeightingSpan> changes = weightingChanges(s);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (WeightingSpan{0, {FrequencyWeighting::A, TimeWeighting::Fast}}));
+    EXPECT_EQ(changes[1].weighting, (Weighting{FrequencyWeighting::C, TimeWeighting::Slow}));
+    const int changed = changes[1].first;
+    EXPECT_GE(changed, 6);
+    EXPECT_LT(changed, 16);
+
+    // The figures name both weightings and the change; the spacing is the one taken.
+    const Finished json = kslm({"stats", path, "--json"});
+    const std::optional<QList<QJsonObject>> stats = jsonLines(json.out);
+    ASSERT_TRUE(stats && stats->size() == 1) << json.err.constData();
+    const QJsonObject& figures = stats->first();
+    const double spacing = (s.x[15] - s.x[0]) / 15 / kOneSecond;
+    EXPECT_NEAR(spacing, 0.25, 0.01);
+    EXPECT_NEAR(figures["samplingRate"].toDouble(), spacing, 1e-6);
+    EXPECT_EQ(figures["frequencyWeighting"], QJsonValue());
+    EXPECT_EQ(figures["timeWeighting"], QJsonValue());
+    const QJsonArray weightings = figures["weightings"].toArray();
+    ASSERT_EQ(weightings.size(), 2);
+    const struct {
+        int from;
+        const char* frequency;
+        const char* time;
+    } expected[] = {{0, "A", "FAST"}, {changed, "C", "SLOW"}};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject w = weightings[i].toObject();
+        EXPECT_EQ(w["from"].toInt(), expected[i].from) << i;
+        EXPECT_NEAR(isoTime(w["time"]), s.x[std::size_t(expected[i].from)], 1.5 / kMsPerDay) << i;
+        EXPECT_EQ(w["frequencyWeighting"].toString(), expected[i].frequency) << i;
+        EXPECT_EQ(w["timeWeighting"].toString(), expected[i].time) << i;
+    }
+    const Finished text = kslm({"stats", path});
+    const QString changeTime = toQDateTime(s.x[std::size_t(changed)]).toString("HH:mm:ss");
+    EXPECT_TRUE(text.out.contains(("Bewertung:A FAST; C SLOW ab " + changeTime + "\n").toUtf8())) << text.out.constData();
+    EXPECT_TRUE(text.out.contains("\nLeq:")) << "no one weighting for the whole series";
+
+    // The report's title block says the same.
+    const QString pdf = dir.filePath("run.pdf");
+    const Finished report = kslm({"report", path, "-o", pdf}, 60000);
+    ASSERT_EQ(report.exit, 0) << report.err.constData();
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000));
+    const QString reportText = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(reportText.contains("Bewertung A FAST; C SLOW ab " + changeTime)) << reportText.toStdString();
 }
 
 TEST(CommandLine, RecordEndsCleanlyOnSigintAndAKilledRunLeavesItsJournal)

@@ -128,6 +128,7 @@ struct RunFixture : QuietLinkView, OnlineHost {
     std::deque<bool> saves;
     std::deque<std::optional<RunSetupEntry>> setups;
     QStringList questions, messages, errors, setupShown, journalNews, journalNotes;
+    std::vector<std::optional<int>> setupFramePeriods;
     int savesAsked = 0;
 
     // The journal in a folder of its own, or at journalPath; journalNames as the window
@@ -202,9 +203,11 @@ struct RunFixture : QuietLinkView, OnlineHost {
             saves.pop_front();
         return written;
     }
-    std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText) override
+    std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
+        std::optional<int> framePeriodMs) override
     {
         setupShown << rateText + u'|' + periodText;
+        setupFramePeriods.push_back(framePeriodMs);
         std::optional<RunSetupEntry> entry;
         if (!setups.empty()) {
             entry = setups.front();

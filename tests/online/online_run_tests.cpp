@@ -193,9 +193,11 @@ TEST(OnlineRun, SetupTextsThatStartNothing)
 
 TEST(OnlineRun, SetupDialogOpensWithTheLiveRateAndThePeriodOf2000Readings)
 {
+    // The meter's frames come every 250 ms, so 2000 readings at 0,2 s take 2000 frames.
     RunFixture f;
     f.run.StartOnlineRun();
-    EXPECT_EQ(f.setupShown, QStringList{"0,2|0:6:40"});
+    EXPECT_EQ(f.setupShown, QStringList{"0,2|0:8:20"});
+    EXPECT_EQ(f.setupFramePeriods, std::vector<std::optional<int>>{250});
     EXPECT_FALSE(f.link.runActive()) << "cancelled";
     EXPECT_EQ(f.series().points(), 2000);
 

@@ -16,8 +16,9 @@ struct DialogFixture {
     QStringList errors;
     TfrmSetupRealTime dialog;
 
-    explicit DialogFixture(const SystemFormats& formats = kGerman, const QString& rate = "0,2")
-        : dialog(formats, rate, "0:6:40", [this](QWidget*, const QString& text) { errors << text; })
+    explicit DialogFixture(const SystemFormats& formats = kGerman, const QString& rate = "0,2",
+        std::optional<int> framePeriodMs = std::nullopt)
+        : dialog(formats, rate, "0:6:40", framePeriodMs, [this](QWidget*, const QString& text) { errors << text; })
     {
     }
     void typeCount(const QString& text)
@@ -133,4 +134,29 @@ TEST(TfrmSetupRealTime, CountFieldTakesFiveDigitsOrBlanks)
     g.dialog.show();
     QTest::mouseClick(g.dialog.button1(), Qt::LeftButton);
     EXPECT_EQ(g.dialog.result(), QDialog::Rejected);
+}
+
+TEST(TfrmSetupRealTime, FramesSlowerThanTheRateAreNamedAndThePeriodFollowsThem)
+{
+    DialogFixture f(kGerman, "0,2", 250);
+    QLabel* note = f.dialog.lblRealRate();
+    f.dialog.show();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Das Messgerät sendet alle 0,25 s einen Messwert: die Messung nimmt alle 0,25 s einen auf, nicht alle 0,2 s.");
+    f.typeCount("100");
+    EXPECT_EQ(f.period(), "0:00:25");
+    // A rate of whole frames gets what it asks for.
+    f.typeRate("0,5");
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(f.period(), "0:00:50");
+    f.typeRate("0,3");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(f.period(), "0:00:50");
+
+    // Without a known frame period the rate is taken as it is.
+    DialogFixture unknown(kGerman, "0,2");
+    unknown.dialog.show();
+    EXPECT_FALSE(unknown.dialog.lblRealRate()->isVisible());
+    unknown.typeCount("100");
+    EXPECT_EQ(unknown.period(), "0:00:20");
 }
