@@ -41,7 +41,7 @@ struct BenchHost final : FakeGraphHost, OnlineHost {
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     bool askYesNo(const QString&) override { return false; }
     bool saveLiveGraph() override { return false; }
-    std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&, std::optional<int>) override
+    std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&, const std::function<std::optional<int>()>&) override
     {
         return RunSetupEntry{QStringLiteral("0,2"), count};
     }

@@ -915,7 +915,7 @@ bool TfrmMain::saveLiveGraph()
 }
 
 std::optional<RunSetupEntry> TfrmMain::askRunSetup(const QString& rateText, const QString& periodText,
-    std::optional<int> framePeriodMs)
+    const std::function<std::optional<int>()>& framePeriodMs)
 {
     TfrmSetupRealTime dialog(m_deps.formats, rateText, periodText, framePeriodMs,
         [](QWidget* parent, const QString& text) { showErrorBox(parent, text); }, this);

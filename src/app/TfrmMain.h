@@ -195,7 +195,7 @@ private:
     bool askYesNo(const QString& text) override;
     bool saveLiveGraph() override;
     std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
-        std::optional<int> framePeriodMs) override;
+        const std::function<std::optional<int>()>& framePeriodMs) override;
     void showError(const QString& text) override;
     void journalStopped(const QString& path, int from, const QString& reason) override;
     void journalResumed(const QString& path, int readings) override;

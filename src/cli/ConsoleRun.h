@@ -38,7 +38,7 @@ public:
     Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
     bool askYesNo(const QString&) override { return false; }
     bool saveLiveGraph() override { return false; }
-    std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&, std::optional<int>) override { return m_setup; }
+    std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&, const std::function<std::optional<int>()>&) override { return m_setup; }
     void showMessage(const QString& text) override;
     void showError(const QString& text) override { showMessage(text); }
     void journalStopped(const QString& path, int from, const QString& reason) override;

@@ -52,7 +52,8 @@ void OnlineRun::StartOnlineRun()
         return;
     const std::optional<int> period = m_pace.periodMs();
     const std::optional<RunSetupEntry> entry = m_host.askRunSetup(live->rateText(),
-        initialPeriodText(recordingSeconds(kDefaultCount, realSpacing(m_host.realTimeRate(), period))), period);
+        initialPeriodText(recordingSeconds(kDefaultCount, realSpacing(m_host.realTimeRate(), period))),
+        [this] { return m_pace.periodMs(); });
     if (!entry)
         return;
     const std::optional<float> rate = parseRate(entry->rateText, m_formats);

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The weighting a live frame says its level carries.
@@ -82,9 +83,9 @@ public:
     // written.
     virtual bool saveLiveGraph() = 0;
     // The set-up dialog, modal; empty when it was cancelled. Its period and its note on the
-    // rate follow the meter's frame period, where known.
+    // rate follow the meter's frame period as framePeriodMs tells it while the dialog is open.
     virtual std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
-        std::optional<int> framePeriodMs) = 0;
+        const std::function<std::optional<int>()>& framePeriodMs) = 0;
     virtual void showMessage(const QString& text) = 0;
     // The platform's error box.
     virtual void showError(const QString& text) = 0;

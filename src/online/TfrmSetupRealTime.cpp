@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -27,10 +28,11 @@ QLabel* label(const char16_t* key, QWidget* parent)
 } // namespace
 
 TfrmSetupRealTime::TfrmSetupRealTime(const SystemFormats& formats, const QString& rateText,
-    const QString& periodText, std::optional<int> framePeriodMs, ErrorBox showError, QWidget* parent)
+    const QString& periodText, FramePeriod framePeriodMs, ErrorBox showError, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
               | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_formats(formats), m_framePeriodMs(framePeriodMs), m_showError(std::move(showError)),
+      m_formats(formats), m_framePeriod(std::move(framePeriodMs)), m_framePeriodMs(m_framePeriod()),
+      m_showError(std::move(showError)),
       m_edtRealTimeNo(new QLineEdit(this)), m_txtRate(new QComboBox(this)), m_edtPeriod(new QLineEdit(this)),
       m_lblRealRate(new QLabel(this)),
       m_btnOpenSingleSet(new QPushButton(GetText(u"TfrmSetupRealTime.btnOpenSingleSet"), this)),
@@ -74,7 +76,7 @@ TfrmSetupRealTime::TfrmSetupRealTime(const SystemFormats& formats, const QString
     m_lblRealRate->setObjectName(QStringLiteral("lblRealRate"));
     m_lblRealRate->setWordWrap(true);
     m_lblRealRate->setMaximumWidth(360);
-    showRealRate(parseRate(rateText, formats));
+    showNote(parseRate(rateText, formats));
 
     m_btnOpenSingleSet->setObjectName(QStringLiteral("btnOpenSingleSet"));
     m_btnOpenSingleSet->setDefault(true);
@@ -106,6 +108,10 @@ TfrmSetupRealTime::TfrmSetupRealTime(const SystemFormats& formats, const QString
     // Connected last: the texts given at creation are no change.
     connect(m_edtRealTimeNo, &QLineEdit::textChanged, this, &TfrmSetupRealTime::updatePeriod);
     connect(m_txtRate, &QComboBox::editTextChanged, this, &TfrmSetupRealTime::updatePeriod);
+    // The frames go on while the dialog is open; the first few tell their pace.
+    auto* pace = new QTimer(this);
+    connect(pace, &QTimer::timeout, this, &TfrmSetupRealTime::framePeriodTick);
+    pace->start(250);
 }
 
 RunSetupEntry TfrmSetupRealTime::entry() const
@@ -125,16 +131,31 @@ void TfrmSetupRealTime::updatePeriod()
     // waits for it, and Start refuses it.
     if (!isValidRate(*rate))
         return;
-    const int count = parseCount(m_edtRealTimeNo->text()).value_or(0);
-    m_edtPeriod->setText(periodText(recordingSeconds(count, realSpacing(float(*rate), m_framePeriodMs))));
-    showRealRate(float(*rate));
+    showRate(float(*rate));
 }
 
-void TfrmSetupRealTime::showRealRate(std::optional<float> rate)
+void TfrmSetupRealTime::showRate(float rate)
+{
+    const int count = parseCount(m_edtRealTimeNo->text()).value_or(0);
+    m_edtPeriod->setText(periodText(recordingSeconds(count, realSpacing(rate, m_framePeriodMs))));
+    showNote(rate);
+}
+
+void TfrmSetupRealTime::showNote(std::optional<float> rate)
 {
     const std::optional<QString> warning = rate ? realRateWarning(*rate, m_framePeriodMs, m_formats) : std::nullopt;
     m_lblRealRate->setText(warning.value_or(QString()));
     m_lblRealRate->setVisible(warning.has_value());
+}
+
+void TfrmSetupRealTime::framePeriodTick()
+{
+    const std::optional<int> period = m_framePeriod();
+    if (period == m_framePeriodMs)
+        return;
+    m_framePeriodMs = period;
+    if (const std::optional<float> rate = parseRate(m_txtRate->currentText(), m_formats))
+        showRate(*rate);
 }
 
 void TfrmSetupRealTime::showEvent(QShowEvent* event)

@@ -22,10 +22,12 @@ public:
     // The program's error box, for a rate text that is no valid number.
     using ErrorBox = std::function<void(QWidget* parent, const QString& text)>;
 
-    // framePeriodMs: how often the meter's frames come, where known; the period and the note
-    // on the rate follow it.
+    // How often the meter's frames come, where known; asked again while the dialog is open,
+    // and the period and the note on the rate follow it.
+    using FramePeriod = std::function<std::optional<int>()>;
+
     TfrmSetupRealTime(const SystemFormats& formats, const QString& rateText, const QString& periodText,
-        std::optional<int> framePeriodMs, ErrorBox showError, QWidget* parent = nullptr);
+        FramePeriod framePeriodMs, ErrorBox showError, QWidget* parent = nullptr);
 
     // The texts as they stand; the run reads them.
     RunSetupEntry entry() const;
@@ -42,10 +44,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // After the user's change: a rate text that is no number is reported.
     void updatePeriod();
-    void showRealRate(std::optional<float> rate);
+    // The period and the note for a valid rate text; nothing otherwise.
+    void showRate(float rate);
+    void showNote(std::optional<float> rate);
+    void framePeriodTick();
 
     SystemFormats m_formats;
+    FramePeriod m_framePeriod;
     std::optional<int> m_framePeriodMs;
     ErrorBox m_showError;
     QLineEdit* m_edtRealTimeNo;

@@ -4,6 +4,7 @@
 #include "files/GraphFile.h"
 #include "files/GraphText.h"
 #include "graph/GraphStatistics.h"
+#include "graph/Weighting.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,48 @@ TEST(EndToEnd, OnlineRunSavedAsAGraphFileGivesTheSamePoints)
     EXPECT_EQ(fields["Mittel"].toString(), formatLevel(*levels.average, german));
     EXPECT_EQ(fields["Maximum"].toString(), formatLevel(levels.maximum->level, german));
     EXPECT_EQ(fields["Minimum"].toString(), formatLevel(levels.minimum->level, german));
+}
+
+TEST(EndToEnd, OnlineRunKeepsTheWeightingsAndTheRealRateItGot)
+{
+    QTemporaryDir dir;
+    const QString graphFile = dir.filePath("weighting.ghf");
+    const QString resultFile = dir.filePath("weighting.json");
+    QProcess driver;
+    // At 0,1 s, faster than the meter's frames; A/C and FAST/SLOW pressed on the meter after 6 readings.
+    driver.start("xvfb-run", {"-a", "-n", "160", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
+                                 ONLINE_RUN_PY, "--kslm2", KSLM2_PATH, "--metersim", METERSIM_PATH, "--graph-file",
+                                 graphFile, "--result", resultFile, "--count", "16", "--rate", "0,1",
+                                 "--press-keys-after", "6"});
+    ASSERT_TRUE(driver.waitForStarted(10'000)) << "xvfb-run is missing: scripts/ensure-packages installs it";
+    ASSERT_TRUE(driver.waitForFinished(180'000));
+    const QString errors = QString::fromUtf8(driver.readAllStandardOutput() + driver.readAllStandardError());
+    ASSERT_EQ(driver.exitCode(), 0) << errors.toStdString();
+    QFile resultJson(resultFile);
+    ASSERT_TRUE(resultJson.open(QIODevice::ReadOnly)) << errors.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(resultJson.readAll()).object();
+
+    // The set-up said how often the readings would come.
+    EXPECT_TRUE(result["rateNote"].toString().contains(QStringLiteral("nicht alle 0,1 s")))
+        << result["rateNote"].toString().toStdString();
+
+    const GraphFileRead read = readGraphFile(graphFile);
+    ASSERT_TRUE(read.chart) << read.error.toStdString();
+    const GraphSeries& s = read.chart->series;
+    ASSERT_EQ(s.points(), 16);
+    const std::vector<WeightingSpan> changes = weightingChanges(s);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (WeightingSpan{0, {FrequencyWeighting::A, TimeWeighting::Fast}}));
+    EXPECT_EQ(changes[1].weighting, (Weighting{FrequencyWeighting::C, TimeWeighting::Slow}));
+    EXPECT_GE(changes[1].first, 6);
+    const std::optional<double> spacing = readingInterval(s);
+    ASSERT_TRUE(spacing);
+    EXPECT_NEAR(*spacing, 0.25, 0.02);
+
+    // The live window and the file opened again both show the change and its time.
+    const QString expected = QStringLiteral("A FAST; C SLOW ab ")
+        + toQDateTime(s.x[std::size_t(changes[1].first)]).toString(QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(result["fields"].toObject()["Bewertung"].toString(), expected);
+    EXPECT_EQ(result["reopened"].toObject()["Bewertung"].toString(), expected);
+    EXPECT_EQ(result["reopened"].toObject()["Datensatz"].toString(), "16");
 }

@@ -145,7 +145,7 @@ def dump(node, out, depth=0):
         print("  " * depth + "(gone: %s)" % error, file=out)
 
 
-def run(args):
+def run(args, sim):
     bus = Bus()
     app = wait_for("kslm_2 on the accessibility bus", application, 60)
     start = wait_for("Onlinemessung > Start enabled",
@@ -163,6 +163,12 @@ def run(args):
     rate.queryEditableText().setTextContents(args.rate)
     period = find(setup, "text", "Aufzeichnungsdauer (Info)")
     wait_for("the period", lambda: text_of(period) != "0:6:40")
+    # Shown only while the meter's frames come slower than the rate.
+    try:
+        rate_note = wait_for("the note on the rate", lambda: find(
+            setup, "label", test=lambda n: n.name.startswith("Das Messgerät sendet")), 3).name
+    except Failure:
+        rate_note = ""
     if args.screenshots:
         time.sleep(0.5)
         screenshot(os.path.join(args.screenshots, "online-setup.png"), setup)
@@ -170,11 +176,18 @@ def run(args):
 
     wanted = str(int(args.count))
     data_no = field_after(info, "Datensatz")
+    if args.press_keys_after:
+        # The meter's own keys, pressed mid-run.
+        wait_for("%s readings before the keys" % args.press_keys_after,
+                 lambda: text_of(data_no).isdigit() and int(text_of(data_no)) >= int(args.press_keys_after), 60)
+        sim.stdin.write(args.keys + "\n")
+        sim.stdin.flush()
     wait_for("%s readings" % wanted, lambda: text_of(data_no) == wanted, 30 + int(args.count) * float(args.rate.replace(",", ".")) * 2)
     wait_for("the run's end", lambda: enabled(start))
     fields = {label: text_of(field_after(info, label)) for label in ("Start Zeit", "Datensatz", "Mittel")}
     fields["Maximum"] = text_of(field_after(info, "Maximum"))
     fields["Minimum"] = text_of(field_after(info, "Minimum"))
+    fields["Bewertung"] = text_of(field_after(info, "Bewertung"))
     if args.screenshots:
         time.sleep(1.0)
         screenshot(os.path.join(args.screenshots, "online-run.png"), find(app, "frame", "kslm_2"))
@@ -199,7 +212,16 @@ def run(args):
     setup = wait_for("the set-up dialog after saving", lambda: dialog(app, "Real-Time Setup"))
     bus.act(find(setup, "push button", "Abbrechen"))
     wait_for("the set-up dialog to close", lambda: not dialog(app, "Real-Time Setup"))
-    return {"fields": fields, "clipboard": clipboard}
+    return {"fields": fields, "clipboard": clipboard, "rateNote": rate_note}
+
+
+def reopen(args):
+    """The saved graph file as the program shows it when started with it."""
+    app = wait_for("kslm_2 with the file on the accessibility bus", application, 60)
+    opened = wait_for("the opened graph file", lambda: find(app, "internal frame", args.graph_file)
+                      or find(app, "frame", args.graph_file), 60)
+    info = wait_for("its info panel", lambda: find(opened, "label", "Datensatz").parent)
+    return {label: text_of(field_after(info, label)) for label in ("Datensatz", "Bewertung")}
 
 
 def main():
@@ -211,20 +233,31 @@ def main():
     parser.add_argument("--count", default="20")
     parser.add_argument("--rate", default="0,5")
     parser.add_argument("--screenshots")
+    parser.add_argument("--press-keys-after", help="press the meter's own keys after this many readings")
+    parser.add_argument("--keys", default="CF", help="the key letters pressed (default CF: A/C and FAST/SLOW)")
     args = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="kslm_2-e2e-")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG="de_DE.UTF-8",
                LC_ALL="de_DE.UTF-8", XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"))
-    sim = subprocess.Popen([args.metersim], stdout=subprocess.PIPE, text=True)
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
+    # A runtime folder of its own: a kslm_2 started with a file hands it to the one running
+    # there, which must be this run's, not another test's.
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    sim = subprocess.Popen([args.metersim] + (["--keys-on-stdin"] if args.press_keys_after else []),
+                           stdout=subprocess.PIPE, stdin=subprocess.PIPE, text=True)
     program = None
     try:
         device = sim.stdout.readline().strip()
         if not device.startswith("/dev/"):
             raise Failure("metersim gave no device")
         program = subprocess.Popen([args.kslm2, "--port", device], env=env, stdout=subprocess.DEVNULL)
-        result = run(args)
+        result = run(args, sim)
+        if args.press_keys_after:
+            program.kill()
+            program.wait()
+            program = subprocess.Popen([args.kslm2, args.graph_file], env=env, stdout=subprocess.DEVNULL)
+            result["reopened"] = reopen(args)
         with open(args.result, "w", encoding="utf-8") as out:
             json.dump(result, out)
         return 0

@@ -204,10 +204,10 @@ struct RunFixture : QuietLinkView, OnlineHost {
         return written;
     }
     std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
-        std::optional<int> framePeriodMs) override
+        const std::function<std::optional<int>()>& framePeriodMs) override
     {
         setupShown << rateText + u'|' + periodText;
-        setupFramePeriods.push_back(framePeriodMs);
+        setupFramePeriods.push_back(framePeriodMs());
         std::optional<RunSetupEntry> entry;
         if (!setups.empty()) {
             entry = setups.front();

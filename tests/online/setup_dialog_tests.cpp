@@ -14,11 +14,14 @@ const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German,
 
 struct DialogFixture {
     QStringList errors;
+    std::optional<int> framePeriod;
     TfrmSetupRealTime dialog;
 
     explicit DialogFixture(const SystemFormats& formats = kGerman, const QString& rate = "0,2",
         std::optional<int> framePeriodMs = std::nullopt)
-        : dialog(formats, rate, "0:6:40", framePeriodMs, [this](QWidget*, const QString& text) { errors << text; })
+        : framePeriod(framePeriodMs),
+          dialog(formats, rate, "0:6:40", [this] { return framePeriod; },
+              [this](QWidget*, const QString& text) { errors << text; })
     {
     }
     void typeCount(const QString& text)
@@ -153,10 +156,13 @@ TEST(TfrmSetupRealTime, FramesSlowerThanTheRateAreNamedAndThePeriodFollowsThem)
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(f.period(), "0:00:50");
 
-    // Without a known frame period the rate is taken as it is.
+    // Without a known frame period the rate is taken as it is, until the frames tell it.
     DialogFixture unknown(kGerman, "0,2");
     unknown.dialog.show();
     EXPECT_FALSE(unknown.dialog.lblRealRate()->isVisible());
     unknown.typeCount("100");
     EXPECT_EQ(unknown.period(), "0:00:20");
+    unknown.framePeriod = 300;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unknown.dialog.lblRealRate()->isVisible(); }, 2000));
+    EXPECT_EQ(unknown.period(), "0:00:30");
 }
