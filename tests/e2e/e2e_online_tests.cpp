@@ -99,9 +99,8 @@ TEST(EndToEnd, OnlineRunKeepsTheWeightingsAndTheRealRateItGot)
     EXPECT_EQ(changes[0], (WeightingSpan{0, {FrequencyWeighting::A, TimeWeighting::Fast}}));
     EXPECT_EQ(changes[1].weighting, (Weighting{FrequencyWeighting::C, TimeWeighting::Slow}));
     EXPECT_GE(changes[1].first, 6);
-    const std::optional<double> spacing = readingInterval(s);
-    ASSERT_TRUE(spacing);
-    EXPECT_NEAR(*spacing, 0.25, 0.02);
+    // Every frame, not every 0,1 s.
+    EXPECT_NEAR((s.x[15] - s.x[0]) / 15 / kOneSecond, 0.25, 0.02);
 
     // The live window and the file opened again both show the change and its time.
     const QString expected = QStringLiteral("A FAST; C SLOW ab ")
