@@ -328,7 +328,7 @@ int runRecord(const QCommandLineParser& args)
     QTimer paceLimit;
     paceLimit.setSingleShot(true);
     paceLimit.start(3000);
-    runUntil([&] { return run.framePeriodMs() || !paceLimit.isActive() || g_stopRequested; });
+    runUntil([&] { return run.framePeriodMs().has_value() || !paceLimit.isActive() || stopRequested(); });
     if (const std::optional<QString> warning = realRateWarning(float(*rate), run.framePeriodMs(), formats))
         err() << "kslm record: " << *warning << Qt::endl;
     if (duration) {
