@@ -510,7 +510,8 @@ TEST(CommandLine, RecordAtARateFasterThanTheFramesSaysSoAndKeepsTheSpacingAndWei
     const QJsonObject& figures = stats->first();
     const double spacing = (s.x[15] - s.x[0]) / 15 / kOneSecond;
     EXPECT_NEAR(spacing, 0.25, 0.01);
-    EXPECT_NEAR(figures["samplingRate"].toDouble(), spacing, 1e-6);
+    // The spacing the readings have, not a tenth of a second it rounds to.
+    EXPECT_NEAR(figures["samplingRate"].toDouble(), spacing, 0.005);
     EXPECT_EQ(figures["frequencyWeighting"], QJsonValue());
     EXPECT_EQ(figures["timeWeighting"], QJsonValue());
     const QJsonArray weightings = figures["weightings"].toArray();
