@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -53,6 +54,16 @@ QString firstSentence(const QString& help)
     return sentence.simplified();
 }
 
+// A command's own options, then those every command takes that it does not name itself.
+std::vector<CliOption> optionsOf(const CliCommand& command)
+{
+    std::vector<CliOption> options = command.options;
+    for (const CliOption& common : commonOptions())
+        if (std::none_of(options.begin(), options.end(), [&](const CliOption& o) { return o.name == common.name; }))
+            options.push_back(common);
+    return options;
+}
+
 bool takesFiles(const CliCommand& command)
 {
     return command.synopsis.contains(u"FILE") && command.name != u"help";
@@ -72,7 +83,7 @@ std::vector<std::pair<QString, QString>> valuedOptions()
     std::vector<std::pair<QString, QString>> options;
     QStringList seen;
     for (const CliCommand& c : cliCommands())
-        for (const CliOption& option : c.options)
+        for (const CliOption& option : optionsOf(c))
             for (const QString& name : spellings(option))
                 if (!option.valueName.isEmpty() && !seen.contains(name)) {
                     seen << name;
@@ -102,7 +113,7 @@ QString bashCompletion()
     QString cases;
     for (const CliCommand& c : cliCommands()) {
         QStringList names{"--help"};
-        for (const CliOption& option : c.options)
+        for (const CliOption& option : optionsOf(c))
             names << spellings(option);
         cases += "        " + c.name + ") opts=\"" + names.join(u' ') + "\" ;;\n";
     }
@@ -166,7 +177,7 @@ QString zshCompletion()
     for (const CliCommand& c : cliCommands()) {
         described += "        " + singleQuoted(c.name + u':' + zshDescription(c.summary)) + "\n";
         QStringList specs{"'(- *)--help[This help.]'"};
-        for (const CliOption& option : c.options) {
+        for (const CliOption& option : optionsOf(c)) {
             const QStringList names = spellings(option);
             QString action;
             switch (valueKind(option.valueName)) {
@@ -232,7 +243,7 @@ QString fishCompletion()
         lines += "complete -c kslm -n __fish_use_subcommand -a " + c.name + " -d " + singleQuoted(c.summary) + "\n";
         const QString when = "-n " + singleQuoted("__fish_seen_subcommand_from " + c.name);
         lines += "complete -c kslm " + when + " -l help -d 'This help.'\n";
-        for (const CliOption& option : c.options) {
+        for (const CliOption& option : optionsOf(c)) {
             QString line = "complete -c kslm " + when;
             for (const QString& name : QStringList{option.name} + option.alias)
                 line += (name.size() == 1 ? " -s " : " -l ") + name;
@@ -251,7 +262,7 @@ QString fishCompletion()
         else if (takesFiles(c)) {
             // Not where an option's value goes: that one has its own candidates.
             QStringList valued;
-            for (const CliOption& option : c.options)
+            for (const CliOption& option : optionsOf(c))
                 if (!option.valueName.isEmpty())
                     valued << spellings(option);
             const QString notAValue = valued.isEmpty() ? QString() : "; and not __fish_prev_arg_in " + valued.join(u' ');

@@ -1157,6 +1157,8 @@ TEST(CommandLine, ShellsCompleteFileNamesWithBlanksAndOptionValues)
     EXPECT_EQ(shellOffers("bash", bash.arg("kslm report --language ''")), (QStringList{"de", "en"}));
     EXPECT_EQ(shellOffers("bash", bash.arg("kslm st")), QStringList{"stats"});
     EXPECT_EQ(shellOffers("bash", bash.arg("kslm record --rate ''")), QStringList{}) << "no files for a number";
+    EXPECT_EQ(shellOffers("bash", bash.arg("kslm stats --lang")), QStringList{"--language"}) << "every command's option";
+    EXPECT_EQ(shellOffers("bash", bash.arg("kslm stats --language ''")), (QStringList{"de", "en"}));
 
     const QString fish = "source '" + folder + "/kslm.fish-completion'; complete -C %1";
     EXPECT_EQ(shellOffers("fish", fish.arg("'kslm report --language '")), (QStringList{"de", "en"}));
