@@ -1,6 +1,26 @@
 #include "ChartModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+AxisRange axisRange(const AxisScale& scale, std::optional<DataExtent> data, double padding, double unit)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double lower = scale.fixedMin() ? scale.manualMin : (data ? data->min - padding : nan);
+    double upper = scale.fixedMax() ? scale.manualMax : (data ? data->max + padding : nan);
+    if (std::isnan(lower) && std::isnan(upper)) {
+        lower = 0.0;
+        upper = unit;
+    } else if (std::isnan(lower)) {
+        lower = upper - unit;
+    } else if (std::isnan(upper)) {
+        upper = lower + unit;
+    }
+    if (!(upper > lower))
+        upper = lower + unit;
+    return {lower, upper};
+}
 
 void GraphSeries::reset(int n)
 {

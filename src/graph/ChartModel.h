@@ -94,6 +94,24 @@ struct AxisScale {
     friend bool operator==(const AxisScale&, const AxisScale&) = default;
 };
 
+// The lowest and highest value an axis's data reaches.
+struct DataExtent {
+    double min = 0.0;
+    double max = 0.0;
+};
+
+struct AxisRange {
+    double lower = 0.0;
+    double upper = 0.0;
+
+    friend bool operator==(const AxisRange&, const AxisRange&) = default;
+};
+
+// The whole range of one axis: fixed limits where the scale fixes them, otherwise the data
+// widened by padding on each side. A limit with nothing to go by, or a range that would be
+// empty, is made one unit wide so the axis can always be drawn.
+AxisRange axisRange(const AxisScale& scale, std::optional<DataExtent> data, double padding, double unit);
+
 struct SubsetLook {
     ChartColor color = chartRgb(0, 0, 0);
     LineType lineType = LineType::Solid;

@@ -618,43 +618,19 @@ void ChartView::applyTitles()
 
 QCPRange ChartView::fullXRange() const
 {
-    const AxisScale& scale = m_model.look.xScale;
     const double unit = m_model.look.xDateTime ? kOneSecond : 1.0;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    double lo = scale.fixedMin() ? scale.manualMin : (m_hasData ? m_dataXMin : nan);
-    double hi = scale.fixedMax() ? scale.manualMax : (m_hasData ? m_dataXMax : nan);
-    if (std::isnan(lo) && std::isnan(hi)) {
-        lo = 0.0;
-        hi = unit;
-    } else if (std::isnan(lo)) {
-        lo = hi - unit;
-    } else if (std::isnan(hi)) {
-        hi = lo + unit;
-    }
-    if (!(hi > lo))
-        hi = lo + unit;
-    return QCPRange(lo, hi);
+    const auto data = m_hasData ? std::optional(DataExtent{m_dataXMin, m_dataXMax}) : std::nullopt;
+    const AxisRange range = axisRange(m_model.look.xScale, data, 0.0, unit);
+    return QCPRange(range.lower, range.upper);
 }
 
 QCPRange ChartView::fullYRange() const
 {
-    const AxisScale& scale = m_model.look.yScale;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     // Levels that follow the data keep a little room above and below the line.
     const double pad = m_hasData ? std::max(1.0, (m_dataYMax - m_dataYMin) * 0.05) : 0.0;
-    double lo = scale.fixedMin() ? scale.manualMin : (m_hasData ? m_dataYMin - pad : nan);
-    double hi = scale.fixedMax() ? scale.manualMax : (m_hasData ? m_dataYMax + pad : nan);
-    if (std::isnan(lo) && std::isnan(hi)) {
-        lo = 0.0;
-        hi = 1.0;
-    } else if (std::isnan(lo)) {
-        lo = hi - 1.0;
-    } else if (std::isnan(hi)) {
-        hi = lo + 1.0;
-    }
-    if (!(hi > lo))
-        hi = lo + 1.0;
-    return QCPRange(lo, hi);
+    const auto data = m_hasData ? std::optional(DataExtent{m_dataYMin, m_dataYMax}) : std::nullopt;
+    const AxisRange range = axisRange(m_model.look.yScale, data, pad, 1.0);
+    return QCPRange(range.lower, range.upper);
 }
 
 void ChartView::applyRanges()
