@@ -539,10 +539,12 @@ QWidget* TfrmGraph::buildDataSetsPanel()
     panel->setObjectName(QStringLiteral("pnlDataSets"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(2, 2, 2, 2);
-    column->addWidget(caption(GetText(u"TfrmGraph.lblDataSets"), panel));
+    const QString title = GetText(u"TfrmGraph.lblDataSets");
+    column->addWidget(caption(title, panel));
 
     m_grid2 = new QTableWidget(1, 6);
     m_grid2->setObjectName(QStringLiteral("Grid2"));
+    m_grid2->setAccessibleName(title);
     // The headers are German in every language.
     m_grid2->setHorizontalHeaderLabels({QStringLiteral("Reihe"), QStringLiteral("Datum"), QStringLiteral("Zeit"),
         QStringLiteral("Rate"), QStringLiteral("Anzahl"), QStringLiteral("Bewertung")});

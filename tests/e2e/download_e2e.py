@@ -24,11 +24,13 @@ def main():
 
         working_file = os.path.join(work, "temp", "DataSetsTemp.tmp")
         wait_for("the working file", 90, lambda: os.path.exists(working_file))
+        def grid(window):
+            return find(window, lambda n: n.getRoleName() == "table" and n.name == "Messreihen")
         window = wait_for("the data-set graph window", 30, lambda: find(
-            app, lambda n: n.name == "Messdatenreihe" and find(n, lambda c: c.getRoleName() == "table")))
+            app, lambda n: n.name == "Messdatenreihe" and grid(n)))
 
         def rows():
-            table = find(window, lambda n: n.getRoleName() == "table")
+            table = grid(window)
             cells = [c.name for c in table if c.getRoleName() == "table cell"]
             return cells if len(cells) == 18 and cells[0] == "1" else None
         cells = wait_for("three rows in the grid", 30, rows)

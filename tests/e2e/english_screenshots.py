@@ -31,7 +31,8 @@ def main():
 
             press_without_waiting(find(app, lambda n: n.getRoleName() == "menu item" and n.name == "Load Data"))
             wait_for("the data-set graph window", 90, lambda: find(
-                app, lambda n: n.name == "DataLogger" and find(n, lambda c: c.getRoleName() == "table")))
+                app, lambda n: n.name == "DataLogger" and find(
+                    n, lambda c: c.getRoleName() == "table" and c.name == "Data Sets")))
             time.sleep(2)
             screenshot(os.path.join(folder, "english-data-sets.png"))
         finally:

@@ -154,6 +154,11 @@ def table_of(window):
     return find_shallow(window, lambda n: n.getRoleName() == "table", 8)
 
 
+def data_set_grid(window):
+    # By its name: the graph window holds its panels in a scroll area, and other tables.
+    return find_shallow(window, role_name("table", "Messreihen"), 8)
+
+
 def cell(table, row, column):
     return table.queryTable().getAccessibleAt(row, column).name
 
@@ -196,7 +201,7 @@ def main():
 
         def data_sets():
             for window in p.windows("Messdatenreihe"):
-                grid = table_of(window)
+                grid = data_set_grid(window)
                 if grid is not None and rows(grid) == 3 and cell(grid, 0, 0) == "1":
                     return window, grid
             return None
