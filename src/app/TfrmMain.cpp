@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 
 #include "FileHandOff.h"
+#include "MainIcons.h"
 #include "MessageBoxes.h"
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
@@ -9,7 +10,6 @@
 #include "files/GraphFile.h"
 #include "graph/ChartPreparation.h"
 #include "graph/ChildWindows.h"
-#include "graph/Legibility.h"
 #include "files/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "online/LiveGraphWindow.h"
@@ -44,9 +44,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProcess>
-#include <QPainterPath>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -61,82 +59,6 @@ constexpr int kProgramsWithJournals = 9;
 
 // How long the note of a file saved stays in the status bar.
 constexpr int kSavedNoteMs = 15000;
-
-enum class Glyph { Open, Save, Print, Logger, TableToGraph, Run, Stop, Help, Logo };
-
-// The outline follows the desktop's palette, so the pictures keep their edges on a dark one.
-QIcon drawIcon(Glyph glyph, const QPalette& palette, int size = 32)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    const QPen outline(legibleOn(QColor(40, 40, 40), palette.color(QPalette::Window)), 1.5);
-    p.setPen(outline);
-    switch (glyph) {
-    case Glyph::Open:
-        p.setBrush(QColor(240, 200, 90));
-        p.drawRect(4, 10, 24, 16);
-        p.drawRect(4, 7, 10, 4);
-        break;
-    case Glyph::Save:
-        p.setBrush(QColor(70, 100, 170));
-        p.drawRect(5, 5, 22, 22);
-        p.setBrush(Qt::white);
-        p.drawRect(9, 5, 14, 8);
-        p.drawRect(9, 18, 14, 9);
-        break;
-    case Glyph::Print:
-        p.setBrush(Qt::white);
-        p.drawRect(9, 4, 14, 10);
-        p.setBrush(QColor(150, 150, 150));
-        p.drawRect(4, 13, 24, 10);
-        p.setBrush(Qt::white);
-        p.drawRect(9, 20, 14, 8);
-        break;
-    case Glyph::Logger:
-        p.setBrush(QColor(60, 60, 60));
-        p.drawRect(8, 6, 16, 20);
-        for (int y = 8; y < 26; y += 4) {
-            p.drawLine(4, y, 8, y);
-            p.drawLine(24, y, 28, y);
-        }
-        break;
-    case Glyph::TableToGraph: {
-        p.setBrush(Qt::white);
-        p.drawRect(3, 4, 12, 24);
-        for (int y = 10; y < 28; y += 6)
-            p.drawLine(3, y, 15, y);
-        p.setPen(QPen(QColor(200, 30, 30), 2));
-        p.drawPolyline(QPolygonF({QPointF(17, 24), QPointF(21, 14), QPointF(25, 19), QPointF(29, 8)}));
-        break;
-    }
-    case Glyph::Run:
-        p.setBrush(QColor(40, 160, 60));
-        p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(26, 16), QPointF(9, 27)}));
-        break;
-    case Glyph::Stop:
-        p.setBrush(QColor(200, 40, 40));
-        p.drawRect(8, 8, 16, 16);
-        break;
-    case Glyph::Help:
-        p.setBrush(QColor(60, 110, 200));
-        p.drawEllipse(4, 4, 24, 24);
-        p.setPen(Qt::white);
-        p.setFont(QFont("Sans", 16, QFont::Bold));
-        p.drawText(QRect(4, 4, 24, 24), Qt::AlignCenter, "?");
-        break;
-    case Glyph::Logo: {
-        p.setBrush(QColor(40, 70, 120));
-        p.drawRoundedRect(9, 1, 14, 30, 3, 3);
-        p.setBrush(QColor(190, 210, 170));
-        p.drawRect(11, 4, 10, 7);
-        break;
-    }
-    }
-    return QIcon(pm);
-}
 
 } // namespace
 
@@ -324,7 +246,7 @@ void TfrmMain::buildToolbar()
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(2);
 
-    auto button = [&](const char* name, Glyph glyph, bool enabled) {
+    auto button = [&](const char* name, MainGlyph glyph, bool enabled) {
         auto* b = new QToolButton(Panel1);
         b->setObjectName(name);
         b->setAutoRaise(true);
@@ -336,20 +258,20 @@ void TfrmMain::buildToolbar()
         row->addWidget(b);
         return b;
     };
-    connect(button("SpeedButton1", Glyph::Open, true), &QToolButton::clicked, this, [this] { m_files.Open1Click(); });
-    connect(button("SpeedButton2", Glyph::Save, true), &QToolButton::clicked, this,
+    connect(button("SpeedButton1", MainGlyph::Open, true), &QToolButton::clicked, this, [this] { m_files.Open1Click(); });
+    connect(button("SpeedButton2", MainGlyph::Save, true), &QToolButton::clicked, this,
         [this] { m_files.Save1Click(activeChild()); });
-    connect(button("btnPrint", Glyph::Print, true), &QToolButton::clicked, this,
+    connect(button("btnPrint", MainGlyph::Print, true), &QToolButton::clicked, this,
         [this] { m_files.btnPrintClick(activeChild()); });
-    btnDataLogger = button("btnDataLogger", Glyph::Logger, true);
+    btnDataLogger = button("btnDataLogger", MainGlyph::Logger, true);
     connect(btnDataLogger, &QToolButton::clicked, this, [this] { m_download.LoadData1Click(); });
-    btnOutputToGraph = button("btnOutputToGraph", Glyph::TableToGraph, false);
+    btnOutputToGraph = button("btnOutputToGraph", MainGlyph::TableToGraph, false);
     connect(btnOutputToGraph, &QToolButton::clicked, this, [this] { m_files.OutputTableToGraph(activeChild()); });
-    btnRun = button("btnRun", Glyph::Run, false);
-    btnStop = button("btnStop", Glyph::Stop, false);
+    btnRun = button("btnRun", MainGlyph::Run, false);
+    btnStop = button("btnStop", MainGlyph::Stop, false);
     connect(btnRun, &QToolButton::clicked, this, [this] { m_run.StartOnlineRun(); });
     connect(btnStop, &QToolButton::clicked, this, [this] { m_run.StopOnlineRun(); });
-    connect(button("SpeedButton8", Glyph::Help, true), &QToolButton::clicked, this, &TfrmMain::ShowManual);
+    connect(button("SpeedButton8", MainGlyph::Help, true), &QToolButton::clicked, this, &TfrmMain::ShowManual);
 
     Label1 = new QLabel(Panel1);
     Label1->setObjectName("Label1");
@@ -372,7 +294,7 @@ void TfrmMain::buildToolbar()
 
     auto* Image1 = new QLabel(Panel1);
     Image1->setObjectName("Image1");
-    Image1->setPixmap(drawIcon(Glyph::Logo, palette(), 48).pixmap(48, 48));
+    Image1->setPixmap(drawIcon(MainGlyph::Logo, palette(), 48).pixmap(48, 48));
     row->addWidget(Image1);
 
     auto* bar = addToolBar(GetText(u"TfrmMain.Panel1"));
