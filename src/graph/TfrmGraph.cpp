@@ -11,6 +11,7 @@
 #include "graph/CloseQuestion.h"
 #include "graph/CrossCursor.h"
 #include "graph/GraphHost.h"
+#include "graph/GraphIcons.h"
 #include "graph/Legibility.h"
 #include "graph/GraphStatistics.h"
 #include "graph/GraphTexts.h"
@@ -32,7 +33,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -54,82 +54,6 @@ const QString kAskKeepLook = QStringLiteral("Möchten Sie die Änderungen speich
 const QString kRateLockedDuringRun = QStringLiteral("Die Messrate kann während der Onlinemessung nicht geändert werden.");
 const QColor kCursorAText(0, 0, 255);
 const QColor kCursorBText(255, 0, 0);
-
-enum class Glyph { Info, Statistic, Acoustics, Arrow, Cross, Text, DeleteNotes, Clear };
-
-// The toolbar pictures, drawn rather than shipped, in the palette's ink, so they show on a
-// dark desktop too; their colours stay legible on the toolbar's background.
-QIcon glyphIcon(Glyph glyph, const QPalette& palette)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = palette.color(QPalette::WindowText);
-    const auto colour = [&palette](const QColor& c) { return legibleOn(c, palette.color(QPalette::Window)); };
-    QPen pen(ink, 1.5);
-    p.setPen(pen);
-    switch (glyph) {
-    case Glyph::Info:
-        p.drawRect(QRectF(1.5, 2.5, 13, 11));
-        for (int y : {5, 8, 11})
-            p.drawLine(QPointF(4, y), QPointF(12, y));
-        break;
-    case Glyph::Statistic:
-        p.drawLine(QPointF(1, 14), QPointF(15, 14));
-        p.setPen(QPen(colour(QColor(0, 0, 255)), 2));
-        p.drawLine(QPointF(5, 2), QPointF(5, 13));
-        p.setPen(QPen(colour(QColor(255, 0, 0)), 2));
-        p.drawLine(QPointF(11, 2), QPointF(11, 13));
-        break;
-    case Glyph::Acoustics:
-        p.setPen(QPen(colour(QColor(0, 128, 0)), 2.5));
-        for (const QPointF top : {QPointF(3, 9), QPointF(8, 4), QPointF(13, 11)})
-            p.drawLine(top, QPointF(top.x(), 15));
-        p.setPen(QPen(colour(QColor(220, 0, 0)), 1.5));
-        p.drawLine(QPointF(0, 6.5), QPointF(16, 6.5));
-        break;
-    case Glyph::Arrow: {
-        QPainterPath arrow;
-        arrow.moveTo(4, 1);
-        arrow.lineTo(4, 14);
-        arrow.lineTo(7, 11);
-        arrow.lineTo(10, 15);
-        arrow.lineTo(12, 14);
-        arrow.lineTo(9, 10);
-        arrow.lineTo(13, 10);
-        arrow.closeSubpath();
-        p.setBrush(palette.color(QPalette::Base));
-        p.drawPath(arrow);
-        break;
-    }
-    case Glyph::Cross:
-        p.setPen(QPen(ink, 2.5));
-        p.drawLine(QPointF(3, 3), QPointF(13, 13));
-        p.drawLine(QPointF(3, 13), QPointF(13, 3));
-        break;
-    case Glyph::Text: {
-        QFont font(QStringLiteral("Times New Roman"));
-        font.setPixelSize(15);
-        font.setBold(true);
-        p.setFont(font);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("T"));
-        break;
-    }
-    case Glyph::DeleteNotes:
-        p.drawRect(QRectF(1.5, 1.5, 10, 8));
-        p.setPen(QPen(colour(QColor(200, 0, 0)), 2));
-        p.drawLine(QPointF(8, 8), QPointF(14, 14));
-        p.drawLine(QPointF(8, 14), QPointF(14, 8));
-        break;
-    case Glyph::Clear:
-        p.setPen(QPen(colour(QColor(200, 0, 0)), 2));
-        p.drawEllipse(QRectF(2, 2, 12, 12));
-        p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
-        break;
-    }
-    return QIcon(pixmap);
-}
 
 // A panel that starts at its designed height and can be made higher or lower, down to what
 // its contents need, by the splitter above it.
@@ -321,7 +245,7 @@ void TfrmGraph::buildToolBar()
     m_toolBar->setFixedHeight(29);
     m_toolBar->setIconSize(QSize(16, 16));
 
-    auto addTool = [this](const QString& name, Glyph glyph, const QString& hint) {
+    auto addTool = [this](const QString& name, GraphGlyph glyph, const QString& hint) {
         QAction* action = m_toolBar->addAction(glyphIcon(glyph, m_toolBar->palette()), QString());
         action->setObjectName(name);
         action->setToolTip(hint);
@@ -329,12 +253,12 @@ void TfrmGraph::buildToolBar()
         return action;
     };
 
-    QAction* info = addTool(QStringLiteral("ToolButton1"), Glyph::Info, GetText(u"TfrmGraph.ToolButton1.Hint"));
+    QAction* info = addTool(QStringLiteral("ToolButton1"), GraphGlyph::Info, GetText(u"TfrmGraph.ToolButton1.Hint"));
     info->setCheckable(true);
     info->setChecked(true);
     connect(info, &QAction::toggled, this, [this](bool down) { m_pnlGraphStatistic->setVisible(down); });
 
-    QAction* statistic = addTool(QStringLiteral("ToolButton2"), Glyph::Statistic, GetText(u"TfrmGraph.ToolButton2.Hint"));
+    QAction* statistic = addTool(QStringLiteral("ToolButton2"), GraphGlyph::Statistic, GetText(u"TfrmGraph.ToolButton2.Hint"));
     statistic->setCheckable(true);
     statistic->setChecked(true);
     connect(statistic, &QAction::toggled, this, [this](bool down) {
@@ -344,7 +268,7 @@ void TfrmGraph::buildToolBar()
         m_view->setCursorLinesAllowed(down);
     });
 
-    QAction* acoustics = addTool(QStringLiteral("tbtnAcoustics"), Glyph::Acoustics, GetText(u"TfrmGraph.tbtnAcoustics.Hint"));
+    QAction* acoustics = addTool(QStringLiteral("tbtnAcoustics"), GraphGlyph::Acoustics, GetText(u"TfrmGraph.tbtnAcoustics.Hint"));
     acoustics->setCheckable(true);
     connect(acoustics, &QAction::toggled, this, [this](bool down) {
         m_acousticsTabs->setVisible(down);
@@ -357,13 +281,13 @@ void TfrmGraph::buildToolBar()
     m_modeGroup->setExclusive(true);
     const struct {
         const char* name;
-        Glyph glyph;
+        GraphGlyph glyph;
         const char16_t* hint;
         ClickMode mode;
     } modes[] = {
-        {"ToolButton4", Glyph::Arrow, u"TfrmGraph.ToolButton4.Hint", ClickMode::Standard},
-        {"ToolButton5", Glyph::Cross, u"TfrmGraph.ToolButton5.Hint", ClickMode::Marker},
-        {"ToolButton9", Glyph::Text, u"TfrmGraph.ToolButton9.Hint", ClickMode::Text},
+        {"ToolButton4", GraphGlyph::Arrow, u"TfrmGraph.ToolButton4.Hint", ClickMode::Standard},
+        {"ToolButton5", GraphGlyph::Cross, u"TfrmGraph.ToolButton5.Hint", ClickMode::Marker},
+        {"ToolButton9", GraphGlyph::Text, u"TfrmGraph.ToolButton9.Hint", ClickMode::Text},
     };
     for (const auto& m : modes) {
         QAction* action = addTool(QString::fromLatin1(m.name), m.glyph, GetText(m.hint));
@@ -373,7 +297,7 @@ void TfrmGraph::buildToolBar()
         const ClickMode mode = m.mode;
         connect(action, &QAction::triggered, this, [this, mode] { setClickMode(mode); });
     }
-    QAction* deleteNotes = addTool(QStringLiteral("ToolButton13"), Glyph::DeleteNotes, QString());
+    QAction* deleteNotes = addTool(QStringLiteral("ToolButton13"), GraphGlyph::DeleteNotes, QString());
     // No hint of its own; screen readers call it by the dialog it opens.
     toolButton(QStringLiteral("ToolButton13"))->setAccessibleName(GetText(u"TfrmDelAnno.Caption"));
     connect(deleteNotes, &QAction::triggered, this, &TfrmGraph::DeleteAnnotations);
@@ -381,7 +305,7 @@ void TfrmGraph::buildToolBar()
 
     m_clearSeparator = m_toolBar->addSeparator();
     m_clearSeparator->setObjectName(QStringLiteral("tbntSep3"));
-    m_clearAction = addTool(QStringLiteral("tbntClr"), Glyph::Clear, GetText(u"TfrmGraph.tbntClr.Hint"));
+    m_clearAction = addTool(QStringLiteral("tbntClr"), GraphGlyph::Clear, GetText(u"TfrmGraph.tbntClr.Hint"));
     connect(m_clearAction, &QAction::triggered, this, [this] { m_host.clearLiveGraph(*this); });
     m_toolBar->addSeparator();
 
