@@ -101,6 +101,41 @@ QList<int> numbersValue(QSettings& store, const QString& key)
     return numbers;
 }
 
+// A level in dB or nothing; what a run's levels can be, no more.
+std::optional<double> levelValue(QSettings& store, const QString& key)
+{
+    bool ok = false;
+    const double level = textValue(store, key).toDouble(&ok);
+    return ok && level >= 0.0 && level <= 200.0 ? std::optional(level) : std::nullopt;
+}
+
+void readAssessment(QSettings& store, AssessmentSettings& a)
+{
+    if (const std::optional<AssessmentPeriods> periods = parsePeriods(textValue(store, "AssessPeriods")))
+        a.periods = *periods;
+    a.surcharge = textValue(store, "AssessSurcharge") == u"true";
+    for (const QString& day : textValue(store, "AssessHolidays").split(u' ', Qt::SkipEmptyParts))
+        if (const QDate date = QDate::fromString(day, Qt::ISODate); date.isValid())
+            a.holidays.push_back(date);
+    a.dayLimit = levelValue(store, "AssessDayLimit");
+    a.nightLimit = levelValue(store, "AssessNightLimit");
+    a.eventThreshold = levelValue(store, "AssessEventThreshold").value_or(a.eventThreshold);
+}
+
+void writeAssessment(QSettings& store, const AssessmentSettings& a)
+{
+    store.setValue("AssessPeriods", periodsText(a.periods));
+    store.setValue("AssessSurcharge", a.surcharge ? QStringLiteral("true") : QStringLiteral("false"));
+    QStringList days;
+    for (const QDate& date : a.holidays)
+        days << date.toString(Qt::ISODate);
+    store.setValue("AssessHolidays", days.join(u' '));
+    const auto level = [](const std::optional<double>& v) { return v ? QString::number(*v, 'f', 1) : QString(); };
+    store.setValue("AssessDayLimit", level(a.dayLimit));
+    store.setValue("AssessNightLimit", level(a.nightLimit));
+    store.setValue("AssessEventThreshold", QString::number(a.eventThreshold, 'f', 1));
+}
+
 // QSettings passes on only that the format's writer failed; why is kept here.
 QString& settingsWriteFailure()
 {
@@ -136,6 +171,7 @@ Settings readSettings(QSettings& store)
     const QString maximized = textValue(store, "MainWindowMaximized");
     if (maximized == u"true" || maximized == u"false")
         s.mainWindowMaximized = maximized == u"true";
+    readAssessment(store, s.assessment);
     const QList<int> splitter = numbersValue(store, "ChartSplitter");
     if (splitter.size() == 2 && splitter[0] >= 0 && splitter[1] >= 0)
         s.chartSplitter = splitter;
@@ -157,6 +193,7 @@ std::optional<QString> writeSettings(QSettings& store, const Settings& s)
         store.setValue("MainWindowGeometry", QStringLiteral("%1 %2 %3 %4").arg(s.mainWindow.x()).arg(s.mainWindow.y())
                                                  .arg(s.mainWindow.width()).arg(s.mainWindow.height()));
     store.setValue("MainWindowMaximized", s.mainWindowMaximized ? QStringLiteral("true") : QStringLiteral("false"));
+    writeAssessment(store, s.assessment);
     if (s.chartSplitter.size() == 2)
         store.setValue("ChartSplitter", QStringLiteral("%1 %2").arg(s.chartSplitter[0]).arg(s.chartSplitter[1]));
     store.sync();

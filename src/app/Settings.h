@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assess/Assessment.h"
 #include "files/RecentPlaces.h"
 
 #include "core/TextTable.h"
@@ -26,6 +27,8 @@ struct Settings {
     QRect mainWindow;
     bool mainWindowMaximized = true;
     QList<int> chartSplitter;
+    // The assessment page's settings: periods, surcharge, holidays, limits, events.
+    AssessmentSettings assessment;
 };
 
 // User scope, organisation "KV700". Every value that is missing or unreadable keeps its

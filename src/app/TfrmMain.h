@@ -182,6 +182,8 @@ private:
     void graphWindowClosed(TfrmGraph& window) override;
     QList<int> chartSplitterSizes() const override { return m_settings.chartSplitter; }
     void chartSplitterMoved(const QList<int>& sizes) override { m_settings.chartSplitter = sizes; }
+    AssessmentSettings assessmentSettings() const override { return m_settings.assessment; }
+    void assessmentSettingsChanged(const AssessmentSettings& settings) override { m_settings.assessment = settings; }
     QMessageBox::StandardButton ask(
         QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons, const QString& about) override;
     void showMessage(QWidget* parent, const QString& text) override;

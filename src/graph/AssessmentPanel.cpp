@@ -210,6 +210,30 @@ AssessmentSettings AssessmentPanel::settings() const
     return s;
 }
 
+void AssessmentPanel::setSettings(const AssessmentSettings& s)
+{
+    const QSignalBlocker periods(m_cmbPeriods), surcharge(m_chkSurcharge), holidays(m_edtHolidays),
+        day(m_edtDayLimit), night(m_edtNightLimit), threshold(m_edtThreshold);
+    const QString typed = periodsText(s.periods);
+    int entry = -1;
+    for (int i = 0; i < m_cmbPeriods->count(); ++i)
+        if (m_cmbPeriods->itemText(i).endsWith(typed))
+            entry = i;
+    if (entry >= 0)
+        m_cmbPeriods->setCurrentIndex(entry);
+    else
+        m_cmbPeriods->setEditText(typed);
+    m_chkSurcharge->setChecked(s.surcharge);
+    QStringList dates;
+    for (const QDate& date : s.holidays)
+        dates << date.toString(Qt::ISODate);
+    m_edtHolidays->setText(dates.join(u' '));
+    m_edtDayLimit->setValue(s.dayLimit.value_or(0.0));
+    m_edtNightLimit->setValue(s.nightLimit.value_or(0.0));
+    m_edtThreshold->setValue(s.eventThreshold);
+    m_reported = settings();
+}
+
 void AssessmentPanel::reportSettings()
 {
     // Several signals come for one change; the window hears of real changes only.

@@ -23,6 +23,8 @@ public:
     explicit AssessmentPanel(const SystemFormats& formats, QWidget* parent = nullptr);
 
     AssessmentSettings settings() const;
+    // The controls show these, as the user left them last time; reports no change.
+    void setSettings(const AssessmentSettings& settings);
     // Keeps a copy; the day on show stays chosen when the new assessment still holds it.
     void showAssessment(const Assessment& assessment);
 

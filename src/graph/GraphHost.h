@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assess/Assessment.h"
 #include "core/SystemFormats.h"
 #include "graph/Annotations.h"
 
@@ -57,6 +58,10 @@ public:
     // The heights the user last gave a graph window's plot and statistics panel, which a new
     // window starts with (empty: the designed ones), and a move of the splitter between them.
     virtual QList<int> chartSplitterSizes() const { return {}; }
+    // The assessment page's settings as the user left them, which a new page starts with,
+    // and a change of them.
+    virtual AssessmentSettings assessmentSettings() const { return {}; }
+    virtual void assessmentSettingsChanged(const AssessmentSettings& settings) { static_cast<void>(settings); }
     virtual void chartSplitterMoved(const QList<int>& sizes) { static_cast<void>(sizes); }
 
     // A confirmation box with the program's captions ("Bestätigen", "Ja", "Nein", ...) and,

@@ -683,7 +683,9 @@ void TfrmGraph::updateAcoustics()
 void TfrmGraph::buildAssessmentPage()
 {
     m_pnlAssessment = new AssessmentPanel(m_host.formats());
+    m_pnlAssessment->setSettings(m_host.assessmentSettings());
     connect(m_pnlAssessment, &AssessmentPanel::settingsChanged, this, [this] {
+        m_host.assessmentSettingsChanged(m_pnlAssessment->settings());
         m_assessmentOutdated = true;
         updateAssessment();
     });

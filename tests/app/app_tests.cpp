@@ -334,6 +334,11 @@ TEST(Settings, PlacesAndWindowsComeBackAsPlainNumbersAndDamagedOnesAreLeftOut)
     written.mainWindow = QRect(-20, 30, 900, 600);
     written.mainWindowMaximized = false;
     written.chartSplitter = {420, 180};
+    written.assessment.periods = kGermanPeriods;
+    written.assessment.surcharge = true;
+    written.assessment.holidays = {QDate(2027, 1, 1), QDate(2027, 12, 26)};
+    written.assessment.nightLimit = 40.0;
+    written.assessment.eventThreshold = 72.5;
     {
         QSettings store(path, settingsFormat());
         ASSERT_FALSE(writeSettings(store, written));
@@ -350,6 +355,7 @@ TEST(Settings, PlacesAndWindowsComeBackAsPlainNumbersAndDamagedOnesAreLeftOut)
         EXPECT_EQ(read.mainWindow, written.mainWindow);
         EXPECT_FALSE(read.mainWindowMaximized);
         EXPECT_EQ(read.chartSplitter, written.chartSplitter);
+        EXPECT_EQ(read.assessment, written.assessment);
         // Qt's own reader takes the file too.
         QSettings qt(path, QSettings::IniFormat);
         EXPECT_EQ(qt.value("RecentFile2").toString(), "/data/night a.ghf");

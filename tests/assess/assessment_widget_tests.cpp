@@ -183,3 +183,21 @@ TEST_F(AssessmentPageTest, EveryControlOfThePageHasAnAccessibleName)
 }
 
 } // namespace
+
+// The page's settings go to the program and come back on the next page as they were left.
+TEST(AssessmentPanel, SettingsShownAreTheSettingsGiven)
+{
+    const SystemFormats formats = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    for (const AssessmentPeriods periods : {kEuPeriods, kGermanPeriods, AssessmentPeriods{8, 20, 22}}) {
+        AssessmentSettings given;
+        given.periods = periods;
+        given.surcharge = true;
+        given.holidays = {QDate(2027, 1, 1), QDate(2027, 4, 5)};
+        given.dayLimit = 55.0;
+        given.nightLimit = 40.0;
+        given.eventThreshold = 70.0;
+        AssessmentPanel panel(formats);
+        panel.setSettings(given);
+        EXPECT_EQ(panel.settings(), given) << periodsText(periods).toStdString();
+    }
+}
