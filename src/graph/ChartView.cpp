@@ -1,6 +1,9 @@
 #include "ChartView.h"
 
-#include "core/TextTable.h"
+#include "graph/ChartDrawing.h"
+#include "graph/ChartOverlay.h"
+#include "graph/SeriesGraph.h"
+
 #include "graph/DayTimeTicker.h"
 
 #include <QGridLayout>
@@ -23,13 +26,6 @@ const QString kOverlayLayer = QStringLiteral("overlay"); // QCustomPlot's, for t
 QColor toColor(ChartColor color)
 {
     return QColor::fromRgba(color);
-}
-
-QPen cosmeticPen(const QColor& color, double width = 1.0, Qt::PenStyle style = Qt::SolidLine)
-{
-    QPen pen(color, width, style);
-    pen.setCosmetic(true);
-    return pen;
 }
 
 QPen gridPen(GridStyle style, const QColor& color)
@@ -102,167 +98,7 @@ bool insideRect(const QRect& rect, QPointF p)
     return rect.contains(QPoint(int(std::floor(p.x())), int(std::floor(p.y()))));
 }
 
-QString normalisedLineBreaks(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 } // namespace
-
-// The series' line. Where the series is denser than the pixel columns, QCustomPlot's
-// adaptive sampling hands over each column as its minimum and maximum, joined maximum to the
-// next column's minimum: every column is traced twice. Taken in turns, minimum to maximum in
-// one column and maximum to minimum in the next, each is traced once, over the same pixels.
-// Smoothing those strokes shows nothing either, and took half the replot of a million points.
-class SeriesGraph final : public QCPGraph {
-public:
-    using QCPGraph::QCPGraph;
-
-    void setDense(bool dense)
-    {
-        m_dense = dense;
-        setAntialiased(!dense);
-    }
-
-protected:
-    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override
-    {
-        if (!m_dense || lineStyle() != lsLine) {
-            QCPGraph::drawLinePlot(painter, lines);
-            return;
-        }
-        QVector<QPointF> turned = lines;
-        bool turn = false;
-        for (qsizetype i = 0; i + 1 < turned.size();) {
-            if (std::floor(turned[i].x()) != std::floor(turned[i + 1].x())) {
-                ++i;
-                continue;
-            }
-            if (turn)
-                std::swap(turned[i], turned[i + 1]);
-            turn = !turn;
-            i += 2;
-        }
-        QCPGraph::drawLinePlot(painter, turned);
-    }
-
-private:
-    bool m_dense = false;
-};
-
-// Draws the graph annotations and the cursor lines from the model, on a layer of its own
-// so they can stand in front of or behind the series.
-class ChartOverlay : public QCPLayerable {
-public:
-    ChartOverlay(QCustomPlot* plot, ChartView& view) : QCPLayerable(plot, kAnnotationLayer), m_view(view) {}
-
-protected:
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override
-    {
-        applyAntialiasingHint(painter, mAntialiased, QCP::aeItems);
-    }
-
-    QRect clipRect() const override { return m_view.plotRect(); }
-
-    void draw(QCPPainter* painter) override
-    {
-        const ChartModel& model = m_view.m_model;
-        drawMarkedSpans(painter);
-        if (model.look.showGraphAnnotations) {
-            painter->setFont(m_view.labelFont(model.look.graphAnnotationTextSize));
-            for (const auto& [slot, annotation] : model.annotations) {
-                if (annotation.isEmpty())
-                    continue;
-                const ChartView::AnnotationShape shape = m_view.shapeOf(annotation);
-                if (!shape.cross.isEmpty()) {
-                    painter->setPen(cosmeticPen(shape.color, 2.0));
-                    painter->drawLine(shape.cross.topLeft(), shape.cross.bottomRight());
-                    painter->drawLine(shape.cross.bottomLeft(), shape.cross.topRight());
-                }
-                if (!shape.text.isEmpty()) {
-                    painter->setPen(cosmeticPen(shape.color));
-                    painter->drawText(shape.textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shape.text);
-                }
-            }
-        }
-        if (m_view.cursorLinesShown()) {
-            const QRect plot = m_view.plotRect();
-            painter->setFont(m_view.labelFont(model.look.lineAnnotationTextSize));
-            for (int line = 0; line < 2; ++line) {
-                const double px = m_view.cursorLinePixel(line);
-                if (px < plot.left() || px > plot.left() + plot.width())
-                    continue;
-                painter->setPen(cosmeticPen(ChartView::cursorColor(line)));
-                painter->drawLine(QPointF(px, plot.top()), QPointF(px, plot.top() + plot.height()));
-                QString label = model.cursorLines[std::size_t(line)].label;
-                if (label.startsWith(u'|'))
-                    label.remove(0, 2);
-                painter->drawText(m_view.cursorLabelRect(line), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                    normalisedLineBreaks(label));
-            }
-        }
-        drawLimit(painter);
-    }
-
-private:
-    void drawMarkedSpans(QCPPainter* painter)
-    {
-        const QRect plot = m_view.plotRect();
-        const QCPAxis* x = m_view.m_plot->xAxis;
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(255, 140, 0, 60));
-        for (const auto& [from, to] : m_view.m_markedSpans) {
-            const double left = std::max(x->coordToPixel(from), double(plot.left()));
-            // At least two pixels, so a short event still shows in a long series.
-            const double right = std::min(std::max(x->coordToPixel(to), left + 2.0), double(plot.left() + plot.width()));
-            if (right > left)
-                painter->drawRect(QRectF(left, plot.top(), right - left, plot.height()));
-        }
-        painter->setBrush(Qt::NoBrush);
-    }
-
-    void drawLimit(QCPPainter* painter)
-    {
-        const ChartModel& model = m_view.m_model;
-        const bool alarm = m_view.m_limitAlarm;
-        const QRect plot = m_view.plotRect();
-        const QColor color = ChartView::limitColor(alarm);
-        painter->setFont(m_view.labelFont());
-        const QFontMetricsF metrics(painter->font());
-        if (model.limitLevel) {
-            const double py = m_view.m_plot->yAxis->coordToPixel(*model.limitLevel);
-            if (py >= plot.top() && py <= plot.top() + plot.height()) {
-                painter->setPen(cosmeticPen(color, alarm ? 3.0 : 2.0, Qt::DashLine));
-                painter->drawLine(QPointF(plot.left(), py), QPointF(plot.left() + plot.width(), py));
-                // A tag at the right end, readable over the series.
-                const QString text = formatLevel(*model.limitLevel, m_view.m_formats) + QStringLiteral(" dB");
-                const QSizeF size(metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
-                const QRectF tag(QPointF(plot.left() + plot.width() - size.width() - 2, py - size.height()), size);
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(color);
-                painter->drawRect(tag);
-                painter->setBrush(Qt::NoBrush);
-                painter->setPen(cosmeticPen(alarm ? Qt::white : Qt::black));
-                painter->drawText(tag, Qt::AlignCenter, text);
-            }
-        }
-        if (alarm) {
-            const QString text = GetText(u"TfrmGraph.lblLimitAlarm");
-            const QSizeF size(metrics.horizontalAdvance(text) + 24, metrics.height() + 10);
-            const QRectF banner(QPointF(plot.left() + (plot.width() - size.width()) / 2, plot.top() + 6), size);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(color);
-            painter->drawRect(banner);
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(cosmeticPen(Qt::white));
-            painter->drawText(banner, Qt::AlignCenter, text);
-        }
-    }
-
-    ChartView& m_view;
-};
 
 ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* parent)
     : QWidget(parent), m_model(model), m_formats(formats), m_plot(new QCustomPlot(this)),
@@ -283,7 +119,7 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
     // A buffer of its own: a cursor line moved is drawn without drawing the series again.
     m_plot->layer(kAnnotationLayer)->setMode(QCPLayer::lmBuffered);
     m_graph = new SeriesGraph(m_plot->xAxis, m_plot->yAxis);
-    m_overlay = new ChartOverlay(m_plot, *this);
+    m_overlay = new ChartOverlay(m_plot, kAnnotationLayer, *this);
     for (QCPAxis* axis : {m_plot->xAxis2, m_plot->yAxis2}) {
         axis->setTicks(false);
         axis->setTickLabels(false);
