@@ -94,7 +94,8 @@ void BM_CursorMove(benchmark::State& state)
 }
 BENCHMARK(BM_CursorMove)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// The reference: QCustomPlot as it comes, one graph of the same points, axes fitted to them.
+// The reference: QCustomPlot as it comes, one graph of the same points, axes fitted to them,
+// drawn unsmoothed as the chart draws a series denser than its pixel columns.
 void BM_BareReplot(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -104,7 +105,9 @@ void BM_BareReplot(benchmark::State& state)
     for (int i = 0; i < n; ++i)
         data[i] = QCPGraphData(kStart + i * 0.2 * kOneSecond,
             missing(i, n) ? std::numeric_limits<double>::quiet_NaN() : level(i));
-    plot.addGraph()->data()->set(data, true);
+    QCPGraph* graph = plot.addGraph();
+    graph->setAntialiased(false);
+    graph->data()->set(data, true);
     plot.rescaleAxes();
     plot.show();
     plot.replot();

@@ -1,5 +1,6 @@
 // Storing and loading the state block of a 100,000-point chart, as saving and opening a
-// graph file does, and opening a graph file of a million points against reading its bytes.
+// graph file does, and opening a graph file of a million points against reading its bytes,
+// each from the disk: the file is dropped from the page cache before every iteration.
 #include "graph/RandomChart.h"
 
 #include "files/GraphFile.h"
@@ -9,6 +10,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,17 +91,45 @@ const MillionPointFile& millionPointFile()
     return file;
 }
 
+// Outside the timing: the file written to the disk and its pages dropped from the cache,
+// so that the next read of it comes from the disk, as a file opened some time after it was
+// written does.
+bool dropFromPageCache(benchmark::State& state, const QString& path)
+{
+    state.PauseTiming();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    const bool dropped = fd >= 0 && ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    state.ResumeTiming();
+    if (!dropped)
+        state.SkipWithError("cannot drop the file from the page cache");
+    return dropped;
+}
+
 void BM_ReadFileBytes(benchmark::State& state)
 {
     const MillionPointFile& file = millionPointFile();
     qsizetype bytes = 0;
     for (auto _ : state) {
+        if (!dropFromPageCache(state, file.path))
+            return;
         QFile f(file.path);
         if (!f.open(QIODevice::ReadOnly)) {
             state.SkipWithError("cannot open");
             return;
         }
-        const QByteArray all = f.readAll();
+        // In pieces as the series is read: one read of the whole file took more than twice
+        // as long from the disk.
+        constexpr qint64 kPiece = 128 * 1024;
+        QByteArray all(f.size(), Qt::Uninitialized);
+        for (qint64 at = 0, n = 0; at < all.size(); at += n) {
+            n = f.read(all.data() + at, std::min(kPiece, all.size() - at));
+            if (n <= 0) {
+                state.SkipWithError("cannot read");
+                return;
+            }
+        }
         benchmark::DoNotOptimize(all.data());
         bytes = all.size();
     }
@@ -111,6 +145,8 @@ void BM_OpenGraphFile(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        if (!dropFromPageCache(state, file.path))
+            return;
         const GraphFileRead read = readGraphFile(file.path);
         if (!read.chart || read.chart->series.points() != kMaxChartPoints) {
             state.SkipWithError("not read");

@@ -1,7 +1,8 @@
 // FrameReceiver throughput on a long stream of LiveFrames mixed with noise and frames
-// with bad checksums, with live decoding, set against a plain scan of the same bytes.
+// with bad checksums, with live decoding, set against the simplest frame cutter on the same bytes.
 // The port hands out the stream from an offset and forgets what is written, the view only
 // counts: what is measured is the receiver's own work.
+#include "meter/Frames.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
 
@@ -110,14 +111,22 @@ void BM_FrameReceiver(benchmark::State& state)
 }
 BENCHMARK(BM_FrameReceiver)->Unit(benchmark::kMicrosecond);
 
-// The reference: every byte of the same stream looked at once.
-void BM_PlainScan(benchmark::State& state)
+// The reference: the simplest frame cutter on the same stream, each verified frame skipped
+// whole, nothing decoded or handed on.
+void BM_FrameCutter(benchmark::State& state)
 {
     const QByteArray stream = mixedStream(kStreamSize);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(liveChecksum(stream));
+    for (auto _ : state) {
+        std::int64_t frames = 0;
+        QByteArrayView rest(stream);
+        for (qsizetype at = findLiveFrame(rest); at >= 0; at = findLiveFrame(rest)) {
+            ++frames;
+            rest = rest.sliced(at + kLiveFrameSize);
+        }
+        benchmark::DoNotOptimize(frames);
+    }
     state.SetBytesProcessed(state.iterations() * stream.size());
 }
-BENCHMARK(BM_PlainScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCutter)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,7 +2,8 @@
 // LCD digits, menus), the first showing (front panel, link start, live graph window) and
 // closing. The waits run on a virtual clock, so only the program's own work is measured.
 // Then the start in real time against metersim on a pseudo-terminal, from creating the
-// window to "Verbindung On", set against the scan's waits on the way there.
+// window to "Verbindung On", and `kslm identify` from its start to its exit, each set
+// against the scan's waits on the way there.
 #include "app/SimulatedSystem.h"
 
 #include "core/QtTimer.h"
@@ -101,5 +102,34 @@ void BM_RealTimeStartToConnected(benchmark::State& state)
     state.counters["beyond_waits_seconds"] = (atMs - kScanWaitsMs) / 1000;
 }
 BENCHMARK(BM_RealTimeStartToConnected)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RealTimeIdentify(benchmark::State& state)
+{
+    double tookMs = 0;
+    for (auto _ : state) {
+        QProcess sim;
+        sim.start(METERSIM_PATH, {});
+        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+            state.SkipWithError("metersim did not start");
+            return;
+        }
+        const QString device = QString::fromUtf8(sim.readLine()).trimmed();
+        QProcess identify;
+        QElapsedTimer took;
+        took.start();
+        identify.start(KSLM_PATH, {"identify", "--port", device});
+        if (!identify.waitForFinished(10'000) || identify.exitCode() != 0) {
+            state.SkipWithError("identify found no meter");
+            return;
+        }
+        tookMs = double(took.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(tookMs / 1000);
+        sim.kill();
+        sim.waitForFinished(2000);
+    }
+    state.counters["seconds"] = tookMs / 1000;
+    state.counters["described_seconds"] = kScanWaitsMs / 1000;
+}
+BENCHMARK(BM_RealTimeIdentify)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
