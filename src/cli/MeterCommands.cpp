@@ -17,6 +17,7 @@
 #include "logger/DownloadView.h"
 #include "logger/LoggerCommands.h"
 #include "logger/MemoryDownload.h"
+#include "meter/CommandLetters.h"
 #include "meter/Link.h"
 #include "meter/QtSerialPort.h"
 #include "online/OnlineRun.h"
@@ -218,9 +219,13 @@ int runPorts(const QCommandLineParser& args)
 int runIdentify(const QCommandLineParser& args)
 {
     MeterSession session(args);
-    session.start();
+    // The scan asks for the identification and checks it: nothing more is needed than to
+    // let the meter go on sending.
+    session.link.setPortList(session.ports);
+    session.link.findMeter();
     if (!session.link.connected())
         return session.noMeter("identify");
+    session.link.SendCommandUnconfirmed(Letter::Resume);
     if (args.isSet("json"))
         out() << jsonLine("kslm.meter", {{"port", session.link.portName()}, {"model", session.link.meterModel()}})
               << Qt::endl;

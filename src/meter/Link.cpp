@@ -242,7 +242,7 @@ void Link::ScanPorts()
     attachReceiver();
 }
 
-void Link::StartLink()
+void Link::findMeter()
 {
     m_view.showSplashStatus(GetText(u"IDS_7"));
     ScanPorts();
@@ -261,6 +261,11 @@ void Link::StartLink()
         m_view.showNoConnection(true);
         m_view.showStatus(m_portText, kOffConnection);
     }
+}
+
+void Link::StartLink()
+{
+    findMeter();
     if (m_port.isOpen())
         closeQuietly();
     BusyWait(m_clock, 500);

@@ -49,6 +49,8 @@ public:
     const QStringList& ports() const { return m_ports; }
 
     void StartLink();
+    // The scan and its outcome shown; a meter found is left on its open port.
+    void findMeter();
     void ScanPorts();
     void ConnectionWatchdog();
     // The user confirmed a port: an entry (its index) or a typed name (index -1).
