@@ -61,16 +61,22 @@ public:
         return Answer::Cancel;
     }
     Answer askSave(const QString&) override { return Answer::Cancel; }
-    void showPreparing() override {}
+    void showPreparing() override { progress = openDownloadProgress(nullptr); }
     void closePreparing() override {}
-    void showTransferProgress(qsizetype total) override { progress = openTransferProgress(nullptr, total); }
+    void showTransferProgress(qsizetype total) override { progress->showByteCounts(total); }
     void showTransferReceived(qsizetype received) override
     {
         progress->setReceived(received);
         progress->repaintNow();
     }
     void repaintTransferProgress() override { progress->repaintNow(); }
-    void closeTransferProgress() override { progress->close(); }
+    void closeTransferProgress() override { delete progress; }
+    // As the program polls its cancel button.
+    bool cancelled() override
+    {
+        QCoreApplication::processEvents();
+        return progress->cancelled();
+    }
 
     QPointer<TfrmScope> progress;
     int sets = 0;

@@ -917,6 +917,7 @@ Answer TfrmMain::askSave(const QString& text)
 void TfrmMain::showPreparing()
 {
     m_info = new TfrmInfo(m_mdi);
+    m_transferProgress = openDownloadProgress(this);
 }
 
 void TfrmMain::closePreparing()
@@ -929,7 +930,8 @@ void TfrmMain::closePreparing()
 void TfrmMain::showTransferProgress(qsizetype total)
 {
     repaint();
-    m_transferProgress = openTransferProgress(this, total);
+    if (m_transferProgress)
+        m_transferProgress->showByteCounts(total);
 }
 
 void TfrmMain::showTransferReceived(qsizetype received)
@@ -949,7 +951,16 @@ void TfrmMain::repaintTransferProgress()
 void TfrmMain::closeTransferProgress()
 {
     if (m_transferProgress)
-        m_transferProgress->close();
+        m_transferProgress->deleteLater();
+    m_transferProgress = nullptr;
+}
+
+bool TfrmMain::cancelled()
+{
+    // The window is application-modal: the only input taken here is its own. Escape and
+    // its close box hide it, which is cancelling it too.
+    QCoreApplication::processEvents();
+    return m_transferProgress && (m_transferProgress->cancelled() || !m_transferProgress->isVisible());
 }
 
 // ---- FilesHost ------------------------------------------------------------------------

@@ -217,6 +217,7 @@ private:
     void showTransferReceived(qsizetype received) override;
     void repaintTransferProgress() override;
     void closeTransferProgress() override;
+    bool cancelled() override;
 
     // FilesHost
     GraphHost& graphHost() override { return *this; }

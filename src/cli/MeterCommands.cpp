@@ -143,6 +143,7 @@ public:
               << " bytes" << Qt::flush;
     }
     void repaintTransferProgress() override {}
+    bool cancelled() override { return false; }
     // A message was shown: why the download did not run or did not succeed.
     bool said() const { return m_said; }
     void closeTransferProgress() override

@@ -125,13 +125,13 @@ void TfrmScope::showAsProgress(const QString& caption)
     m_ok->hide();
     m_progress->setAccessibleName(caption);
     m_progress->setValue(0);
-    m_cancelled = false;
-    setResult(0);
 }
 
 void TfrmScope::showProgress(const QString& caption, const QString& text, int maximum)
 {
     showAsProgress(caption);
+    m_cancelled = false;
+    setResult(0);
     m_counts->hide();
     m_progress->setVisible(maximum >= 0);
     m_progress->setMaximum(std::max(maximum, 0));
@@ -150,15 +150,14 @@ void TfrmScope::step()
     m_progress->setValue(m_progress->value() + 1);
 }
 
-void TfrmScope::showByteProgress(const QString& caption, qsizetype total)
+void TfrmScope::showByteCounts(qsizetype total)
 {
-    showAsProgress(caption);
     m_text->hide();
-    m_cancel->hide();
+    m_counts->show();
+    m_progress->show();
     m_progress->setMaximum(int(total));
     m_total->setText(QString::number(total));
     setReceived(0);
-    show();
     repaintNow();
 }
 

@@ -11,7 +11,7 @@ class QRadioButton;
 
 // One small form shown in two ways: as the modal range dialog of the ranged saves, and as
 // the modeless progress window above the other windows, with a cancel button or, for the
-// memory download, with the received and total byte counts.
+// memory download, with the received and total byte counts as well.
 class TfrmScope final : public QDialog {
     Q_OBJECT
 public:
@@ -31,9 +31,9 @@ public:
     // The cancel button was pressed.
     bool cancelled() const { return m_cancelled; }
 
-    // The progress window of a byte stream: the bar from 0 to total, the received and total
-    // counts with their labels, no cancel button.
-    void showByteProgress(const QString& caption, qsizetype total);
+    // Turns the progress window into one of a byte stream: the bar from 0 to total, the
+    // received and total counts with their labels in place of SText1; a cancel pressed stays.
+    void showByteCounts(qsizetype total);
     void setReceived(qsizetype received);
 
     // Paints the window at once, for callers that wait without processing events; input

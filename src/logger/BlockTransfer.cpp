@@ -31,7 +31,7 @@ qsizetype TransferBlocks(LoggerRequest& request, qsizetype stopAfter, QByteArray
     int errors = 0;
     std::uint32_t last = clock.tickMs();
     while (since(clock, last) < Limits::kSilenceMs) {
-        if (received > stopAfter || errors > Limits::kMaxErrors) {
+        if (received > stopAfter || errors > Limits::kMaxErrors || (progress && progress->stopRequested())) {
             request.write(LoggerLetter::Stop);
             break;
         }

@@ -25,6 +25,8 @@ public:
     virtual void blockAccepted(qsizetype received) = 0;
     // A block or a stalled piece of one was dropped and asked for again.
     virtual void blockRejected() = 0;
+    // The user asked for the stream to end.
+    virtual bool stopRequested() = 0;
 };
 
 struct BlockTransferLimits {
@@ -36,8 +38,8 @@ struct BlockTransferLimits {
 };
 
 // Appends the good blocks to image and gives the number of bytes received. The stream ends
-// with 'Q' as soon as more than stopAfter bytes have come or more than 20 blocks were
-// bad, or by itself after 3 s without a block.
+// with 'Q' as soon as more than stopAfter bytes have come, more than 20 blocks were bad or
+// progress asks for it, or by itself after 3 s without a block.
 qsizetype TransferBlocks(LoggerRequest& request, qsizetype stopAfter, QByteArray& image,
     BlockProgress* progress = nullptr);
 

@@ -37,13 +37,17 @@ public:
     // Yes, No and Cancel.
     virtual Answer askSave(const QString& text) = 0;
 
-    // The information window while the link is quietened; closing twice is harmless.
+    // The information window while the link is quietened; closing twice is harmless. The
+    // progress window opens with it and stays to the end of the transfer.
     virtual void showPreparing() = 0;
     virtual void closePreparing() = 0;
-    // The progress window of the block stream: total bytes, received bytes so far, a
-    // repaint after a dropped block; closing twice is harmless.
+    // The progress window's counts for the block stream: total bytes, received bytes so far,
+    // a repaint after a dropped block; closing twice is harmless.
     virtual void showTransferProgress(qsizetype total) = 0;
     virtual void showTransferReceived(qsizetype received) = 0;
     virtual void repaintTransferProgress() = 0;
     virtual void closeTransferProgress() = 0;
+    // The progress window was cancelled since showPreparing. The busy waits process no
+    // events, so this is where the window takes its input.
+    virtual bool cancelled() = 0;
 };

@@ -102,10 +102,14 @@ void ShowDataSet(TfrmGraph& window, const DataSetStore& store, int p, const Syst
     window.ShowCursors();
 }
 
-TfrmScope* openTransferProgress(QWidget* parent, qsizetype total)
+TfrmScope* openDownloadProgress(QWidget* parent)
 {
     auto* progress = new TfrmScope(parent);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->showByteProgress(kTransferCaption, total);
+    // A maximum of 0 is a busy bar.
+    progress->showProgress(kTransferCaption, GetText(u"TfrmInfo.lblInfo"), 0);
+    progress->hide();
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->show();
+    progress->repaintNow();
     return progress;
 }

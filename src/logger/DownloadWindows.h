@@ -28,5 +28,7 @@ void fillDataSetsGrid(TfrmGraph& window, const DataSetStore& store, const System
 // number outside the store.
 void ShowDataSet(TfrmGraph& window, const DataSetStore& store, int p, const SystemFormats& formats);
 
-// The progress window "Datenabfrageprozess" over total bytes, above the other windows.
-TfrmScope* openTransferProgress(QWidget* parent, qsizetype total);
+// The progress window "Datenabfrageprozess" of the whole download, application-modal so
+// that only its cancel button takes input while the download waits: first a busy bar over
+// the preparation, then TfrmScope::showByteCounts for the block stream.
+TfrmScope* openDownloadProgress(QWidget* parent);

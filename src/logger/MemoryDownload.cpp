@@ -36,6 +36,7 @@ public:
     explicit ProgressReport(DownloadView& view) : m_view(view) {}
     void blockAccepted(qsizetype received) override { m_view.showTransferReceived(received); }
     void blockRejected() override { m_view.repaintTransferProgress(); }
+    bool stopRequested() override { return m_view.cancelled(); }
 
 private:
     DownloadView& m_view;
@@ -121,6 +122,8 @@ void MemoryDownload::LoadData1Click()
             m_view.showMessage(GetText(u"Message.DownloadCut").arg(QString::fromStdString(e.what())));
         } catch (const TempFolderError& e) {
             m_view.showError(e.folder);
+        } catch (const Cancelled&) {
+            m_lastResult.reset();
         }
     }
     BusyWait(m_request.clock(), kReattachSettleMs);
@@ -208,10 +211,12 @@ std::optional<QString> MemoryDownload::OpenCollection(const QByteArray& image)
 DownloadResult MemoryDownload::TransferMemory()
 {
     m_view.showPreparing();
+    const auto closeProgress = qScopeGuard([this] { m_view.closeTransferProgress(); });
     const auto closeInfo = qScopeGuard([this] { m_view.closePreparing(); });
     QuietenLink();
 
     const int size = ReadUsedMemorySize();
+    stopIfCancelled();
     m_lastAddress = size - 1;
     if (size < kSmallestSize || size > kLargestSize)
         return DownloadResult::BadSize;
@@ -220,9 +225,10 @@ DownloadResult MemoryDownload::TransferMemory()
     if (!m_request.sendConfirmed(LoggerLetter::Stream))
         return DownloadResult::NotConfirmed;
     m_view.showTransferProgress(total);
-    const auto closeProgress = qScopeGuard([this] { m_view.closeTransferProgress(); });
     ProgressReport progress(m_view);
     const qsizetype received = TransferBlocks(m_request, total, m_image, &progress);
+    // The stream was stopped with 'Q' at the press.
+    stopIfCancelled();
     return received < total ? DownloadResult::Incomplete : DownloadResult::Ok;
 }
 
@@ -239,10 +245,19 @@ void MemoryDownload::QuietenLink()
     port.detachReceiveHandler();
     port.purgeInput();
     BusyWait(clock, kPurgeSettleMs);
+    stopIfCancelled();
     const std::uint32_t t0 = clock.tickMs();
     BusyWait(clock, kPreparingMs);
     m_view.closePreparing();
+    stopIfCancelled();
     DrainLine(port, clock, t0);
+    stopIfCancelled();
+}
+
+void MemoryDownload::stopIfCancelled()
+{
+    if (m_view.cancelled())
+        throw Cancelled{};
 }
 
 int MemoryDownload::ReadUsedMemorySize()

@@ -43,7 +43,7 @@ public:
 
     void LoadData1Click();
     // The result of the last attempt of the last LoadData1Click; empty when none was made
-    // or the port failed under it.
+    // or the port failed under it or it was cancelled.
     std::optional<DownloadResult> lastResult() const { return m_lastResult; }
     // One attempt; the temp folder's path is thrown as TempFolderError when it cannot be made.
     DownloadResult DownloadMemory();
@@ -78,6 +78,9 @@ public:
     };
 
 private:
+    // Ends the command at the progress window's cancel: what was shown and stored stays.
+    struct Cancelled {};
+    void stopIfCancelled();
     void QuietenLink();
     // The five header bytes as the meter holds them; empty when a read fails.
     std::optional<MeterHeader> readHeader();

@@ -57,6 +57,11 @@ public:
     void showTransferReceived(qsizetype received) override { lastReceived = received; }
     void repaintTransferProgress() override { ++repaints; }
     void closeTransferProgress() override { progress = false; }
+    bool cancelled() override
+    {
+        pressed = pressed || (cancelWhen && cancelWhen());
+        return pressed;
+    }
 
     // The lines that start with prefix.
     QStringList lines(const QString& prefix) const { return log.filter(QRegularExpression("^" + QRegularExpression::escape(prefix))); }
@@ -70,6 +75,9 @@ public:
     bool progress = false;
     qsizetype lastReceived = 0;
     int repaints = 0;
+    // The cancel button is pressed once this holds; it stays pressed.
+    std::function<bool()> cancelWhen;
+    bool pressed = false;
 
 private:
     Answer answer(const QString& question)

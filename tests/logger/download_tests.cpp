@@ -496,6 +496,67 @@ TEST(MemoryDownload, MeterUnpluggedMidDownload)
     EXPECT_FALSE(f.link.connected()) << "the watchdog notices";
 }
 
+TEST(MemoryDownload, CancelledAtAnyStepKeepsWhatWasShownAndGivesTheLinkBack)
+{
+    DownloadFixture f;
+    f.download.LoadData1Click();
+    ASSERT_EQ(f.download.lastResult(), DownloadResult::Ok);
+    const std::vector<DataSet> before = f.download.store().sets;
+    const QByteArray file = f.workingFile();
+    // Another meter: a download that ran on would change the store and the working file.
+    MeterModel other(withMemory(demoMemory(5, 99)));
+    f.tap.inner = &other;
+
+    struct Case {
+        const char* name;
+        std::function<bool(const DownloadFixture&)> press;
+        const char* letters; // what the meter took, with 'Q' where blocks streamed
+    };
+    const Case cases[] = {
+        {"at once", [](const DownloadFixture&) { return true; }, ""},
+        {"after the size read", [&other](const DownloadFixture&) { return other.commandLog().size() >= 3 && other.commandLog().back().letter == 'r'; }, "rrr"},
+        {"mid-transfer", [](const DownloadFixture& d) { return d.shown.lastReceived >= 256; }, "rrrPyyyyQ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.clock.runFor(8000);
+        ASSERT_TRUE(f.link.connected());
+        other.clearCommandLog();
+        f.meter.clearCommandLog();
+        f.shown.log.clear();
+        f.shown.lastReceived = 0;
+        f.shown.unsaved = false;
+        f.shown.pressed = false;
+        f.shown.cancelWhen = [&] { return c.press(f); };
+        f.download.LoadData1Click();
+        f.shown.cancelWhen = nullptr;
+
+        QString letters;
+        for (const ReceivedCommand& r : other.commandLog())
+            if (!QStringLiteral("XaAK").contains(QChar(r.letter)))
+                letters += QChar(r.letter);
+        EXPECT_EQ(letters, c.letters);
+        EXPECT_FALSE(f.download.lastResult());
+        EXPECT_TRUE(f.shown.lines("message").isEmpty() && f.shown.lines("retry?").isEmpty())
+            << f.shown.log.join(" | ").toStdString();
+        EXPECT_TRUE(f.shown.lines("grid").isEmpty() && f.shown.lines("show").isEmpty());
+        EXPECT_FALSE(f.shown.preparing || f.shown.progress || f.shown.unsaved);
+        EXPECT_EQ(f.download.store().sets, before);
+        EXPECT_EQ(f.workingFile(), file);
+        EXPECT_TRUE(f.download.memoryImage().isEmpty());
+        EXPECT_TRUE(f.port.receiveHandler() != nullptr);
+        EXPECT_TRUE(f.mainTimer.isActive());
+        EXPECT_FALSE(f.busy.receiver || f.busy.timer);
+    }
+    // The link takes the meter up again and the next download runs whole.
+    f.clock.runFor(8000);
+    EXPECT_TRUE(f.link.connected());
+    f.shown.pressed = false;
+    f.download.LoadData1Click();
+    EXPECT_EQ(f.download.lastResult(), DownloadResult::Ok);
+    EXPECT_EQ(f.download.store().sets.size(), 5u);
+}
+
 TEST(MemoryDownload, GuardsAndTheUnsavedDownload)
 {
     {

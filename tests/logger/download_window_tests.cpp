@@ -239,9 +239,14 @@ TEST(TfrmScope, ProgressWindows)
         scope.setText("12");
         EXPECT_EQ(scope.sText1()->text(), "12");
     }
-    QPointer<TfrmScope> bytes = openTransferProgress(nullptr, 1088);
+    QPointer<TfrmScope> bytes = openDownloadProgress(nullptr);
     EXPECT_EQ(bytes->windowTitle(), "Datenabfrageprozess");
     EXPECT_TRUE(bytes->isVisible());
+    EXPECT_EQ(bytes->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(bytes->progress1()->maximum(), 0) << "a busy bar over the preparation";
+    EXPECT_TRUE(bytes->cancelButton()->isVisible());
+    EXPECT_FALSE(bytes->receivedCount()->isVisible());
+    bytes->showByteCounts(1088);
     EXPECT_EQ(bytes->progress1()->maximum(), 1088);
     EXPECT_EQ(bytes->progress1()->value(), 0);
     EXPECT_EQ(bytes->totalCount()->text(), "1088");
@@ -249,12 +254,13 @@ TEST(TfrmScope, ProgressWindows)
     EXPECT_TRUE(bytes->findChild<QLabel*>("lblReceived")->isVisible());
     EXPECT_EQ(bytes->findChild<QLabel*>("lblReceived")->text(), "Daten erhalten");
     EXPECT_EQ(bytes->findChild<QLabel*>("lblTotal")->text(), "Gesamtdaten");
-    EXPECT_FALSE(bytes->cancelButton()->isVisible());
+    EXPECT_TRUE(bytes->cancelButton()->isVisible());
     EXPECT_FALSE(bytes->sText1()->isVisible());
     bytes->setReceived(64);
     EXPECT_EQ(bytes->receivedCount()->text(), "64");
     EXPECT_EQ(bytes->progress1()->value(), 64);
-    bytes->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(bytes.isNull());
+    bytes->cancelButton()->click();
+    EXPECT_TRUE(bytes->cancelled());
+    EXPECT_FALSE(bytes->isVisible());
+    delete bytes;
 }
