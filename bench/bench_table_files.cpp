@@ -42,7 +42,7 @@ public:
     void fileSaved(const QString&) override {}
     DateTime now() const override { return 46000.0; }
     std::optional<QString> openGraphFile(const QString&) override { return std::nullopt; }
-    void openDataSetWindow() override {}
+    void ensureDataSetWindow() override {}
     std::optional<QString> showCollection(const QByteArray&) override { return std::nullopt; }
     std::optional<QByteArray> shownCollection() const override { return std::nullopt; }
 };

@@ -760,7 +760,7 @@ bool TfrmMain::saveGraph(TfrmGraph& window)
     return true;
 }
 
-void TfrmMain::showDataSet(TfrmGraph& window, int index)
+void TfrmMain::dataSetClicked(TfrmGraph& window, int index)
 {
     ::ShowDataSet(window, m_download.store(), index, m_deps.formats);
 }
@@ -965,7 +965,7 @@ bool TfrmMain::cancelled()
 
 // ---- FilesHost ------------------------------------------------------------------------
 
-void TfrmMain::openDataSetWindow()
+void TfrmMain::ensureDataSetWindow()
 {
     OpenDataSetWindow(GetText(u"IDS_30"));
 }

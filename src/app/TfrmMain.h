@@ -176,7 +176,7 @@ private:
     void setOutputToGraphEnabled(bool enabled) override;
     bool saveDataSetGraph(TfrmGraph& window) override;
     bool saveGraph(TfrmGraph& window) override;
-    void showDataSet(TfrmGraph& window, int index) override;
+    void dataSetClicked(TfrmGraph& window, int index) override;
     void clearLiveGraph(TfrmGraph& window) override;
     void copyGraphToClipboard(TfrmGraph& window) override;
     void graphWindowClosed(TfrmGraph& window) override;
@@ -227,7 +227,7 @@ private:
     void fileSaved(const QString& path) override;
     DateTime now() const override { return m_deps.clock.now(); }
     std::optional<QString> openGraphFile(const QString& path) override { return OpenGraphFile(path); }
-    void openDataSetWindow() override;
+    void ensureDataSetWindow() override;
     std::optional<QString> showCollection(const QByteArray& image) override { return m_download.OpenCollection(image); }
     std::optional<QByteArray> shownCollection() const override;
     QWidget* activeChild() const;

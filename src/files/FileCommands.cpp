@@ -168,7 +168,7 @@ void FileCommands::Open1Click()
 
 void FileCommands::OpenCollectionFile()
 {
-    m_host.openDataSetWindow();
+    m_host.ensureDataSetWindow();
     const FileDialogSpec form = fileDialogSpec(FileDialogCase::OpenCollection, commaSystem());
     m_openExtension = *form.defaultExtension;
     const std::optional<QString> path = m_dialogs.openFile(
@@ -232,7 +232,7 @@ void FileCommands::OpenPaths(const QStringList& paths)
 {
     for (const QString& path : paths) {
         if (fileExtension(path) == u".rec") {
-            m_host.openDataSetWindow();
+            m_host.ensureDataSetWindow();
             openCollectionPath(path);
         } else {
             openSinglePath(path);

@@ -39,7 +39,7 @@ public:
     // a memory image from a collection file decoded, kept as the working file and shown
     // from data set 0 (the error text when it does not decode; an image without data
     // sets is no error); and the image whose data sets are on show, for a ".rec" save.
-    virtual void openDataSetWindow() = 0;
+    virtual void ensureDataSetWindow() = 0;
     virtual std::optional<QString> showCollection(const QByteArray& image) = 0;
     virtual std::optional<QByteArray> shownCollection() const = 0;
 };

@@ -45,7 +45,7 @@ public:
     virtual bool saveGraph(TfrmGraph& window) = 0;
     // The commands behind the window's own controls that belong to other parts of the
     // program: the data sets grid, the live graph's "Clear" and "Daten Export".
-    virtual void showDataSet(TfrmGraph& window, int index) = 0;
+    virtual void dataSetClicked(TfrmGraph& window, int index) = 0;
     virtual void clearLiveGraph(TfrmGraph& window) = 0;
     virtual void copyGraphToClipboard(TfrmGraph& window) = 0;
 

@@ -794,7 +794,7 @@ void TfrmGraph::dataSetsGridClicked()
     const int row = ranges.first().topRow();
     const QTableWidgetItem* date = m_grid2->item(row, 1);
     if (date && !date->text().isEmpty())
-        m_host.showDataSet(*this, row);
+        m_host.dataSetClicked(*this, row);
 }
 
 void TfrmGraph::placeSlider()

@@ -79,7 +79,7 @@ public:
         graphFiles.push_back(path);
         return std::nullopt;
     }
-    void openDataSetWindow() override { ++dataSetWindows; }
+    void ensureDataSetWindow() override { ++dataSetWindows; }
     std::optional<QString> showCollection(const QByteArray& image) override
     {
         collections.push_back(image);

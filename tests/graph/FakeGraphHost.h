@@ -67,7 +67,7 @@ public:
         saves.push_back(QStringLiteral("SaveGraph"));
         return saveWrites;
     }
-    void showDataSet(TfrmGraph&, int index) override { dataSetsShown.push_back(index); }
+    void dataSetClicked(TfrmGraph&, int index) override { dataSetsShown.push_back(index); }
     void clearLiveGraph(TfrmGraph&) override { ++clears; }
     void copyGraphToClipboard(TfrmGraph&) override { ++exports; }
     void graphWindowClosed(TfrmGraph& window) override { closed.push_back(&window); }
