@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "files/TfrmOpenSave.h"
+#include "files/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "logger/MemoryDownload.h"
 #include "panel/TfrmPanel.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -167,6 +169,63 @@ TEST(TfrmMain, DownloadSavedAsRecOpensAgainWithTheSameDataSetsInEitherLanguage)
         ASSERT_NE(w.dataSetGraph(), nullptr);
         EXPECT_EQ(gridTexts(w.dataSetGraph()->grid2()), shown);
     }
+}
+
+TEST(TfrmMain, TheProgressWindowsCancelStopsTheStreamAndKeepsTheDataSetsOnShow)
+{
+    DownloadWindowFixture f(buildLoggerMemory(demoDataSets(3, 4, 41925.3)));
+    TfrmMain& w = f.start();
+    w.action("LoadData1")->trigger();
+    ASSERT_EQ(w.dataSetGraph()->grid2()->rowCount(), 3);
+    const std::vector<DataSet> before = w.download().store().sets;
+    // A working file a finished download would overwrite.
+    const QByteArray marker("kept");
+    {
+        QFile file(f.dir.filePath("temp/DataSetsTemp.tmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(marker);
+    }
+    f.clock.runFor(8000);
+    f.meter.clearCommandLog();
+
+    // The progress window is there from the start; Cancel is pressed once four blocks are in.
+    bool shownAtOnce = false;
+    bool pressed = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* progress = w.findChild<TfrmScope*>("TfrmScope");
+        if (!progress || !progress->isVisible() || pressed)
+            return;
+        shownAtOnce = shownAtOnce || f.meter.commandLog().empty() || progress->receivedCount()->isHidden();
+        if (progress->receivedCount()->isVisible() && progress->receivedCount()->text().toInt() >= 256) {
+            EXPECT_EQ(progress->windowModality(), Qt::ApplicationModal);
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            pressed = true;
+        }
+    });
+    press.start(0);
+    BoxAnswer keep;
+    keep.answerWith(QMessageBox::No); // the first download unsaved: not kept
+    w.action("LoadData1")->trigger();
+    press.stop();
+
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(shownAtOnce) << "the window comes with the preparation";
+    QString letters;
+    for (const ReceivedCommand& c : f.meter.commandLog())
+        if (!QStringLiteral("XaAK").contains(QChar(c.letter)))
+            letters += QChar(c.letter);
+    EXPECT_TRUE(letters.startsWith("rrrPy") && letters.endsWith("yQ") && letters.count('y') <= 5) << letters.toStdString();
+    EXPECT_FALSE(w.download().lastResult());
+    EXPECT_EQ(w.download().store().sets, before);
+    EXPECT_EQ(w.dataSetGraph()->grid2()->rowCount(), 3);
+    EXPECT_EQ(f.workingFile(), marker);
+    EXPECT_TRUE(f.port.receiveHandler() != nullptr);
+    EXPECT_TRUE(f.mainTimer.isActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.findChild<TfrmScope*>("TfrmScope"), nullptr) << "the window is gone";
+    f.clock.runFor(8000);
+    EXPECT_TRUE(w.link().connected());
 }
 
 TEST(TfrmMain, DataErrorQuestionDefaultsToRetryAndEscapeCancels)
