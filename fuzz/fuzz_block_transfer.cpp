@@ -104,6 +104,7 @@ public:
         last = received;
     }
     void blockRejected() override { ++rejected; }
+    bool stopRequested() override { return false; }
 
     int accepted = 0;
     int rejected = 0;
