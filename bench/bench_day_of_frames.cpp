@@ -3,31 +3,15 @@
 // the front panel shows each reading and the watchdog ticks every second, with the event
 // loop run once a second. Memory must stay flat: the counters give how much the heap in use
 // and the resident set grew from the end of the first hour to the end of the day.
+#include "MemoryUse.h"
+
 #include "app/SimulatedSystem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
-
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
-
-double heapInUseKib()
-{
-    return double(mallinfo2().uordblks) / 1024.0;
-}
-
-double residentKib()
-{
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
-}
 
 void BM_DayOfLiveFrames(benchmark::State& state)
 {

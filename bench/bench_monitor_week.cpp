@@ -5,6 +5,8 @@
 // swamp what is measured. Memory must stay flat (the counters give the growth of the heap in
 // use and of the resident set from the end of the first day to the end of the week) and no
 // day's files may take more than a second (day_write_max_s).
+#include "MemoryUse.h"
+
 #include "monitor/DayFiles.h"
 #include "monitor/MonitorStation.h"
 
@@ -18,24 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-#include <unistd.h>
-
 namespace {
-
-double heapInUseKib()
-{
-    return double(mallinfo2().uordblks) / 1024.0;
-}
-
-double residentKib()
-{
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
-}
 
 class QuietLog final : public StationLog {
 public:

@@ -61,6 +61,15 @@ public:
 // 300 ms before the port is opened, 500 ms for the answer to "K".
 constexpr double kScanWaitsMs = 300 + 500;
 
+// metersim started in sim; the device it offers, empty when it did not start.
+QString startMetersim(QProcess& sim)
+{
+    sim.start(METERSIM_PATH, {});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
+        return {};
+    return QString::fromUtf8(sim.readLine()).trimmed();
+}
+
 void BM_RealTimeStartToConnected(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -68,12 +77,11 @@ void BM_RealTimeStartToConnected(benchmark::State& state)
     double atMs = 0;
     for (auto _ : state) {
         QProcess sim;
-        sim.start(METERSIM_PATH, {});
-        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        const QString device = startMetersim(sim);
+        if (device.isEmpty()) {
             state.SkipWithError("metersim did not start");
             return;
         }
-        const QString device = QString::fromUtf8(sim.readLine()).trimmed();
         QtSerialPort port;
         WatchingClock clock;
         QtTimer mainTimer;
@@ -108,12 +116,11 @@ void BM_RealTimeIdentify(benchmark::State& state)
     double tookMs = 0;
     for (auto _ : state) {
         QProcess sim;
-        sim.start(METERSIM_PATH, {});
-        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        const QString device = startMetersim(sim);
+        if (device.isEmpty()) {
             state.SkipWithError("metersim did not start");
             return;
         }
-        const QString device = QString::fromUtf8(sim.readLine()).trimmed();
         QProcess identify;
         QElapsedTimer took;
         took.start();

@@ -98,7 +98,7 @@ QString singleQuoted(QString text)
     return u'\'' + text + u'\'';
 }
 
-// Brackets and colons end a description or an argument in zsh's option specs.
+// Brackets and colons end a description or an argument in zsh's option entries.
 QString zshDescription(QString text)
 {
     for (const char c : {'\\', '[', ']', ':'})
@@ -176,7 +176,7 @@ QString zshCompletion()
     QString cases;
     for (const CliCommand& c : cliCommands()) {
         described += "        " + singleQuoted(c.name + u':' + zshDescription(c.summary)) + "\n";
-        QStringList specs{"'(- *)--help[This help.]'"};
+        QStringList entries{"'(- *)--help[This help.]'"};
         for (const CliOption& option : optionsOf(c)) {
             const QStringList names = spellings(option);
             QString action;
@@ -187,22 +187,21 @@ QString zshCompletion()
             case ValueKind::Words: action = "(" + words(option.valueName).join(u' ') + ")"; break;
             case ValueKind::None: action = " "; break;
             }
-            QString spec = zshDescription(firstSentence(option.help));
-            spec = u'[' + spec + u']';
+            QString entry = u'[' + zshDescription(firstSentence(option.help)) + u']';
             if (!option.valueName.isEmpty())
-                spec += u':' + zshDescription(option.valueName) + u':' + action;
+                entry += u':' + zshDescription(option.valueName) + u':' + action;
             const QString exclusive = names.size() > 1 ? "(" + names.join(u' ') + ")" : QString();
             const QString spelled = names.size() > 1 ? "{" + names.join(u',') + "}" : names.first();
             if (names.size() > 1)
-                specs << singleQuoted(exclusive) + spelled + singleQuoted(spec);
+                entries << singleQuoted(exclusive) + spelled + singleQuoted(entry);
             else
-                specs << singleQuoted(spelled + spec);
+                entries << singleQuoted(spelled + entry);
         }
         if (c.name == u"help")
-            specs << singleQuoted("1:command:(" + commandNames() + ")");
+            entries << singleQuoted("1:command:(" + commandNames() + ")");
         else if (takesFiles(c))
-            specs << "'*:file:_files'";
-        cases += "        " + c.name + ") _arguments -s \\\n            " + specs.join(" \\\n            ") + " ;;\n";
+            entries << "'*:file:_files'";
+        cases += "        " + c.name + ") _arguments -s \\\n            " + entries.join(" \\\n            ") + " ;;\n";
     }
     return "#compdef kslm\n"
            "# zsh completion for kslm\n"
