@@ -68,7 +68,7 @@ const QString& millionLineFile()
         AtomicFile file(p);
         file.open();
         NoProgress progress;
-        exportGraphText([&] { return &s; }, {1, kLines}, '\t', germanFormats(), progress, file);
+        exportGraphText([&] { return &s; }, {1, kLines}, '\t', kGermanFullYear, progress, file);
         file.commit();
         return p;
     }();
@@ -126,7 +126,7 @@ void ExportGraphLoop(benchmark::State& state)
         AtomicFile file(dir.filePath("export.txt"));
         file.open();
         NoProgress progress;
-        exportGraphText([&] { return &s; }, {1, kLines}, '\t', germanFormats(), progress, file);
+        exportGraphText([&] { return &s; }, {1, kLines}, '\t', kGermanFullYear, progress, file);
         benchmark::DoNotOptimize(file.commit());
     }
     state.SetItemsProcessed(state.iterations() * kLines);

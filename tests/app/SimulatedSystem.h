@@ -6,6 +6,7 @@
 #include "sim/MeterModel.h"
 
 #include "core/VirtualClock.h"
+#include "support/TestFormats.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -40,7 +41,7 @@ struct SimulatedSystem {
     {
         return MainWindowDeps{port, clock, mainTimer, maxMinTimer,
             [this] { return std::make_unique<VirtualTimer>(clock); }, [this] { clock.runFor(1); }, store,
-            SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), port.listPorts(), dir.path(),
+            kGerman, port.listPorts(), dir.path(),
             dialogs, &setupPort, service, journalPath, filesAtStart};
     }
 };

@@ -7,6 +7,7 @@
 #include "logger/TfrmDataCapture.h"
 #include "logger/TfrmSetup.h"
 #include "sim/LoggerMemory.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,6 @@ MeterOptions withSingleValues(int count)
     return options;
 }
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
 
 QString cell(QTableWidget* grid, int row, int column)
 {

@@ -24,6 +24,7 @@
 
 #include "core/TextTable.h"
 #include "core/VirtualClock.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -664,7 +665,7 @@ TEST(TfrmMain, OnlineRunFromStartToItsCount)
     EXPECT_EQ(live->slider()->maximum(), 9);
     EXPECT_EQ(live->cursorA(), 3);
     EXPECT_EQ(live->cursorB(), 6);
-    EXPECT_EQ(live->field(GraphField::CursorA)->text(), formatLevel(s.y[3], SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany))));
+    EXPECT_EQ(live->field(GraphField::CursorA)->text(), formatLevel(s.y[3], kGerman));
     EXPECT_FALSE(live->field(GraphField::AvgAB)->text().isEmpty());
 
     // Stopped by hand before the count: the button does it.

@@ -5,6 +5,7 @@
 #include "graph/AcousticsPanel.h"
 #include "graph/ChartPreparation.h"
 #include "graph/ChartView.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,6 @@ TEST_F(AssessmentPageTest, EveryControlOfThePageHasAnAccessibleName)
 // The page's settings go to the program and come back on the next page as they were left.
 TEST(AssessmentPanel, SettingsShownAreTheSettingsGiven)
 {
-    const SystemFormats formats = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     for (const AssessmentPeriods periods : {kEuPeriods, kGermanPeriods, AssessmentPeriods{8, 20, 22}}) {
         AssessmentSettings given;
         given.periods = periods;
@@ -196,7 +196,7 @@ TEST(AssessmentPanel, SettingsShownAreTheSettingsGiven)
         given.dayLimit = 55.0;
         given.nightLimit = 40.0;
         given.eventThreshold = 70.0;
-        AssessmentPanel panel(formats);
+        AssessmentPanel panel(kGerman);
         panel.setSettings(given);
         EXPECT_EQ(panel.settings(), given) << periodsText(periods).toStdString();
     }

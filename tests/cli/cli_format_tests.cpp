@@ -1,5 +1,6 @@
 #include "cli/CliFormat.h"
 #include "graph/AcousticFigures.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 
 namespace {
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
 DateTime at(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {

@@ -2,6 +2,7 @@
 // reads back with every reading, for each kind it writes, and a journal read around damage.
 #include "cli/SeriesFiles.h"
 #include "online/RunJournal.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
 
 constexpr DateTime kStart = 46'000.25;
 constexpr DateTime kNow = kStart + 1;

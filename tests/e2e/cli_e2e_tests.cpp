@@ -18,6 +18,7 @@
 
 #include "core/SystemFormats.h"
 #include "support/FullDisk.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@ namespace {
 
 // The locale kslm runs under here: a decimal comma, a day-first date.
 const QStringList kGermanLocale{"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"};
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
 
 struct Finished {
     int exit = -1;

@@ -5,6 +5,7 @@
 #include "files/GraphText.h"
 #include "graph/GraphStatistics.h"
 #include "graph/Weighting.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,10 @@ TEST(EndToEnd, OnlineRunSavedAsAGraphFileGivesTheSamePoints)
     ASSERT_EQ(s.points(), 20);
 
     // Every point of the window, as its export listed it, is the file's.
-    const SystemFormats german = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     const QStringList lines = result["clipboard"].toString().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 11 + 20) << lines.join(" | ").toStdString();
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(lines[11 + i], graphTextLine(s.x[std::size_t(i)], s.y[std::size_t(i)], german, u'\t')) << i;
+        EXPECT_EQ(lines[11 + i], graphTextLine(s.x[std::size_t(i)], s.y[std::size_t(i)], kGerman, u'\t')) << i;
 
     // At the rate, rounded up to the next of the meter's frames (every 250 ms).
     for (int i = 1; i < 20; ++i) {
@@ -59,12 +59,12 @@ TEST(EndToEnd, OnlineRunSavedAsAGraphFileGivesTheSamePoints)
     const QString started = fields["Start Zeit"].toString();
     QStringList shortlyBeforeTheFirstReading;
     for (int seconds = 0; seconds <= 2; ++seconds)
-        shortlyBeforeTheFirstReading << formatDateTime(s.x[0] - seconds * kOneSecond, german);
+        shortlyBeforeTheFirstReading << formatDateTime(s.x[0] - seconds * kOneSecond, kGerman);
     EXPECT_TRUE(shortlyBeforeTheFirstReading.contains(started))
         << started.toStdString() << " vs " << shortlyBeforeTheFirstReading.join(", ").toStdString();
-    EXPECT_EQ(fields["Mittel"].toString(), formatLevel(*levels.average, german));
-    EXPECT_EQ(fields["Maximum"].toString(), formatLevel(levels.maximum->level, german));
-    EXPECT_EQ(fields["Minimum"].toString(), formatLevel(levels.minimum->level, german));
+    EXPECT_EQ(fields["Mittel"].toString(), formatLevel(*levels.average, kGerman));
+    EXPECT_EQ(fields["Maximum"].toString(), formatLevel(levels.maximum->level, kGerman));
+    EXPECT_EQ(fields["Minimum"].toString(), formatLevel(levels.minimum->level, kGerman));
 }
 
 TEST(EndToEnd, OnlineRunKeepsTheWeightingsAndTheRealRateItGot)

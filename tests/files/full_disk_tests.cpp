@@ -14,6 +14,7 @@
 #include "report/ReportCommand.h"
 
 #include "core/SystemFormats.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-const SystemFormats kFormats = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
 
 ChartModel minuteChart()
 {
@@ -57,7 +57,7 @@ std::optional<QString> saveTable(const QString& path)
     if (!file.open())
         return file.error();
     NoProgress progress;
-    saveTableText([&table] { return &table; }, ItemRange{1, 2000}, '\t', kFormats, progress, file);
+    saveTableText([&table] { return &table; }, ItemRange{1, 2000}, '\t', kGerman, progress, file);
     return file.commit();
 }
 
@@ -68,7 +68,7 @@ std::optional<QString> exportGraph(const QString& path)
     if (!file.open())
         return file.error();
     NoProgress progress;
-    exportGraphText([&chart] { return &chart.series; }, ItemRange{1, 600}, ',', kFormats, progress, file);
+    exportGraphText([&chart] { return &chart.series; }, ItemRange{1, 600}, ',', kGerman, progress, file);
     return file.commit();
 }
 

@@ -1,13 +1,12 @@
 #include "FileBytes.h"
 
 #include "files/GraphText.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
 } // namespace
 

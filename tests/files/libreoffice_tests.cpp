@@ -6,6 +6,7 @@
 #include "files/Cp1252.h"
 #include "files/IsoTable.h"
 #include "files/TextExports.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 
 namespace {
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
 GraphSeries series()
 {

@@ -14,6 +14,7 @@
 #include "files/TextExports.h"
 #include "logger/DataSets.h"
 #include "logger/WorkingFile.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,6 @@
 
 namespace {
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 const SystemFormats kC = SystemFormats::fromLocale(QLocale::c());
 const SystemFormats kYearFirstNamed = [] {
     SystemFormats f = kC;

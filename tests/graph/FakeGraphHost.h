@@ -2,28 +2,17 @@
 
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
+#include "support/TestFormats.h"
 
 #include <QMdiArea>
 
 #include <deque>
 #include <vector>
 
-inline SystemFormats germanFormats()
-{
-    SystemFormats f;
-    f.shortDateFormat = QStringLiteral("dd.MM.yyyy");
-    f.longTimeFormat = QStringLiteral("HH:mm:ss");
-    f.dateSeparator = u'.';
-    f.timeSeparator = u':';
-    f.decimalSeparator = u',';
-    f.language = QLocale::German;
-    return f;
-}
-
 // Records what a graph window asks of the program and answers its questions from a list.
 class FakeGraphHost : public GraphHost {
 public:
-    SystemFormats systemFormats = germanFormats();
+    SystemFormats systemFormats = kGermanFullYear;
     AnnotationState annotations;
     QString folder;
     QMdiArea* area = nullptr;

@@ -1,5 +1,6 @@
 #include "graph/AcousticFigures.h"
 #include "graph/GraphStatistics.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@ constexpr float kNone = 9999.0f;
 constexpr DateTime kStart = 45'000.5;
 // A date-time near 45000 days holds its time to about a microsecond.
 constexpr double kTimeTolerance = 1e-6;
-
-SystemFormats german()
-{
-    SystemFormats f;
-    f.shortDateFormat = QStringLiteral("dd.MM.yyyy");
-    f.longTimeFormat = QStringLiteral("HH:mm:ss");
-    f.decimalSeparator = u',';
-    return f;
-}
 
 // One point every stepSeconds from kStart; a point without data keeps its time, as a
 // downloaded data set's gap does.
@@ -62,7 +54,7 @@ TEST(AcousticFigures, LeqIsTheEnergyMean)
         EXPECT_NEAR(f.leq, c.leq, 5e-5) << c.levels.size() << " levels from " << c.levels.front();
         EXPECT_EQ(f.readings, int(c.levels.size()));
     }
-    EXPECT_EQ(acousticFigureText(whole(seriesOf({60.0f, 80.0f})), AcousticFigure::Leq, german()), QStringLiteral("77,0"));
+    EXPECT_EQ(acousticFigureText(whole(seriesOf({60.0f, 80.0f})), AcousticFigure::Leq, kGermanFullYear), QStringLiteral("77,0"));
 }
 
 TEST(AcousticFigures, ExceededLevelsInterpolateBetweenClosestRanks)
@@ -133,8 +125,8 @@ TEST(AcousticFigures, SelAddsTheTimeCoveredAndTheCursorsMayLieEitherWay)
     const AcousticFigures all = whole(s);
     EXPECT_NEAR(*all.sel, 90.0, kTimeTolerance);
     EXPECT_NEAR(*all.spanSeconds, 10.0, kTimeTolerance);
-    EXPECT_EQ(acousticFigureText(all, AcousticFigure::Sel, german()), QStringLiteral("90,0"));
-    EXPECT_EQ(acousticFigureText(all, AcousticFigure::Span, german()), QStringLiteral("0:00:10,0"));
+    EXPECT_EQ(acousticFigureText(all, AcousticFigure::Sel, kGermanFullYear), QStringLiteral("90,0"));
+    EXPECT_EQ(acousticFigureText(all, AcousticFigure::Span, kGermanFullYear), QStringLiteral("0:00:10,0"));
 
     const GraphSeries varied = seriesOf({50.0f, 62.0f, 71.0f, 58.0f, 90.0f, 66.0f, 45.0f}, 0.5);
     EXPECT_EQ(cursorRange(5, 1), (PointRange{1, 5}));
@@ -300,8 +292,8 @@ TEST(AcousticTexts, DurationsAsHoursMinutesSecondsAndTenths)
     };
     for (const Case c : {Case{0.0, "0:00:00,0"}, Case{0.2, "0:00:00,2"}, Case{59.96, "0:01:00,0"},
              Case{4000.25, "1:06:40,3"}, Case{200'000.0, "55:33:20,0"}})
-        EXPECT_EQ(formatDuration(c.seconds, german()), QString::fromUtf8(c.text)) << c.seconds;
-    EXPECT_FALSE(formatDuration(1e300, german()).isEmpty());
+        EXPECT_EQ(formatDuration(c.seconds, kGermanFullYear), QString::fromUtf8(c.text)) << c.seconds;
+    EXPECT_FALSE(formatDuration(1e300, kGermanFullYear).isEmpty());
 }
 
 TEST(AcousticTexts, ClipboardHasLabelValueLinesForSeriesAndCursors)
@@ -309,22 +301,22 @@ TEST(AcousticTexts, ClipboardHasLabelValueLinesForSeriesAndCursors)
     const GraphSeries s = seriesOf({60.0f, 80.0f, 70.0f, 90.0f}, 0.5);
     const auto series = acousticFigures(s, 0, 3, 85.0f);
     const auto between = acousticFigures(s, 1, 2, 85.0f);
-    const QStringList lines = acousticClipboardText(85.0f, series, between, german()).split(u'\n');
+    const QStringList lines = acousticClipboardText(85.0f, series, between, kGermanFullYear).split(u'\n');
     ASSERT_EQ(lines.size(), 2 + 11 + 11 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("Akustik:aus Messwerten berechnet"));
     EXPECT_EQ(lines[1], QStringLiteral("Grenzwert:85,0"));
-    EXPECT_EQ(lines[2], QStringLiteral("Leq:") + formatLevel(series->leq, german()));
+    EXPECT_EQ(lines[2], QStringLiteral("Leq:") + formatLevel(series->leq, kGermanFullYear));
     EXPECT_EQ(lines[3], QStringLiteral("Lmax:90,0"));
     EXPECT_EQ(lines[4], QStringLiteral("Lmin:60,0"));
     EXPECT_EQ(lines[11], QStringLiteral("Dauer:0:00:02,0"));
     EXPECT_EQ(lines[12], QStringLiteral("Zeit über Grenzwert:0:00:00,5"));
-    EXPECT_EQ(lines[13], QStringLiteral("Leq zwischen A und B:") + formatLevel(between->leq, german()));
+    EXPECT_EQ(lines[13], QStringLiteral("Leq zwischen A und B:") + formatLevel(between->leq, kGermanFullYear));
     EXPECT_EQ(lines[14], QStringLiteral("Lmax zwischen A und B:80,0"));
     EXPECT_EQ(lines[23], QStringLiteral("Zeit über Grenzwert zwischen A und B:0:00:00,0"));
     EXPECT_EQ(lines[24], QString());
 
     // Without a limit or figures the labels stay, with empty values.
-    const QStringList empty = acousticClipboardText(std::nullopt, std::nullopt, std::nullopt, german()).split(u'\n');
+    const QStringList empty = acousticClipboardText(std::nullopt, std::nullopt, std::nullopt, kGermanFullYear).split(u'\n');
     ASSERT_EQ(empty.size(), 25);
     EXPECT_EQ(empty[1], QStringLiteral("Grenzwert:"));
     EXPECT_EQ(empty[7], QStringLiteral("L50:"));

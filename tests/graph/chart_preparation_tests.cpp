@@ -1,19 +1,12 @@
 #include "graph/ChartPreparation.h"
 #include "graph/GraphTexts.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr DateTime kNow = 41925.5;
-
-SystemFormats germanFormats()
-{
-    SystemFormats f;
-    f.shortDateFormat = QStringLiteral("dd.MM.yyyy");
-    f.longTimeFormat = QStringLiteral("HH:mm:ss");
-    return f;
-}
 
 ChartLook customLook()
 {
@@ -81,7 +74,7 @@ TEST(PrepareChart, DataHalfGivesEmptyPointsAndRanges)
 
 TEST(GraphTexts, CursorLabelsMarkerAndReadout)
 {
-    const SystemFormats f = germanFormats();
+    const SystemFormats f = kGermanFullYear;
     ChartModel chart;
     chart.series.x = {kNow, kNow + 90 * kOneSecond + 0.0001 * kOneSecond};
     chart.series.y = {85.34f, 61.0f};

@@ -13,6 +13,7 @@
 #include "graph/TwoThumbSlider.h"
 
 #include "core/TextTable.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ protected:
     QPoint pixelOf(DateTime x, double y) const { return view->plotToPixel({x, y}).toPoint(); }
 
     ChartModel model;
-    SystemFormats formats = germanFormats();
+    SystemFormats formats = kGermanFullYear;
     std::unique_ptr<ChartView> view;
 };
 

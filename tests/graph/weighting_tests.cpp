@@ -2,6 +2,7 @@
 #include "graph/Weighting.h"
 
 #include "core/TextTable.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ constexpr DateTime kStart = 41925.5; // 13.10.2014 12:00:00
 constexpr Weighting kAFast{FrequencyWeighting::A, TimeWeighting::Fast};
 constexpr Weighting kCSlow{FrequencyWeighting::C, TimeWeighting::Slow};
 constexpr Weighting kAOnly{FrequencyWeighting::A, TimeWeighting::Unknown};
-
-SystemFormats germanFormats()
-{
-    SystemFormats f;
-    f.shortDateFormat = QStringLiteral("dd.MM.yyyy");
-    f.longTimeFormat = QStringLiteral("HH:mm:ss");
-    return f;
-}
 
 // n readings a second apart, each point's weighting set as an online run sets it.
 GraphSeries seriesOf(const std::vector<Weighting>& weightings, double secondsApart = 1.0)
@@ -106,9 +99,9 @@ TEST(Weighting, SummaryNamesEachChangeWithItsTime)
         {"nothing known", seriesOf({{}, {}}), ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(weightingSummary(c.series, germanFormats()), QString::fromLatin1(c.summary)) << c.name;
+        EXPECT_EQ(weightingSummary(c.series, kGermanFullYear), QString::fromLatin1(c.summary)) << c.name;
     setLanguage(Language::German);
-    EXPECT_EQ(weightingSummary(seriesOf({kAFast, kCSlow}), germanFormats()), QStringLiteral("A FAST; C SLOW ab 12:00:01"));
+    EXPECT_EQ(weightingSummary(seriesOf({kAFast, kCSlow}), kGermanFullYear), QStringLiteral("A FAST; C SLOW ab 12:00:01"));
 }
 
 } // namespace

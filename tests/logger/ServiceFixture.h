@@ -4,6 +4,7 @@
 
 #include "logger/LoggerCommands.h"
 #include "logger/LoggerSetup.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ public:
 struct CommandFixture : DownloadFixture {
     RecordingCommandView commandView;
     LoggerCommands commands{link, request, mainTimer, busy, [this] { clock.runFor(1); }, commandView,
-        SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany))};
+        kGerman};
 
     explicit CommandFixture(const MeterOptions& options = withMemory(demoMemory(3))) : DownloadFixture(options) {}
 
@@ -117,7 +118,7 @@ struct SetupFixture : CommandFixture {
     SimPort comm2{port};
     RecordingSetupView setupView;
     LoggerSetup setup{SetupLink{port, comm2, clock, mainTimer, busy, [this] { clock.runFor(1); }, DateFormat{u'.', 1},
-                          SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates))},
+                          kEnglish},
         setupView};
 
     explicit SetupFixture(const MeterOptions& options = withMemory(demoMemory(3))) : CommandFixture(options) {}

@@ -4,6 +4,7 @@
 #include "logger/DataSetView.h"
 #include "logger/DataSets.h"
 #include "logger/WorkingFile.h"
+#include "support/TestFormats.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,11 +17,6 @@ namespace {
 
 const DateTime kNow = 46000.25;
 const DateTime kStart = 41925.0 + (9 * 3600 + 5 * 60 + 30) / kSecondsPerDay; // 13.10.2014 09:05:30
-
-SystemFormats german()
-{
-    return SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-}
 
 Decoding decode(const QByteArray& image, std::optional<int> last = std::nullopt)
 {
@@ -203,7 +199,7 @@ TEST(DataSetView, GridRows)
     m.add(dataSet({600, 610}).weighting(0x08).interval(0x00, 0x30));
     m.add(dataSet({600}).weighting(0x00).at({0x24, 0x13, 0x01, 0x10, 0x00, 0x00}));
     const DataSetStore store = decode(m.finish(2)).store;
-    const SystemFormats f = german();
+    const SystemFormats f = kGerman;
     const DataSetRow first = dataSetRow(store, 0, f);
     EXPECT_EQ(first.cells, (std::array<QString, 6>{"1", "13.10.14", "09:05:30", "00:30", "2", "A"}));
     EXPECT_FALSE(first.startInvented);
@@ -230,7 +226,7 @@ TEST(DataSetView, ChartAndSummary)
     m.add(dataSet({720}));
     m.add(dataSet({720, 730}).interval(0x00, 0x00));
     const DataSetStore store = decode(m.finish(5)).store;
-    const SystemFormats f = german();
+    const SystemFormats f = kGerman;
 
     ChartModel chart;
     putDataSetIntoChart(chart, store, 2);

@@ -3,6 +3,7 @@
 #include "ServiceFixture.h"
 
 #include "core/TextTable.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,12 @@ TEST(SingleValuesRead, ListsTheMetersStoredValuesAndGivesTheLinkBack)
 
     EXPECT_EQ(f.commandView.messages.log, QStringList({"open capture", "rows 12"}));
     const std::vector<StoredSingleValue> stored = demoSingleValues(12, 3, 41925.5);
-    const SystemFormats german = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_EQ(f.commandView.rows.size(), 12u);
     for (std::size_t i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         const CaptureRow& row = f.commandView.rows[i];
-        EXPECT_EQ(row[0], formatLevel(stored[i].tenths / 10.0, german));
-        EXPECT_EQ(row[1] + ' ' + row[2], formatDateTime(stored[i].at, german));
+        EXPECT_EQ(row[0], formatLevel(stored[i].tenths / 10.0, kGerman));
+        EXPECT_EQ(row[1] + ' ' + row[2], formatDateTime(stored[i].at, kGerman));
         EXPECT_EQ(row[3], stored[i].weightingA ? "dBA" : "dBC");
         EXPECT_EQ(row[4], stored[i].fast ? "FAST" : "SLOW");
     }
@@ -63,7 +63,7 @@ TEST(SingleValuesRead, GuardsComeFirstAndKeepTheTable)
         RecordingCommandView shown;
         LoggerRequest request(f.port, f.clock);
         LoggerCommands commands(f.link, request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, shown,
-            SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)));
+            kGerman);
         commands.RECALL1Click();
         EXPECT_EQ(shown.messages.log, QStringList({"open capture", "message " + GetText(u"IDS_103")}))
             << "no rows emptied: the table keeps its values";

@@ -1,6 +1,7 @@
 // The frames of the logger setup and the calibration, and the texts made of the meter's answers.
 #include "logger/LoggerCommands.h"
 #include "logger/SetupFrames.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ QByteArray bytes(const CommandFrame& frame)
     return toBytes(frame);
 }
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
 } // namespace
 

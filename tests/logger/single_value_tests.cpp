@@ -2,6 +2,7 @@
 #include "logger/SingleValues.h"
 
 #include "core/SystemFormats.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,6 @@ QByteArray header(int count, const std::vector<Record>& records)
     return h;
 }
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "sim/MeterModel.h"
 
 #include "core/VirtualClock.h"
+#include "support/TestFormats.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -111,7 +112,7 @@ struct RunFixture : QuietLinkView, OnlineHost {
     SimPort port{clock};
     VirtualTimer mainTimer{clock};
     BusyFlags busy;
-    SystemFormats formats = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    SystemFormats formats = kGerman;
     MeterModel meter;
     PullableCable cable{meter};
     Link link{port, wallClock, mainTimer, *this, busy, [this] { clock.runFor(1); }};

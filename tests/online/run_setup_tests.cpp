@@ -1,6 +1,7 @@
 #include "online/RunSetup.h"
 
 #include "core/TextTable.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 
 namespace {
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
-const SystemFormats kEnglish = SystemFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
 } // namespace
 

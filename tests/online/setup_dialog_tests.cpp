@@ -1,4 +1,5 @@
 #include "online/TfrmSetupRealTime.h"
+#include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-const SystemFormats kGerman = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
 
 struct DialogFixture {
     QStringList errors;
