@@ -45,3 +45,14 @@ struct SimulatedSystem {
             dialogs, &setupPort, service, journalPath, filesAtStart};
     }
 };
+
+// Shows the window at size and lets the scan its first showing runs find the meter; false
+// when it finds none.
+inline bool showConnected(TfrmMain& window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    for (int i = 0; i < 100 && !window.link().connected(); ++i)
+        QCoreApplication::processEvents();
+    return window.link().connected();
+}

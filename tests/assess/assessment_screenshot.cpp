@@ -3,6 +3,7 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/assess/assessment_screenshot docs/assessment-page.png
 // (QT_SCALE_FACTOR=1.5 in front for the large one).
 #include "graph/FakeGraphHost.h"
+#include "support/Screenshot.h"
 
 #include "graph/AssessmentPanel.h"
 #include "graph/ChartPreparation.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -20,8 +20,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const QString output = args.isEmpty() ? QStringLiteral("assessment-page.png") : args.first();
+    const QString output = screenshotPath(app.arguments().mid(1), QStringLiteral("assessment-page.png"));
 
     FakeGraphHost host;
     auto* window = new TfrmGraph(GraphRole::File, host);
@@ -32,12 +31,10 @@ int main(int argc, char** argv)
     PrepareChart(chart, std::nullopt, 100.0f, 30.0f, start + n * step * kOneSecond, start, n);
     chart.look.yAxisLabel = QStringLiteral("dB");
     // Traffic by the hour of the day, a lorry now and then, a quiet night.
-    std::uint32_t noise = 12345;
+    SteadyNoise noise;
     for (int i = 0; i < n; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        const double jitter = double(noise >> 8) / double(1u << 24) - 0.5;
         const double hour = std::fmod(i * step / 3600.0, 24.0);
-        double level = 42.0 + 16.0 * std::exp(-std::pow((hour - 13.0) / 6.0, 2.0)) + 4.0 * jitter;
+        double level = 42.0 + 16.0 * std::exp(-std::pow((hour - 13.0) / 6.0, 2.0)) + 4.0 * noise.next();
         if (hour > 6.5 && hour < 21.0 && (i % 97) < 2)
             level += 22.0;
         chart.series.x[std::size_t(i)] = start + i * step * kOneSecond;
@@ -53,11 +50,7 @@ int main(int argc, char** argv)
     page->chkSurcharge()->click();
     page->cmbDay()->setCurrentIndex(1);
 
-    QTimer::singleShot(500, [&] {
-        const bool saved = window->grab().save(output);
-        app.exit(saved ? 0 : 1);
-    });
-    const int result = app.exec();
+    const int result = saveWhenDrawn([&] { return window; }, output);
     delete window;
     return result;
 }

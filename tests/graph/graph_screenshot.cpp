@@ -5,6 +5,7 @@
 // run whose latest reading lies above it, with
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/graph/graph_screenshot --acoustics docs/acoustics-panel.png
 #include "FakeGraphHost.h"
+#include "support/Screenshot.h"
 
 #include "graph/AcousticsPanel.h"
 #include "graph/ChartPreparation.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
         args.remove(sizeAt, 2);
     }
-    const QString output = args.isEmpty() ? QStringLiteral("graph-window.png") : args.first();
+    const QString output = screenshotPath(args, QStringLiteral("graph-window.png"));
 
     FakeGraphHost host;
     auto* window = new TfrmGraph(GraphRole::Live, host);
@@ -41,11 +41,9 @@ int main(int argc, char** argv)
     PrepareChart(chart, std::nullopt, 130.0f, 30.0f, start + n * step * kOneSecond, start, n);
     chart.look.yAxisLabel = QStringLiteral("dB");
     // A hall with a machine that starts a third of the way in, and a short loud event.
-    std::uint32_t noise = 12345;
+    SteadyNoise noise;
     for (int i = 0; i < n; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        const double jitter = double(noise >> 8) / double(1u << 24) - 0.5;
-        double level = 52.0 + 4.0 * std::sin(i * 0.013) + 3.0 * jitter;
+        double level = 52.0 + 4.0 * std::sin(i * 0.013) + 3.0 * noise.next();
         if (i > 700)
             level += 18.0 * (1.0 - std::exp(-(i - 700) / 60.0));
         if (i > 1480 && i < 1530)
@@ -69,11 +67,7 @@ int main(int argc, char** argv)
         window->onlineReadingTaken(chart.series.y[n - 1]);
     }
 
-    QTimer::singleShot(500, [&] {
-        const bool saved = window->grab().save(output);
-        app.exit(saved ? 0 : 1);
-    });
-    const int result = app.exec();
+    const int result = saveWhenDrawn([&] { return window; }, output);
     host.onlineMark = false;
     delete window;
     return result;

@@ -4,37 +4,30 @@
 #include "app/SimulatedSystem.h"
 #include "graph/TfrmGraph.h"
 #include "sim/LoggerMemory.h"
+#include "support/Screenshot.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("data-set-graph.png");
+    const QString output = screenshotPath(app.arguments().mid(1), QStringLiteral("data-set-graph.png"));
 
     MeterOptions options;
     options.loggerMemory = buildLoggerMemory(demoDataSets(5, 11, 46'000.4));
     SimulatedSystem system(options, 1000, 46'000.6);
     system.port.addDevice("ttyUSB0", &system.meter);
     TfrmMain window(system.deps());
-    window.resize(1280, 800);
-    window.show();
-    // The first showing runs the scan.
-    for (int i = 0; i < 100 && !window.link().connected(); ++i)
-        QCoreApplication::processEvents();
-    if (!window.link().connected())
+    if (!showConnected(window, QSize(1280, 800)))
         return 1;
     window.action("LoadData1")->trigger();
 
-    int result = 1;
-    QTimer::singleShot(500, [&] {
-        TfrmGraph* dataSets = window.dataSetGraph();
-        result = dataSets && dataSets->outerWindow()->grab().save(output) ? 0 : 1;
-        // Without closing the windows, which would ask about the unsaved download.
-        QCoreApplication::exit(result);
-    });
-    app.exec();
-    return result;
+    // Without closing the windows, which would ask about the unsaved download.
+    return saveWhenDrawn(
+        [&]() -> QWidget* {
+            TfrmGraph* dataSets = window.dataSetGraph();
+            return dataSets ? dataSets->outerWindow() : nullptr;
+        },
+        output);
 }

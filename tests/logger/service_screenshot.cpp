@@ -6,16 +6,16 @@
 #include "logger/TfrmDataCapture.h"
 #include "logger/TfrmSetup.h"
 #include "sim/LoggerMemory.h"
+#include "support/Screenshot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("service-windows.png");
+    const QString output = screenshotPath(app.arguments().mid(1), QStringLiteral("service-windows.png"));
 
     MeterOptions options;
     options.loggerMemory = buildLoggerMemory(demoDataSets(5, 11, 46'000.4), 2);
@@ -24,12 +24,7 @@ int main(int argc, char** argv)
     SimulatedSystem system(options, 1000, 46'000.6);
     system.port.addDevice("ttyUSB0", &system.meter);
     TfrmMain window(system.deps(nullptr, true));
-    window.resize(1280, 800);
-    window.show();
-    // The first showing runs the scan.
-    for (int i = 0; i < 100 && !window.link().connected(); ++i)
-        QCoreApplication::processEvents();
-    if (!window.link().connected())
+    if (!showConnected(window, QSize(1280, 800)))
         return 1;
     window.action("RECALL1")->trigger();
     window.action("Setup1")->trigger();
@@ -41,11 +36,5 @@ int main(int argc, char** argv)
     capture->outerWindow()->setGeometry(0, 0, 468, 560);
     setup->outerWindow()->setGeometry(470, 0, 805, 560);
 
-    int result = 1;
-    QTimer::singleShot(500, [&] {
-        result = window.grab().save(output) ? 0 : 1;
-        QCoreApplication::exit(result);
-    });
-    app.exec();
-    return result;
+    return saveWhenDrawn([&] { return &window; }, output);
 }
