@@ -8,10 +8,10 @@
 #include "WindowArrangement.h"
 
 #include "files/GraphFile.h"
-#include "graph/ChartPreparation.h"
 #include "graph/ChildWindows.h"
 #include "files/TfrmScope.h"
 #include "graph/TfrmGraph.h"
+#include "online/LiveChart.h"
 #include "online/LiveGraphWindow.h"
 #include "online/TfrmSetupRealTime.h"
 #include "logger/DownloadWindows.h"
@@ -415,13 +415,8 @@ void TfrmMain::CreateLiveGraph()
     m_liveGraph = new TfrmGraph(GraphRole::Live, *this);
     m_liveGraphView = std::make_unique<LiveGraphWindow>(*m_liveGraph);
     RealTimeGraph1->setChecked(true);
-    const DateTime now = m_deps.clock.now();
-    ChartModel& chart = m_liveGraph->chart();
-    PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f,
-        now + double(m_settings.realTimeRate) * 2000 * kOneSecond, now, 2000);
-    chart.look.yAxisLabel = QStringLiteral("dB");
-    // The live graph is a line only; the bar plotting method is not offered there.
-    chart.look.allowBar = false;
+    prepareLiveChart(m_liveGraph->chart(), LoadGraphTemplate(templateFolder()), LiveChartStep::Created,
+        m_deps.clock.now(), m_settings.realTimeRate);
     m_liveGraph->refreshChart();
     m_liveGraph->outerWindow()->move(m_liveGraph->outerWindow()->x(), 0);
     m_liveGraph->show();
@@ -433,9 +428,9 @@ void TfrmMain::ClearLiveGraph()
     if (!m_liveGraph)
         return;
     RealTimeGraph1->setChecked(true);
-    const DateTime now = m_deps.clock.now();
     ChartModel& chart = m_liveGraph->chart();
-    PrepareChart(chart, LoadGraphTemplate(templateFolder()), 130.0f, 30.0f, now + 30 * kOneSecond, now, 200);
+    prepareLiveChart(chart, LoadGraphTemplate(templateFolder()), LiveChartStep::Cleared, m_deps.clock.now(),
+        m_settings.realTimeRate);
     clearLiveGraphAnnotations(chart, m_annotations);
     m_run.liveGraphCleared();
     m_liveGraph->seriesReset();

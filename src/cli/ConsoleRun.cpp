@@ -1,21 +1,20 @@
 #include "ConsoleRun.h"
 
 #include "CliFormat.h"
-#include "SeriesFiles.h"
 
 #include "graph/GraphStatistics.h"
+#include "online/LiveChart.h"
 #include "online/RunSetup.h"
 
-ConsoleRun::ConsoleRun(Link& link, RunSetupEntry setup, QTextStream& messages)
-    : m_link(link), m_setup(std::move(setup)), m_messages(messages)
+ConsoleRun::ConsoleRun(Link& link, Clock& clock, RunSetupEntry setup, QTextStream& messages)
+    : m_link(link), m_clock(clock), m_setup(std::move(setup)), m_messages(messages)
 {
 }
 
 void ConsoleRun::CreateLiveGraph()
 {
-    // As the live graph window is made; the run readies the series itself.
-    m_chart = preparedChart(kDefaultCount, 0, 0);
-    m_chart.look.allowBar = false;
+    // The window program's chart has a template; a terminal run's file takes the built-in look.
+    prepareLiveChart(m_chart, std::nullopt, LiveChartStep::Created, m_clock.now(), m_rate);
     m_created = true;
     if (m_run)
         m_run->liveGraphCreated();

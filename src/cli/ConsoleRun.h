@@ -12,7 +12,7 @@
 // set-up the command line gave, and the live graph is a chart in memory.
 class ConsoleRun final : public OnlineHost, public LiveGraphView {
 public:
-    ConsoleRun(Link& link, RunSetupEntry setup, QTextStream& messages);
+    ConsoleRun(Link& link, Clock& clock, RunSetupEntry setup, QTextStream& messages);
 
     void setRun(OnlineRun& run) { m_run = &run; }
     void setSetup(RunSetupEntry setup) { m_setup = std::move(setup); }
@@ -61,6 +61,7 @@ public:
 
 private:
     Link& m_link;
+    Clock& m_clock;
     RunSetupEntry m_setup;
     QTextStream& m_messages;
     OnlineRun* m_run = nullptr;

@@ -325,7 +325,7 @@ int runRecord(const QCommandLineParser& args)
     // The run's own rule decides which readings are taken, from the same texts the set-up
     // dialog would hand it.
     RunSetupEntry entry{formatRate(*rate, formats), QString::number(count)};
-    ConsoleRun host(session.link, entry, status());
+    ConsoleRun host(session.link, session.clock, entry, status());
     OnlineRun run(host, session.clock, formats, journal);
     host.setRun(run);
     session.view.onReading = [&](const LiveReading& reading) { run.TakeOnlineReading(reading); };

@@ -140,7 +140,7 @@ QString inputExtension(QByteArrayView bytes)
 ChartModel preparedChart(int points, DateTime start, DateTime end)
 {
     ChartModel chart;
-    PrepareChart(chart, std::nullopt, 130.0f, 30.0f, end, start, points);
+    PrepareChart(chart, std::nullopt, kLevelAxisTop, kLevelAxisBottom, end, start, points);
     chart.look.yAxisLabel = QStringLiteral("dB");
     return chart;
 }

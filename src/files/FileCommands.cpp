@@ -547,7 +547,7 @@ void FileCommands::OutputTableToGraph(QWidget* active)
         showError(invalidDateTimeText(*span.badText));
         return;
     }
-    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), 130.0f, 30.0f, span.last, span.first, n);
+    PrepareChart(graph->chart(), LoadGraphTemplate(graphHost.templateFolder()), kLevelAxisTop, kLevelAxisBottom, span.last, span.first, n);
     graph->refreshChart();
     {
         ScopeProgress progress(m_host.dialogParent(), GetText(u"IDS_84"), GetText(u"IDS_85"), n);

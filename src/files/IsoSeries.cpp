@@ -44,7 +44,7 @@ std::vector<IsoReading> isoReadings(const GraphSeries& series, const QString& da
 void prepareIsoChart(ChartModel& chart, const std::optional<ChartLook>& templateLook, std::span<const IsoReading> readings)
 {
     const int n = int(readings.size());
-    PrepareChart(chart, templateLook, 130.0f, 30.0f, n ? readings.back().time : 0.0, n ? readings.front().time : 0.0, n);
+    PrepareChart(chart, templateLook, kLevelAxisTop, kLevelAxisBottom, n ? readings.back().time : 0.0, n ? readings.front().time : 0.0, n);
     chart.look.yAxisLabel = QStringLiteral("dB");
     GraphSeries& series = chart.series;
     for (int i = 0; i < n; ++i) {

@@ -7,6 +7,10 @@
 // Readying a chart for a new series. The chart always has one subset, so the subsets
 // argument of the callers has no place here.
 
+// The level axis of every chart of readings, in dB.
+constexpr float kLevelAxisTop = 130.0f;
+constexpr float kLevelAxisBottom = 30.0f;
+
 // The data half: no-data value, points points without readings, y range fixed to
 // [yMin, yMax], x range fixed to [xStart, xEnd] when xStart is not 0, else left free.
 void PrepareChartData(ChartModel& model, float yMax, float yMin, DateTime xEnd, DateTime xStart, int points);

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr float kLevelAxisTop = 130.0f;
-constexpr float kLevelAxisBottom = 30.0f;
-
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "online/LiveChart.h"
 #include "online/OnlineRun.h"
 
-#include "graph/ChartPreparation.h"
 #include "graph/GraphStatistics.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
@@ -170,12 +170,11 @@ struct RunFixture : QuietLinkView, OnlineHost {
     void setRealTimeRate(float seconds) override { rate = seconds; }
     void setUnsavedOnline(bool on) override { unsavedOnline = on; }
     LiveGraphView* liveGraphView() override { return live ? &*live : nullptr; }
-    // As the main window makes it: 2000 empty points over 2000 readings at the rate.
+    // As the main window makes it, without a template.
     void CreateLiveGraph() override
     {
         live.emplace();
-        const DateTime now = wallClock.now();
-        PrepareChart(live->model, std::nullopt, 130.0f, 30.0f, now + double(rate) * 2000 * kOneSecond, now, 2000);
+        prepareLiveChart(live->model, std::nullopt, LiveChartStep::Created, wallClock.now(), rate);
         live->selectRateEntry(rate);
         live->rateTextShown = formatLevel(kRateEntries[std::size_t(live->rateEntry)], formats);
         run.liveGraphCreated();
