@@ -15,6 +15,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,10 +24,12 @@ namespace {
 // layout's units (1/96 inch).
 constexpr double kTextWidth = 170.0 / 25.4 * 96.0;
 
-// Every picture from the folder, no wider than the text; false when one is missing.
+// Every picture from the folder, no wider than the text, with its alternative text as the
+// caption under it; false when one is missing.
 bool placePictures(QTextDocument& doc, const QString& folder)
 {
     bool ok = true;
+    std::vector<std::pair<int, QString>> captions; // the end of the picture's paragraph, the text
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -39,14 +43,29 @@ bool placePictures(QTextDocument& doc, const QString& folder)
                 continue;
             }
             doc.addResource(QTextDocument::ImageResource, QUrl(format.name()), image);
-            const double width = std::min<double>(image.width() * 0.6, kTextWidth);
+            const double width = std::min<double>(image.width() * 0.75, kTextWidth);
             format.setWidth(width);
             format.setHeight(width * image.height() / image.width());
             QTextCursor cursor(&doc);
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             cursor.setCharFormat(format);
+            const QString caption = format.property(QTextFormat::ImageAltText).toString();
+            if (!caption.isEmpty())
+                captions.emplace_back(block.position() + block.length() - 1, caption);
         }
+    }
+    // From the last, so that the positions before stay where they were.
+    for (auto it = captions.rbegin(); it != captions.rend(); ++it) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(it->first);
+        QTextBlockFormat paragraph;
+        paragraph.setBottomMargin(8);
+        QTextCharFormat text;
+        text.setFontItalic(true);
+        text.setFontPointSize(9);
+        cursor.insertBlock(paragraph, text);
+        cursor.insertText(it->second);
     }
     return ok;
 }

@@ -50,7 +50,13 @@ void SimPort::unplug(const QString& name)
 void SimPort::replug(const QString& name, SimPeer* peer)
 {
     m_system->unplugged.removeAll(name);
+    m_system->refusals.erase(name);
     m_system->devices[name] = peer;
+}
+
+void SimPort::refuseOpen(const QString& name, const QString& reason)
+{
+    m_system->refusals[name] = reason;
 }
 
 bool SimPort::vanished() const
@@ -96,6 +102,8 @@ void SimPort::open()
 {
     if (m_open)
         throw PortError("port already open");
+    if (const auto refusal = m_system->refusals.find(m_device); refusal != m_system->refusals.end())
+        throw PortError(refusal->second.toStdString());
     auto it = m_system->devices.find(m_device);
     if (it == m_system->devices.end() || !it->second || m_system->unplugged.contains(m_device))
         throw PortError("cannot open " + m_device.toStdString());

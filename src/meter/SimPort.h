@@ -33,6 +33,9 @@ public:
     void unplug(const QString& name);
     // A device appears at the name again: the same peer plugged back in, or a different one.
     void replug(const QString& name, SimPeer* peer);
+    // Opening the device fails with this reason, as a real port's open fails with what the
+    // system says about it, until it is plugged in again.
+    void refuseOpen(const QString& name, const QString& reason);
 
     void setDevice(const QString& device) override { m_device = device; }
     QString device() const override { return m_device; }
@@ -56,6 +59,7 @@ private:
         std::map<QString, SimPeer*> devices;
         QStringList order;
         QStringList unplugged;
+        std::map<QString, QString> refusals;
         std::vector<SimPort*> ports;
     };
 

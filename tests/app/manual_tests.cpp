@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -89,6 +90,22 @@ TEST_P(Manual, NamesEveryKslmCommand)
     const QString manual = manualText(GetParam().code);
     for (const QString& name : names)
         EXPECT_TRUE(manual.contains("kslm " + name)) << "the manual does not name \"kslm " << name.toStdString() << '"';
+}
+
+TEST_P(Manual, ShowsEveryPictureTakenForItAndNoOther)
+{
+    static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
+    QStringList shown;
+    for (auto match = picture.globalMatch(manualText(GetParam().code)); match.hasNext();)
+        shown << match.next().captured(1);
+    shown.sort();
+    shown.removeDuplicates();
+    const QDir folder(QStringLiteral(KSLM_MANUAL_PICTURES "/pictures-%1").arg(QLatin1String(GetParam().code)));
+    const QStringList taken = folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(shown, taken) << "shown: " << shown.join(' ').toStdString() << "\ntaken: " << taken.join(' ').toStdString();
+    for (const char* name : {"download-progress.png", "data-sets.png", "data-error.png", "download-cut.png",
+             "report.png", "close-question.png", "port-problem.png"})
+        EXPECT_TRUE(shown.contains(QLatin1String(name))) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Manual,
