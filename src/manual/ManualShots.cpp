@@ -241,8 +241,7 @@ int main(int argc, char** argv)
     MeterOptions options;
     options.loggerMemory = buildLoggerMemory(demoDataSets(5, 11, start - 0.1));
     MeterModel meter(options);
-    // The same meter after a recording was cut short by its batteries: the fourth data set
-    // is damaged.
+    // The same memory with its fourth data set damaged.
     MeterOptions damagedOptions = options;
     damageDataSet(damagedOptions.loggerMemory, 3);
     MeterModel damagedMeter(damagedOptions);
