@@ -4,8 +4,8 @@
 // plain computation without an index.
 #include "graph/FakeGraphHost.h"
 
-#include "graph/AcousticFigures.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/ChartPreparation.h"
 #include "graph/TwoThumbSlider.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // 2,000 points, a long logger series and a million points, with the level axis fixed and
 // following the data; a cursor move on a million points; and, as the reference, a bare
 // QCustomPlot of the same size replotting the same million points.
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "graph/ChartView.h"
-#include "graph/GraphTexts.h"
+#include "graphmodel/GraphTexts.h"
 
 #include <benchmark/benchmark.h>
 

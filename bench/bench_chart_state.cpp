@@ -1,9 +1,9 @@
 // Storing and loading the state block of a 100,000-point chart, as saving and opening a
 // graph file does, and opening a graph file of a million points against reading its bytes,
 // each from the disk: the file is dropped from the page cache before every iteration.
-#include "graph/RandomChart.h"
+#include "graphmodel/RandomChart.h"
 
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 
 #include <QFile>
 #include <QFileInfo>

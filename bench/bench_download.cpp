@@ -3,7 +3,7 @@
 // virtual time against the meter model, paced like the line).
 #include "logger/MemoryImages.h"
 
-#include "files/TfrmScope.h"
+#include "graph/TfrmScope.h"
 #include "logger/DataSets.h"
 #include "logger/DownloadWindows.h"
 #include "logger/MemoryDownload.h"

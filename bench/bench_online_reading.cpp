@@ -7,7 +7,7 @@
 #include "online/LiveGraphWindow.h"
 #include "online/OnlineRun.h"
 
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "graph/ChartView.h"
 
 #include "core/VirtualClock.h"

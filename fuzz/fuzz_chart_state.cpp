@@ -1,12 +1,12 @@
 // The chart state block loader and the graph file reader on arbitrary bytes, and what a
 // graph window does at once with a chart it opened: its summary, cursors, delete list and
 // the texts of its times.
-#include "files/GraphFile.h"
-#include "graph/Annotations.h"
-#include "graph/ChartModel.h"
-#include "graph/GraphStatistics.h"
-#include "graph/GraphTexts.h"
-#include "graph/Weighting.h"
+#include "graphmodel/GraphFile.h"
+#include "graphmodel/Annotations.h"
+#include "graphmodel/ChartModel.h"
+#include "graphmodel/GraphStatistics.h"
+#include "graphmodel/GraphTexts.h"
+#include "graphmodel/Weighting.h"
 
 #include <QBuffer>
 

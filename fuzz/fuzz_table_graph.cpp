@@ -5,8 +5,8 @@
 #include "files/ProgressSink.h"
 #include "files/TextExports.h"
 #include "files/TableValues.h"
-#include "graph/ChartPreparation.h"
-#include "graph/GraphStatistics.h"
+#include "graphmodel/ChartPreparation.h"
+#include "graphmodel/GraphStatistics.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 #include "online/RunSetup.h"
 
 #include <QBuffer>

@@ -7,9 +7,9 @@
 #include "TfrmAbout.h"
 #include "WindowArrangement.h"
 
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "graph/ChildWindows.h"
-#include "files/TfrmScope.h"
+#include "graph/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "online/LiveChart.h"
 #include "online/LiveGraphWindow.h"

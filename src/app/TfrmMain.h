@@ -12,7 +12,7 @@
 #include "logger/LoggerCommands.h"
 #include "logger/LoggerRequest.h"
 #include "logger/MemoryDownload.h"
-#include "graph/Annotations.h"
+#include "graphmodel/Annotations.h"
 #include "graph/GraphHost.h"
 #include "online/OnlineRun.h"
 #include "panel/PanelDisplay.h"

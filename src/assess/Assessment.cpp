@@ -1,6 +1,6 @@
 #include "Assessment.h"
 
-#include "graph/AcousticFigures.h"
+#include "graphmodel/AcousticFigures.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 
 #include <QDate>
 #include <QString>

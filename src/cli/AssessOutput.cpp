@@ -1,8 +1,8 @@
 #include "AssessOutput.h"
 
 #include "assess/AssessmentText.h"
-#include "graph/AcousticFigures.h"
-#include "graph/Weighting.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/Weighting.h"
 
 #include "core/TextTable.h"
 

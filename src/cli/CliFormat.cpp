@@ -1,7 +1,7 @@
 #include "CliFormat.h"
 
 #include "files/IsoTable.h"
-#include "graph/AcousticFigures.h"
+#include "graphmodel/AcousticFigures.h"
 #include "files/TableValues.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "CliFormat.h"
 
-#include "graph/GraphStatistics.h"
+#include "graphmodel/GraphStatistics.h"
 #include "online/LiveChart.h"
 #include "online/RunSetup.h"
 

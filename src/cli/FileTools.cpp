@@ -11,8 +11,8 @@
 
 #include "files/StandardInput.h"
 
-#include "graph/AcousticFigures.h"
-#include "graph/GraphStatistics.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/GraphStatistics.h"
 #include "logger/DataSetView.h"
 
 #include "core/TextTable.h"

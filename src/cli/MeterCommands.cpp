@@ -10,10 +10,10 @@
 #include "Subcommands.h"
 
 #include "files/CollectionFile.h"
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 #include "files/TableText.h"
 #include "files/TextExports.h"
-#include "graph/AcousticFigures.h"
+#include "graphmodel/AcousticFigures.h"
 #include "logger/DownloadView.h"
 #include "logger/LoggerCommands.h"
 #include "logger/MemoryDownload.h"

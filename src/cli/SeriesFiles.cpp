@@ -1,15 +1,15 @@
 #include "SeriesFiles.h"
 
 #include "files/CollectionFile.h"
-#include "files/FileWriting.h"
-#include "files/GraphFile.h"
+#include "core/FileWriting.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoSeries.h"
 #include "files/ProgressSink.h"
 #include "files/StandardInput.h"
 #include "files/TableText.h"
 #include "files/TableValues.h"
 #include "files/TextExports.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "logger/DataSetView.h"
 #include "logger/MemoryDownload.h"
 #include "online/RunJournal.h"
@@ -135,14 +135,6 @@ std::optional<QString> checkReadsBack(
 QString inputExtension(QByteArrayView bytes)
 {
     return readJournal(bytes) ? QStringLiteral(".journal") : contentExtension(bytes);
-}
-
-ChartModel preparedChart(int points, DateTime start, DateTime end)
-{
-    ChartModel chart;
-    PrepareChart(chart, std::nullopt, kLevelAxisTop, kLevelAxisBottom, end, start, points);
-    chart.look.yAxisLabel = QStringLiteral("dB");
-    return chart;
 }
 
 SetsRead readDataSets(const QString& path, DateTime now)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/FileFilters.h"
-#include "files/FileWriting.h"
-#include "graph/ChartModel.h"
+#include "core/FileWriting.h"
+#include "graphmodel/ChartModel.h"
 #include "logger/DataSets.h"
 
 #include "core/SystemFormats.h"
@@ -39,9 +39,6 @@ constexpr qint64 kMaxStandardInput = qint64(256) << 20;
 // names. The error text of a chart too large for a graph file, or nothing.
 std::optional<QString> writeSeriesTo(ByteSink& sink, const ChartModel& chart, FileBranch branch,
     const SystemFormats& formats, const QString& dataSet);
-
-// A chart as the window program prepares one for data, with the built-in look.
-ChartModel preparedChart(int points, DateTime start, DateTime end);
 
 struct SetsRead {
     std::optional<DataSetStore> store; // empty when error holds why

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 
 #include <QTextStream>
 

@@ -1,6 +1,6 @@
 #include "CollectionFile.h"
 
-#include "FileWriting.h"
+#include "core/FileWriting.h"
 
 #include "core/TextTable.h"
 #include "logger/WorkingFile.h"

@@ -2,8 +2,8 @@
 
 #include "CollectionFile.h"
 #include "FileFilters.h"
-#include "GraphFile.h"
-#include "GraphText.h"
+#include "graphmodel/GraphFile.h"
+#include "graphmodel/GraphText.h"
 #include "IsoSeries.h"
 #include "TablePrint.h"
 #include "TablePrinter.h"
@@ -11,9 +11,9 @@
 #include "TextExports.h"
 #include "TfrmList.h"
 #include "TfrmOpenSave.h"
-#include "TfrmScope.h"
+#include "graph/TfrmScope.h"
 
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "graph/ChildWindows.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"

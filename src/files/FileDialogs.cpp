@@ -2,7 +2,7 @@
 
 #include "FileFilters.h"
 #include "TfrmOpenSave.h"
-#include "TfrmScope.h"
+#include "graph/TfrmScope.h"
 
 #include <QFileDialog>
 #include <QPageSetupDialog>

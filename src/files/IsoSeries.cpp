@@ -2,7 +2,7 @@
 
 #include "FileFilters.h"
 
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 
 #include "core/TextTable.h"
 

@@ -2,7 +2,7 @@
 
 #include "IsoTable.h"
 
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 
 #include <QIODevice>
 #include <QString>

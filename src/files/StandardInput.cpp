@@ -1,9 +1,9 @@
 #include "StandardInput.h"
 
-#include "FileWriting.h"
+#include "core/FileWriting.h"
 #include "IsoTable.h"
 
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 
 #include <QFile>
 #include <QLocale>

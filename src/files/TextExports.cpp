@@ -1,7 +1,7 @@
 #include "TextExports.h"
 
 #include "Cp1252.h"
-#include "GraphText.h"
+#include "graphmodel/GraphText.h"
 #include "TableValues.h"
 
 #include "core/TextTable.h"

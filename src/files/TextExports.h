@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FileWriting.h"
+#include "core/FileWriting.h"
 #include "ProgressSink.h"
 #include "RangeChoice.h"
 #include "TableText.h"
 
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 
 #include "core/SystemFormats.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SystemFormats.h"
-#include "graph/AcousticFigures.h"
+#include "graphmodel/AcousticFigures.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 #include "assess/AssessmentText.h"
 #include "graph/HourlyChart.h"
-#include "graph/AcousticFigures.h"
-#include "graph/Weighting.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/Weighting.h"
 
 #include "core/TextTable.h"
 

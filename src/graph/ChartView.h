@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SystemFormats.h"
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 
 #include <qcustomplot.h>
 

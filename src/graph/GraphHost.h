@@ -2,7 +2,7 @@
 
 #include "assess/Assessment.h"
 #include "core/SystemFormats.h"
-#include "graph/Annotations.h"
+#include "graphmodel/Annotations.h"
 
 #include <QList>
 #include <QMessageBox>

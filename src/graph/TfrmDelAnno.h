@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SystemFormats.h"
-#include "graph/Annotations.h"
+#include "graphmodel/Annotations.h"
 
 #include <QDialog>
 

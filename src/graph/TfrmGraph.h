@@ -1,10 +1,10 @@
 #pragma once
 
-#include "graph/AcousticFigures.h"
-#include "graph/Annotations.h"
-#include "graph/ChartModel.h"
-#include "graph/GraphField.h"
-#include "graph/GraphRole.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/Annotations.h"
+#include "graphmodel/ChartModel.h"
+#include "graphmodel/GraphField.h"
+#include "graphmodel/GraphRole.h"
 #include "graph/TfrmCustomize.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "DataSetView.h"
 
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "DataSets.h"
 
 #include "core/SystemFormats.h"
-#include "graph/ChartModel.h"
-#include "graph/GraphStatistics.h"
+#include "graphmodel/ChartModel.h"
+#include "graphmodel/GraphStatistics.h"
 
 #include <QString>
 

@@ -5,8 +5,8 @@
 #include "DataSetView.h"
 
 #include "core/TextTable.h"
-#include "files/GraphFile.h"
-#include "files/TfrmScope.h"
+#include "graphmodel/GraphFile.h"
+#include "graph/TfrmScope.h"
 #include "graph/ChildWindows.h"
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"

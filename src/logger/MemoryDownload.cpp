@@ -3,7 +3,7 @@
 #include "BlockTransfer.h"
 #include "WorkingFile.h"
 
-#include "graph/CloseQuestion.h"
+#include "graphmodel/CloseQuestion.h"
 #include "meter/CommandLetters.h"
 
 #include "core/TextTable.h"

@@ -2,7 +2,7 @@
 
 #include "DataSets.h"
 
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 
 #include <QDir>
 

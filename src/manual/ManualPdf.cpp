@@ -1,6 +1,6 @@
 // Lays out the manual, Markdown with pictures by file name, as an A4 PDF with page numbers:
 // manual_pdf MANUAL.md PICTURE_FOLDER OUT.pdf, under QT_QPA_PLATFORM=offscreen.
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Collector.h"
 
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "DayFiles.h"
 
-#include "cli/SeriesFiles.h"
-#include "files/FileWriting.h"
-#include "files/GraphFile.h"
+#include "graphmodel/ChartPreparation.h"
+#include "core/FileWriting.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoTable.h"
 
 #include <QDir>

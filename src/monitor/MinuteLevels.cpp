@@ -2,7 +2,7 @@
 
 #include "StationTime.h"
 
-#include "graph/AcousticFigures.h"
+#include "graphmodel/AcousticFigures.h"
 
 namespace {
 constexpr DateTime kCloseGrace = 1.0 / 86'400.0;

@@ -4,7 +4,7 @@
 #include "MqttSender.h"
 #include "StationLog.h"
 
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 #include "meter/LiveReading.h"
 #include "online/RunJournal.h"
 

@@ -2,7 +2,7 @@
 
 #include "RunSetup.h"
 
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "RunSetup.h"
 
-#include "graph/GraphStatistics.h"
+#include "graphmodel/GraphStatistics.h"
 
 #include "core/TextTable.h"
 

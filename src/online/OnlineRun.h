@@ -3,8 +3,8 @@
 #include "RunJournal.h"
 #include "RunSetup.h"
 
-#include "graph/ChartModel.h"
-#include "graph/GraphField.h"
+#include "graphmodel/ChartModel.h"
+#include "graphmodel/GraphField.h"
 #include "meter/LiveReading.h"
 
 #include "core/Answer.h"

@@ -1,7 +1,7 @@
 #include "ReportAssessment.h"
 
 #include "assess/AssessmentText.h"
-#include "graph/Weighting.h"
+#include "graphmodel/Weighting.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "files/FileDialogs.h"
 #include "files/FileFilters.h"
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 #include "files/FilesHost.h"
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoSeries.h"
 #include "files/StandardInput.h"
 #include "graph/AssessmentPanel.h"

@@ -1,11 +1,11 @@
 #include "ReportContent.h"
 
 #include "files/CollectionFile.h"
-#include "files/FileWriting.h"
-#include "files/GraphFile.h"
+#include "core/FileWriting.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoSeries.h"
-#include "graph/Annotations.h"
-#include "graph/GraphTexts.h"
+#include "graphmodel/Annotations.h"
+#include "graphmodel/GraphTexts.h"
 #include "logger/DataSetView.h"
 #include "logger/DataSets.h"
 

@@ -3,9 +3,9 @@
 #include "assess/Assessment.h"
 #include "core/SystemFormats.h"
 #include "core/TextTable.h"
-#include "graph/AcousticFigures.h"
-#include "graph/ChartModel.h"
-#include "graph/GraphStatistics.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/ChartModel.h"
+#include "graphmodel/GraphStatistics.h"
 
 #include <QByteArray>
 #include <QDateTime>

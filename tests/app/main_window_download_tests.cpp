@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "files/TfrmOpenSave.h"
-#include "files/TfrmScope.h"
+#include "graph/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "logger/MemoryDownload.h"
 #include "panel/TfrmPanel.h"

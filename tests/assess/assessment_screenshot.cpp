@@ -6,7 +6,7 @@
 #include "support/Screenshot.h"
 
 #include "graph/AssessmentPanel.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "graph/AssessmentPanel.h"
 #include "graph/HourlyChart.h"
 #include "graph/AcousticsPanel.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "graph/ChartView.h"
 #include "support/TestFormats.h"
 

@@ -1,5 +1,5 @@
 #include "cli/CliFormat.h"
-#include "graph/AcousticFigures.h"
+#include "graphmodel/AcousticFigures.h"
 #include "support/TestFormats.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The series files of the command line: the record command's check that the file it wrote
 // reads back with every reading, for each kind it writes, and a journal read around damage.
 #include "cli/SeriesFiles.h"
+#include "graphmodel/ChartPreparation.h"
 #include "online/RunJournal.h"
 #include "support/TestFormats.h"
 

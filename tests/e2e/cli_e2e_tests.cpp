@@ -6,13 +6,13 @@
 
 #include "files/CollectionFile.h"
 #include "files/FileFilters.h"
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "files/ProgressSink.h"
 #include "files/TableText.h"
 #include "files/TextExports.h"
-#include "graph/AcousticFigures.h"
-#include "graph/ChartPreparation.h"
-#include "graph/Weighting.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/ChartPreparation.h"
+#include "graphmodel/Weighting.h"
 #include "logger/DataSets.h"
 #include "online/RunJournal.h"
 

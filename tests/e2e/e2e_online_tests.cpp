@@ -1,10 +1,10 @@
 // The built kslm_2 against metersim, driven over the accessibility bus by online_run.py: an
 // online run of 20 readings at 0.5 s, its points exported from the window and saved as a
 // graph file, and the file read back.
-#include "files/GraphFile.h"
-#include "files/GraphText.h"
-#include "graph/GraphStatistics.h"
-#include "graph/Weighting.h"
+#include "graphmodel/GraphFile.h"
+#include "graphmodel/GraphText.h"
+#include "graphmodel/GraphStatistics.h"
+#include "graphmodel/Weighting.h"
 #include "support/TestFormats.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "Processes.h"
 
 #include "files/CollectionFile.h"
-#include "files/GraphFile.h"
-#include "graph/ChartModel.h"
+#include "graphmodel/GraphFile.h"
+#include "graphmodel/ChartModel.h"
 #include "logger/DataSets.h"
 
 #include <gtest/gtest.h>

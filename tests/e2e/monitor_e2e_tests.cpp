@@ -2,9 +2,9 @@
 // 127.0.0.1: what a subscriber gets, a broker restart, a replug, a SIGKILL, a midnight.
 #include "Processes.h"
 
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoTable.h"
-#include "graph/AcousticFigures.h"
+#include "graphmodel/AcousticFigures.h"
 #include "monitor/Collector.h"
 #include "monitor/MqttMessages.h"
 

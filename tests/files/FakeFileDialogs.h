@@ -4,7 +4,7 @@
 #include "files/FileFilters.h"
 #include "files/RangeChoice.h"
 #include "files/TfrmOpenSave.h"
-#include "files/TfrmScope.h"
+#include "graph/TfrmScope.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "files/CollectionFile.h"
 #include "files/FileCommands.h"
 #include "files/FileFilters.h"
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoTable.h"
 #include "files/TablePrint.h"
 #include "files/TablePrinter.h"

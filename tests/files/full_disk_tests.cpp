@@ -5,11 +5,11 @@
 
 #include "app/Settings.h"
 #include "files/CollectionFile.h"
-#include "files/FileWriting.h"
-#include "files/GraphFile.h"
+#include "core/FileWriting.h"
+#include "graphmodel/GraphFile.h"
 #include "files/ProgressSink.h"
 #include "files/TextExports.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "logger/WorkingFile.h"
 #include "report/ReportCommand.h"
 

@@ -4,7 +4,7 @@
 #include "files/CollectionFile.h"
 #include "files/Cp1252.h"
 #include "files/FileFilters.h"
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoTable.h"
 #include "files/RangeChoice.h"
 #include "files/StandardInput.h"

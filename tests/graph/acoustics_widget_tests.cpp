@@ -1,10 +1,10 @@
 #include "FakeGraphHost.h"
 
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "graph/AcousticsPanel.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "graph/ChartView.h"
-#include "graph/GraphStatistics.h"
+#include "graphmodel/GraphStatistics.h"
 #include "graph/TwoThumbSlider.h"
 
 #include <gtest/gtest.h>

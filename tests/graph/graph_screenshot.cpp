@@ -8,7 +8,7 @@
 #include "support/Screenshot.h"
 
 #include "graph/AcousticsPanel.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 #include "graph/ChartView.h"
 
 #include <QApplication>

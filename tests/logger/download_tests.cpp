@@ -2,7 +2,7 @@
 #include "DownloadFixture.h"
 #include "support/FullDisk.h"
 
-#include "files/FileWriting.h"
+#include "core/FileWriting.h"
 
 #include "core/TextTable.h"
 

@@ -4,7 +4,7 @@
 
 #include "graph/FakeGraphHost.h"
 
-#include "files/TfrmScope.h"
+#include "graph/TfrmScope.h"
 #include "graph/TwoThumbSlider.h"
 #include "logger/DataSets.h"
 #include "logger/DownloadWindows.h"

@@ -7,7 +7,7 @@
 #include "monitor/MqttMessages.h"
 #include "monitor/StationTime.h"
 
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "files/IsoTable.h"
 
 #include "core/VirtualClock.h"

@@ -3,7 +3,7 @@
 #include "online/LiveChart.h"
 #include "online/OnlineRun.h"
 
-#include "graph/GraphStatistics.h"
+#include "graphmodel/GraphStatistics.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
 #include "meter/SimPort.h"

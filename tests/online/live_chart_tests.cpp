@@ -1,6 +1,6 @@
 #include "online/LiveChart.h"
 
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartPreparation.h"
 
 #include <gtest/gtest.h>
 

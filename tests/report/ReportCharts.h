@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/ChartModel.h"
-#include "graph/ChartPreparation.h"
+#include "graphmodel/ChartModel.h"
+#include "graphmodel/ChartPreparation.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 // tests and of the sample report in docs/. Run: make_report_fixture tests/fixtures/report/street.ghf
 #include "ReportCharts.h"
 
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 
 #include <cstdio>
 

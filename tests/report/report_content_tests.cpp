@@ -2,9 +2,9 @@
 #include "logger/MemoryImages.h"
 
 #include "files/CollectionFile.h"
-#include "files/GraphFile.h"
-#include "graph/Annotations.h"
-#include "graph/GraphTexts.h"
+#include "graphmodel/GraphFile.h"
+#include "graphmodel/Annotations.h"
+#include "graphmodel/GraphTexts.h"
 #include "logger/DataSetView.h"
 #include "logger/DataSets.h"
 #include "report/ReportContent.h"

@@ -4,7 +4,7 @@
 #include "logger/MemoryImages.h"
 
 #include "files/CollectionFile.h"
-#include "files/GraphFile.h"
+#include "graphmodel/GraphFile.h"
 #include "logger/DataSets.h"
 #include "logger/DownloadWindows.h"
 #include "report/ReportContent.h"

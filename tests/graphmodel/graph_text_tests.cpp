@@ -1,6 +1,6 @@
-#include "FileBytes.h"
+#include "files/FileBytes.h"
 
-#include "files/GraphText.h"
+#include "graphmodel/GraphText.h"
 #include "support/TestFormats.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/GraphRole.h"
+#include "graphmodel/GraphRole.h"
 
 #include <QString>
 

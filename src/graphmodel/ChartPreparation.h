@@ -23,3 +23,6 @@ void applyBuiltInLook(ChartLook& look);
 // annotations and cursor lines.
 void PrepareChart(ChartModel& model, const std::optional<ChartLook>& templateLook, float yMax, float yMin,
     DateTime xEnd, DateTime xStart, int points);
+
+// A chart as the window program prepares one for data, with the built-in look.
+ChartModel preparedChart(int points, DateTime start, DateTime end);

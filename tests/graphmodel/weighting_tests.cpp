@@ -1,5 +1,5 @@
-#include "graph/ChartModel.h"
-#include "graph/Weighting.h"
+#include "graphmodel/ChartModel.h"
+#include "graphmodel/Weighting.h"
 
 #include "core/TextTable.h"
 #include "support/TestFormats.h"

@@ -50,3 +50,11 @@ void PrepareChart(ChartModel& model, const std::optional<ChartLook>& templateLoo
     PrepareChartData(model, yMax, yMin, xEnd, xStart, points);
     model.look.allowGraphAnnotHotSpots = true;
 }
+
+ChartModel preparedChart(int points, DateTime start, DateTime end)
+{
+    ChartModel chart;
+    PrepareChart(chart, std::nullopt, kLevelAxisTop, kLevelAxisBottom, end, start, points);
+    chart.look.yAxisLabel = QStringLiteral("dB");
+    return chart;
+}

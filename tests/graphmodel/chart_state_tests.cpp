@@ -1,5 +1,5 @@
 #include "RandomChart.h"
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graph/CloseQuestion.h"
+#include "graphmodel/CloseQuestion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "graph/AcousticFigures.h"
-#include "graph/GraphStatistics.h"
+#include "graphmodel/AcousticFigures.h"
+#include "graphmodel/GraphStatistics.h"
 #include "support/TestFormats.h"
 
 #include <gtest/gtest.h>

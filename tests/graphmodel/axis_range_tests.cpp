@@ -1,4 +1,4 @@
-#include "graph/ChartModel.h"
+#include "graphmodel/ChartModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "graph/ChartPreparation.h"
-#include "graph/GraphTexts.h"
+#include "graphmodel/ChartPreparation.h"
+#include "graphmodel/GraphTexts.h"
 #include "support/TestFormats.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "graph/GraphStatistics.h"
+#include "graphmodel/GraphStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FileBytes.h"
+#include "files/FileBytes.h"
 
-#include "files/GraphFile.h"
-#include "graph/ChartPreparation.h"
-#include "graph/GraphStatistics.h"
+#include "graphmodel/GraphFile.h"
+#include "graphmodel/ChartPreparation.h"
+#include "graphmodel/GraphStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graph/Annotations.h"
+#include "graphmodel/Annotations.h"
 
 #include <gtest/gtest.h>
 

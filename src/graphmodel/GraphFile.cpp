@@ -1,6 +1,6 @@
 #include "GraphFile.h"
 
-#include "FileWriting.h"
+#include "core/FileWriting.h"
 
 #include <QDir>
 #include <QFile>
