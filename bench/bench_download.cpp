@@ -44,23 +44,19 @@ void BM_DecodeFullMemory(benchmark::State& state)
 BENCHMARK(BM_DecodeFullMemory)->Unit(benchmark::kMicrosecond);
 
 // The program's progress window; everything else stays unseen.
-class ProgressOnlyView final : public DownloadView {
+class ProgressOnlyView final : public DownloadView, public MessageView {
 public:
     bool OpenDataSetWindow(const QString&) override { return false; }
     void showDataSets(const DataSetStore& store) override { sets = int(store.sets.size()); }
     void ShowDataSet(const DataSetStore&, int) override {}
-    bool unsavedDataSet() const override { return false; }
-    void setUnsavedDataSet(bool) override {}
     bool saveDataSetWindow() override { return false; }
-    void showMessage(const QString&) override {}
-    void showError(const QString&) override {}
-    Answer askDataError(const QString&) override { return Answer::Cancel; }
-    Answer askRetry(const QString&) override
+    void showMessage(const QString&, QObject*) override {}
+    void showError(const QString&, QObject*) override {}
+    Answer ask(const Question& question, QObject*) override
     {
-        failed = true;
+        failed = failed || question.choice == Choice::CancelRetry;
         return Answer::Cancel;
     }
-    Answer askSave(const QString&) override { return Answer::Cancel; }
     void showPreparing() override { progress = openDownloadProgress(nullptr); }
     void closePreparing() override {}
     void showTransferProgress(qsizetype total) override { progress->showByteCounts(total); }
@@ -98,15 +94,16 @@ double describedMs()
     port.addDevice("ttyUSB0", &meter);
     QuietLinkView linkView;
     BusyFlags busy;
+    ProgramMarks marks;
     const EventPump pump = [&clock] { clock.runFor(1); };
-    Link link(port, clock, mainTimer, linkView, busy, pump);
+    Link link(port, clock, mainTimer, linkView, busy, marks, pump);
     link.setPortList(port.listPorts());
     link.StartLink();
     clock.runFor(2000);
     LoggerRequest request(port, clock);
     ProgressOnlyView view;
     QTemporaryDir dir;
-    MemoryDownload download(link, request, mainTimer, busy, pump, view, dir.path());
+    MemoryDownload download(link, request, mainTimer, busy, pump, view, view, marks, dir.path());
     const std::uint32_t start = clock.tickMs();
     download.LoadData1Click();
     return double(clock.tickMs() - start);
@@ -128,8 +125,9 @@ void BM_RealTimeDownloadFromMetersim(benchmark::State& state)
     QtTimer mainTimer;
     QuietLinkView linkView;
     BusyFlags busy;
+    ProgramMarks marks;
     const EventPump pump = [] { QCoreApplication::processEvents(); };
-    Link link(port, clock, mainTimer, linkView, busy, pump);
+    Link link(port, clock, mainTimer, linkView, busy, marks, pump);
     link.setPortList({device});
     link.StartLink();
     QElapsedTimer settle;
@@ -139,7 +137,7 @@ void BM_RealTimeDownloadFromMetersim(benchmark::State& state)
     LoggerRequest request(port, clock);
     ProgressOnlyView view;
     QTemporaryDir dir;
-    MemoryDownload download(link, request, mainTimer, busy, pump, view, dir.path());
+    MemoryDownload download(link, request, mainTimer, busy, pump, view, view, marks, dir.path());
 
     double realMs = 0;
     for (auto _ : state) {

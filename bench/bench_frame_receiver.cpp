@@ -92,7 +92,8 @@ void BM_FrameReceiver(benchmark::State& state)
     StreamPort port(stream);
     CountingView view;
     BusyFlags busy;
-    Link link(port, clock, mainTimer, view, busy, [&clock] { clock.runFor(1); });
+    ProgramMarks marks;
+    Link link(port, clock, mainTimer, view, busy, marks, [&clock] { clock.runFor(1); });
     link.setPortList(port.listPorts());
     port.open();
     // The first good frame connects the link; from then on every good one is decoded.

@@ -29,24 +29,19 @@ struct BenchHost final : FakeGraphHost, OnlineHost {
     QString count;
 
     bool connected() const override { return true; }
-    bool runActive() const override { return running; }
-    void setRunActive(bool active) override { running = active; }
     float realTimeRate() const override { return rate; }
     void setRealTimeRate(float seconds) override { rate = seconds; }
-    void setUnsavedOnline(bool on) override { onlineMark = on; }
     void enableOnlineCommands(bool, bool) override {}
     void enableLiveGraphClear(bool) override {}
     LiveGraphView* liveGraphView() override { return view.get(); }
     void CreateLiveGraph() override {}
-    Answer askYesNoCancel(const QString&) override { return Answer::No; }
-    bool askYesNo(const QString&) override { return false; }
     bool saveLiveGraph() override { return false; }
     std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&, const std::function<std::optional<int>()>&) override
     {
         return RunSetupEntry{QStringLiteral("0,2"), count};
     }
-    void showMessage(const QString&) override {}
-    void showError(const QString&) override {}
+    // A run started again lets the last one go.
+    Answer ask(const Question&, QObject*) override { return Answer::No; }
     void journalStopped(const QString&, int, const QString&) override {}
     void journalResumed(const QString&, int) override {}
     void showJournalNote(const QString&) override {}
@@ -84,7 +79,7 @@ void BM_TakeOnlineReading(benchmark::State& state)
     // The journal as the program keeps it: each reading appended and flushed.
     QTemporaryDir dataFolder;
     RunJournal journal(dataFolder.filePath("online-run.journal"));
-    OnlineRun run(host, clock, host.systemFormats, journal);
+    OnlineRun run(host, host, host.programMarks, clock, host.systemFormats, journal);
     // A run nearly full: every point drawn, as at the end of a long run; readings then
     // overwrite points with the same values, so the series stays in order.
     auto startFull = [&] {
@@ -106,7 +101,7 @@ void BM_TakeOnlineReading(benchmark::State& state)
         run.TakeOnlineReading(readingAt(run.readingCount()));
         QCoreApplication::processEvents();
     }
-    host.onlineMark = false;
+    host.programMarks.unsaved.online = false;
 }
 BENCHMARK(BM_TakeOnlineReading)->Arg(2'000)->Arg(99'999)->Unit(benchmark::kMillisecond);
 

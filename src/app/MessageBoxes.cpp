@@ -76,3 +76,64 @@ QMessageBox* showSelectableInformation(QWidget* parent, const QString& text)
     box->open();
     return box;
 }
+
+namespace {
+
+QMessageBox::StandardButtons buttonsOf(Choice choice)
+{
+    switch (choice) {
+    case Choice::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Choice::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Choice::OkCancelRetry: return QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Retry;
+    case Choice::CancelRetry: return QMessageBox::Cancel | QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton buttonOf(std::optional<Answer> answer)
+{
+    if (!answer)
+        return QMessageBox::NoButton;
+    switch (*answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+Answer answerOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+} // namespace
+
+QWidget* ProgramMessages::parentFor(QObject* over) const
+{
+    return over ? qobject_cast<QWidget*>(over) : &m_mainWindow;
+}
+
+void ProgramMessages::showMessage(const QString& text, QObject* over)
+{
+    showInformation(parentFor(over), text);
+}
+
+void ProgramMessages::showError(const QString& text, QObject* over)
+{
+    showErrorBox(parentFor(over), text);
+}
+
+Answer ProgramMessages::ask(const Question& question, QObject* over)
+{
+    return answerOf(askQuestion(
+        parentFor(over), question.text, buttonsOf(question.choice), buttonOf(question.enter), question.about));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MessageView.h"
+
 #include <QMessageBox>
 
 // The program's message and question boxes, captioned and labelled from the text table.
@@ -15,3 +17,19 @@ QMessageBox* showWarningAside(QWidget* parent, const QString& text);
 // Information whose text can be selected and copied (a path to take elsewhere); it waits
 // for nothing and deletes itself when closed.
 QMessageBox* showSelectableInformation(QWidget* parent, const QString& text);
+
+// The program's boxes as its parts ask for them: over the window they name, else over the
+// main window.
+class ProgramMessages final : public MessageView {
+public:
+    explicit ProgramMessages(QWidget& mainWindow) : m_mainWindow(mainWindow) {}
+
+    void showMessage(const QString& text, QObject* over = nullptr) override;
+    void showError(const QString& text, QObject* over = nullptr) override;
+    Answer ask(const Question& question, QObject* over = nullptr) override;
+
+private:
+    QWidget* parentFor(QObject* over) const;
+
+    QWidget& m_mainWindow;
+};

@@ -63,18 +63,20 @@ constexpr int kSavedNoteMs = 15000;
 } // namespace
 
 TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
-    : m_deps(std::move(deps)),
-      m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_deps.pump),
+    : m_deps(std::move(deps)), m_messages(*this),
+      m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_marks, m_deps.pump),
       m_loggerRequest(m_deps.port, m_deps.clock),
-      m_download(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_deps.programFolder),
-      m_loggerCommands(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_deps.formats),
+      m_download(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_messages, m_marks,
+          m_deps.programFolder),
+      m_loggerCommands(
+          m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_messages, m_deps.formats),
       m_settings(readSettings(m_deps.settings)),
       m_dateFormat(analyseDateFormat(m_deps.formats.shortDateFormat)), m_lcdDigits(drawLcdDigits()),
       m_panelDisplay(m_deps.maxMinTimer, m_busy, [this](bool on) {
           if (m_panel)
               m_panel->showBlinkPhase(on);
       }),
-      m_journal(m_deps.journalPath, kProgramsWithJournals), m_run(*this, m_deps.clock, m_deps.formats, m_journal), m_splash(splash),
+      m_journal(m_deps.journalPath, kProgramsWithJournals), m_run(*this, m_messages, m_marks, m_deps.clock, m_deps.formats, m_journal), m_splash(splash),
       m_files(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs),
       m_report(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs,
           [this] { return toQDateTime(m_deps.clock.now()); })
@@ -465,7 +467,7 @@ void TfrmMain::ShowControlPanel()
     if (m_panel) {
         m_panel->parentWidget()->showNormal();
     } else {
-        m_panel = new TfrmPanel(*this);
+        m_panel = new TfrmPanel(*this, m_messages);
         // The sub-window takes its own flags, not the widget's: no title bar here.
         QMdiSubWindow* sub = m_mdi->addSubWindow(m_panel, Qt::SubWindow | Qt::FramelessWindowHint);
         // Minimised, a window without a title bar would shrink to nothing; it keeps a
@@ -489,11 +491,6 @@ void TfrmMain::panelClosed()
 {
     m_panel = nullptr;
     ControlPanel1->setChecked(false);
-}
-
-void TfrmMain::showMessage(const QString& text)
-{
-    showInformation(this, text);
 }
 
 void TfrmMain::ShowManual()
@@ -546,7 +543,7 @@ void TfrmMain::Setup1Click()
     m_setup = new TfrmSetup(m_mdi,
         SetupLink{m_deps.port, *m_deps.setupPort, m_deps.clock, m_deps.mainTimer, m_busy, m_deps.pump, m_dateFormat,
             m_deps.formats},
-        *this);
+        m_messages);
 }
 
 std::optional<QString> TfrmMain::OpenGraphFile(const QString& path)
@@ -600,7 +597,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_settings.mainWindow = normalGeometry();
     m_settings.mainWindowMaximized = isMaximized();
     if (const std::optional<QString> error = writeSettings(m_deps.settings, m_settings))
-        showError(*error);
+        m_messages.showError(*error);
     event->accept();
 }
 
@@ -739,7 +736,7 @@ bool TfrmMain::saveDataSetGraph(TfrmGraph& window)
     if (!m_files.SaveDataSetGraph(window))
         return false;
     // Saved since its last change: closing it asks nothing.
-    m_unsavedDataSet = false;
+    m_marks.unsaved.dataSet = false;
     return true;
 }
 
@@ -749,8 +746,8 @@ bool TfrmMain::saveGraph(TfrmGraph& window)
         return false;
     if (&window == m_liveGraph) {
         m_run.liveGraphSaved();
-        if (!m_link.runActive())
-            m_unsavedOnline = false;
+        if (!m_marks.runActive)
+            m_marks.unsaved.online = false;
     }
     return true;
 }
@@ -782,49 +779,12 @@ void TfrmMain::graphWindowClosed(TfrmGraph& window)
     m_run.liveGraphClosed();
 }
 
-QMessageBox::StandardButton TfrmMain::ask(
-    QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons, const QString& about)
-{
-    return askQuestion(parent, text, buttons, QMessageBox::NoButton, about);
-}
-
-void TfrmMain::showMessage(QWidget* parent, const QString& text)
-{
-    showInformation(parent, text);
-}
-
-void TfrmMain::showError(QWidget* parent, const QString& text)
-{
-    showErrorBox(parent, text);
-}
-
 // ---- OnlineHost -----------------------------------------------------------------------
 
 LiveGraphView* TfrmMain::liveGraphView()
 {
     return m_liveGraph ? m_liveGraphView.get() : nullptr;
 }
-
-namespace {
-
-Answer toAnswer(QMessageBox::StandardButton button)
-{
-    switch (button) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Retry: return Answer::Retry;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
-    }
-}
-
-} // namespace
-
-Answer TfrmMain::askYesNoCancel(const QString& text)
-{
-    return toAnswer(askQuestion(m_liveGraph, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
-}
-
 
 bool TfrmMain::saveLiveGraph()
 {
@@ -887,26 +847,6 @@ void TfrmMain::ShowDataSet(const DataSetStore& store, int p)
 bool TfrmMain::saveDataSetWindow()
 {
     return m_dataSetGraph && saveDataSetGraph(*m_dataSetGraph);
-}
-
-void TfrmMain::showError(const QString& text)
-{
-    showErrorBox(this, text);
-}
-
-Answer TfrmMain::askDataError(const QString& text)
-{
-    return toAnswer(askQuestion(this, text, QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Retry, QMessageBox::Retry));
-}
-
-Answer TfrmMain::askRetry(const QString& text)
-{
-    return toAnswer(askQuestion(this, text, QMessageBox::Cancel | QMessageBox::Retry, QMessageBox::Retry));
-}
-
-Answer TfrmMain::askSave(const QString& text)
-{
-    return toAnswer(askQuestion(this, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
 }
 
 void TfrmMain::showPreparing()
@@ -986,11 +926,6 @@ void TfrmMain::showCaptureRows(const std::vector<CaptureRow>& rows)
 {
     if (m_capture)
         m_capture->showRows(rows);
-}
-
-bool TfrmMain::askYesNo(const QString& text)
-{
-    return askQuestion(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void TfrmMain::setBusyCursor(bool on)

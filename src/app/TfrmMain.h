@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageBoxes.h"
 #include "Settings.h"
 #include "WindowArrangement.h"
 
@@ -21,6 +22,7 @@
 #include "core/BusyFlags.h"
 #include "core/DateFormat.h"
 #include "core/Clock.h"
+#include "core/ProgramMarks.h"
 #include "core/SystemFormats.h"
 #include "core/Timer.h"
 
@@ -85,6 +87,7 @@ public:
     ~TfrmMain() override;
 
     Link& link() override { return m_link; }
+    ProgramMarks& marks() override { return m_marks; }
     const Settings& settings() const { return m_settings; }
     DateFormat dateFormat() const { return m_dateFormat; }
     QString statusPanel(int index) const;
@@ -155,8 +158,6 @@ private:
     const QPixmap& lcdDigit(int index) const override { return m_lcdDigits[std::size_t(index)]; }
     PanelDisplay& panelDisplay() override { return m_panelDisplay; }
     std::unique_ptr<Timer> createTimer() override { return m_deps.makeTimer(); }
-    // Also DownloadView's and LoggerCommandView's message box.
-    void showMessage(const QString& text) override;
     void panelClosed() override;
 
     // GraphHost
@@ -164,13 +165,7 @@ private:
     const SystemFormats& formats() const override { return m_deps.formats; }
     AnnotationState& annotationState() override { return m_annotations; }
     QString templateFolder() const override;
-    bool unsavedOnline() const override { return m_unsavedOnline; }
-    void setUnsavedOnline(bool on) override { m_unsavedOnline = on; }
-    // Also DownloadView's: the same mark.
-    bool unsavedDataSet() const override { return m_unsavedDataSet; }
-    void setUnsavedDataSet(bool on) override { m_unsavedDataSet = on; }
-    bool runActive() const override { return m_link.runActive(); }
-    void setRunActive(bool active) override { m_link.setRunActive(active); }
+    MessageView& messages() override { return m_messages; }
     float realTimeRate() const override { return m_settings.realTimeRate; }
     void setRealTimeRate(float seconds) override { m_settings.realTimeRate = seconds; }
     void setOutputToGraphEnabled(bool enabled) override;
@@ -184,21 +179,13 @@ private:
     void chartSplitterMoved(const QList<int>& sizes) override { m_settings.chartSplitter = sizes; }
     AssessmentSettings assessmentSettings() const override { return m_settings.assessment; }
     void assessmentSettingsChanged(const AssessmentSettings& settings) override { m_settings.assessment = settings; }
-    QMessageBox::StandardButton ask(
-        QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons, const QString& about) override;
-    void showMessage(QWidget* parent, const QString& text) override;
-    void showError(QWidget* parent, const QString& text) override;
 
     // OnlineHost
     bool connected() const override { return m_link.connected(); }
     LiveGraphView* liveGraphView() override;
-    Answer askYesNoCancel(const QString& text) override;
-    // Also the LoggerCommandView's question.
-    bool askYesNo(const QString& text) override;
     bool saveLiveGraph() override;
     std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
         const std::function<std::optional<int>()>& framePeriodMs) override;
-    void showError(const QString& text) override;
     void journalStopped(const QString& path, int from, const QString& reason) override;
     void journalResumed(const QString& path, int readings) override;
     void showJournalNote(const QString& text) override;
@@ -208,9 +195,6 @@ private:
     void showDataSets(const DataSetStore& store) override;
     void ShowDataSet(const DataSetStore& store, int p) override;
     bool saveDataSetWindow() override;
-    Answer askDataError(const QString& text) override;
-    Answer askRetry(const QString& text) override;
-    Answer askSave(const QString& text) override;
     void showPreparing() override;
     void closePreparing() override;
     void showTransferProgress(qsizetype total) override;
@@ -240,6 +224,8 @@ private:
 
     MainWindowDeps m_deps;
     BusyFlags m_busy;
+    ProgramMarks m_marks;
+    ProgramMessages m_messages;
     Link m_link;
     LoggerRequest m_loggerRequest;
     MemoryDownload m_download;
@@ -259,8 +245,6 @@ private:
     QPointer<TfrmDataCapture> m_capture;
     QPointer<TfrmSetup> m_setup;
     AnnotationState m_annotations;
-    bool m_unsavedOnline = false;
-    bool m_unsavedDataSet = false;
     QPointer<TfrmAbout> m_splash;
     PlatformFileDialogs m_platformDialogs;
     FileCommands m_files;

@@ -20,7 +20,7 @@ void ConsoleRun::CreateLiveGraph()
         m_run->liveGraphCreated();
 }
 
-void ConsoleRun::showMessage(const QString& text)
+void ConsoleRun::showMessage(const QString& text, QObject*)
 {
     // Only a refused set-up reaches a message here: the run has no other.
     m_refused = true;

@@ -9,8 +9,9 @@
 #include <functional>
 
 // The window program's side of an online run, on a terminal: the host hands the run the
-// set-up the command line gave, and the live graph is a chart in memory.
-class ConsoleRun final : public OnlineHost, public LiveGraphView {
+// set-up the command line gave, the live graph is a chart in memory, and no question is
+// answered yes.
+class ConsoleRun final : public OnlineHost, public LiveGraphView, public MessageView {
 public:
     ConsoleRun(Link& link, Clock& clock, RunSetupEntry setup, QTextStream& messages);
 
@@ -26,21 +27,14 @@ public:
 
     // OnlineHost
     bool connected() const override { return m_link.connected(); }
-    bool runActive() const override { return m_link.runActive(); }
-    void setRunActive(bool active) override { m_link.setRunActive(active); }
     float realTimeRate() const override { return m_rate; }
     void setRealTimeRate(float seconds) override { m_rate = seconds; }
-    void setUnsavedOnline(bool) override {}
     void enableOnlineCommands(bool, bool) override {}
     void enableLiveGraphClear(bool) override {}
     LiveGraphView* liveGraphView() override { return m_created ? this : nullptr; }
     void CreateLiveGraph() override;
-    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
-    bool askYesNo(const QString&) override { return false; }
     bool saveLiveGraph() override { return false; }
     std::optional<RunSetupEntry> askRunSetup(const QString&, const QString&, const std::function<std::optional<int>()>&) override { return m_setup; }
-    void showMessage(const QString& text) override;
-    void showError(const QString& text) override { showMessage(text); }
     void journalStopped(const QString& path, int from, const QString& reason) override;
     void journalResumed(const QString& path, int readings) override;
     void showJournalNote(const QString&) override {}
@@ -49,6 +43,7 @@ public:
     ChartModel& chart() override { return m_chart; }
     void showNormal() override {}
     void takeFocus() override {}
+    QObject* dialogParent() override { return nullptr; }
     QString rateText() const override;
     int selectedRateEntry() const override;
     void selectRateEntry(double) override {}
@@ -58,6 +53,11 @@ public:
     void showCursors() override {}
     void readingTaken(float level) override;
     void runEnded() override { m_ended = true; }
+
+    // MessageView
+    void showMessage(const QString& text, QObject* over) override;
+    void showError(const QString& text, QObject* over) override { showMessage(text, over); }
+    Answer ask(const Question& question, QObject*) override { return escapeAnswer(question.choice); }
 
 private:
     Link& m_link;

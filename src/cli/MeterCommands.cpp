@@ -64,9 +64,10 @@ struct MeterSession {
     SystemClock clock;
     QtTimer mainTimer;
     BusyFlags busy;
+    ProgramMarks marks;
     SystemFormats formats = SystemFormats::fromLocale(QLocale::system());
     ConsoleView view{status()};
-    Link link{port, clock, mainTimer, view, busy, [] { QCoreApplication::processEvents(); }};
+    Link link{port, clock, mainTimer, view, busy, marks, [] { QCoreApplication::processEvents(); }};
     QStringList ports;
 
     explicit MeterSession(const QCommandLineParser& args)
@@ -103,26 +104,26 @@ struct MeterSession {
 };
 
 // The download's windows on a terminal: messages on stderr, a progress bar when stderr is
-// one, and a fixed number of retries in place of the retry question.
-class ConsoleDownload final : public DownloadView {
+// one, and a fixed number of retries in place of the retry questions.
+class ConsoleDownload final : public DownloadView, public MessageView {
 public:
     explicit ConsoleDownload(int retries) : m_retries(retries), m_bar(stderrIsTerminal()) {}
 
     bool OpenDataSetWindow(const QString&) override { return false; }
     void showDataSets(const DataSetStore&) override {}
     void ShowDataSet(const DataSetStore&, int) override {}
-    bool unsavedDataSet() const override { return false; }
-    void setUnsavedDataSet(bool) override {}
     bool saveDataSetWindow() override { return false; }
-    void showMessage(const QString& text) override
+    void showMessage(const QString& text, QObject* = nullptr) override
     {
         m_said = true;
         err() << "kslm download: " << text << Qt::endl;
     }
-    void showError(const QString& text) override { showMessage(text); }
-    Answer askDataError(const QString& text) override { return retryOrCancel(text); }
-    Answer askRetry(const QString& text) override { return retryOrCancel(text); }
-    Answer askSave(const QString&) override { return Answer::Cancel; }
+    void showError(const QString& text, QObject* = nullptr) override { showMessage(text); }
+    Answer ask(const Question& question, QObject*) override
+    {
+        const bool retry = question.choice == Choice::OkCancelRetry || question.choice == Choice::CancelRetry;
+        return retry ? retryOrCancel(question.text) : escapeAnswer(question.choice);
+    }
     void showPreparing() override {}
     void closePreparing() override {}
     void showTransferProgress(qsizetype total) override
@@ -171,10 +172,11 @@ private:
 };
 
 // The single-values window on a terminal: the rows are kept for the output.
-class ConsoleRecall final : public LoggerCommandView {
+class ConsoleRecall final : public LoggerCommandView, public MessageView {
 public:
-    void showMessage(const QString& text) override { err() << "kslm recall: " << text << Qt::endl; }
-    bool askYesNo(const QString&) override { return false; }
+    void showMessage(const QString& text, QObject*) override { err() << "kslm recall: " << text << Qt::endl; }
+    void showError(const QString& text, QObject*) override { showMessage(text, nullptr); }
+    Answer ask(const Question& question, QObject*) override { return escapeAnswer(question.choice); }
     void openCaptureWindow() override {}
     void showCaptureRows(const std::vector<CaptureRow>& rows) override { m_rows = rows; }
     void setBusyCursor(bool) override {}
@@ -326,7 +328,7 @@ int runRecord(const QCommandLineParser& args)
     // dialog would hand it.
     RunSetupEntry entry{formatRate(*rate, formats), QString::number(count)};
     ConsoleRun host(session.link, session.clock, entry, status());
-    OnlineRun run(host, session.clock, formats, journal);
+    OnlineRun run(host, host, session.marks, session.clock, formats, journal);
     host.setRun(run);
     session.view.onReading = [&](const LiveReading& reading) { run.TakeOnlineReading(reading); };
     // A few frames tell how often the meter sends: a rate faster than that gets the frames'
@@ -400,7 +402,7 @@ int runDownload(const QCommandLineParser& args)
     LoggerRequest request(session.port, session.clock);
     ConsoleDownload view(retries);
     MemoryDownload download(session.link, request, session.mainTimer, session.busy,
-        [] { QCoreApplication::processEvents(); }, view, programFolder.path());
+        [] { QCoreApplication::processEvents(); }, view, view, session.marks, programFolder.path());
     download.LoadData1Click();
     const std::optional<DownloadResult> result = download.lastResult();
     if (!result) {
@@ -432,7 +434,7 @@ int runRecall(const QCommandLineParser& args)
     LoggerRequest request(session.port, session.clock);
     ConsoleRecall view;
     LoggerCommands commands(session.link, request, session.mainTimer, session.busy,
-        [] { QCoreApplication::processEvents(); }, view, session.formats);
+        [] { QCoreApplication::processEvents(); }, view, view, session.formats);
     commands.RECALL1Click();
     if (commands.singleValuesHeader().isEmpty())
         return kExitTransferFailed;

@@ -211,9 +211,10 @@ int runMonitor(const QCommandLineParser& args)
     QtSerialPort port;
     QtTimer mainTimer;
     BusyFlags busy;
+    ProgramMarks marks;
     StationView view(log);
     view.station = &station;
-    Link link(port, clock, mainTimer, view, busy, [] { QCoreApplication::processEvents(); });
+    Link link(port, clock, mainTimer, view, busy, marks, [] { QCoreApplication::processEvents(); });
 
     log.log(LogPriority::Info, QStringLiteral("station %1: readings every %2 s from %3 into %4")
                                    .arg(config.station).arg(config.rate).arg(config.port, folder));

@@ -126,12 +126,12 @@ bool FileCommands::commaSystem() const
 
 void FileCommands::showMessage(const QString& text)
 {
-    m_host.graphHost().showMessage(m_host.dialogParent(), text);
+    m_host.graphHost().messages().showMessage(text, m_host.dialogParent());
 }
 
 void FileCommands::showError(const QString& text)
 {
-    m_host.graphHost().showError(m_host.dialogParent(), text);
+    m_host.graphHost().messages().showError(text, m_host.dialogParent());
 }
 
 void FileCommands::showReadNotes(const TableReadEnd& end, const QString& path)
@@ -518,7 +518,7 @@ void FileCommands::CopyGraphToClipboard(TfrmGraph& window)
     s.minABTime = text(GraphField::MinABTime);
     s.averageAB = text(GraphField::AvgAB);
     QGuiApplication::clipboard()->setText(graphClipboardText(s, window.chart().series, m_host.graphHost().formats()));
-    m_host.graphHost().showMessage(&window, QStringLiteral("Daten wurden in die Zwischenablage kopiert."));
+    m_host.graphHost().messages().showMessage(QStringLiteral("Daten wurden in die Zwischenablage kopiert."), &window);
 }
 
 // ---- table to graph -------------------------------------------------------------------------

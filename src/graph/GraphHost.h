@@ -1,15 +1,15 @@
 #pragma once
 
 #include "assess/Assessment.h"
+#include "core/MessageView.h"
+#include "core/ProgramMarks.h"
 #include "core/SystemFormats.h"
 #include "graphmodel/Annotations.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QString>
 
 class QMdiArea;
-class QWidget;
 class TfrmGraph;
 
 // What a graph window needs from the program around it. The main window implements it;
@@ -26,12 +26,10 @@ public:
     // The folder of the graph template ("template" beside the program).
     virtual QString templateFolder() const = 0;
 
-    // Program-wide marks.
-    virtual bool unsavedOnline() const = 0;
-    virtual void setUnsavedOnline(bool on) = 0;
-    virtual bool unsavedDataSet() const = 0;
-    virtual void setUnsavedDataSet(bool on) = 0;
-    virtual bool runActive() const = 0;
+    virtual ProgramMarks& marks() = 0;
+    // The program's boxes; a graph window's are shown over it and its close question names
+    // it under the question.
+    virtual MessageView& messages() = 0;
     virtual float realTimeRate() const = 0;
     virtual void setRealTimeRate(float seconds) = 0;
 
@@ -63,13 +61,4 @@ public:
     virtual AssessmentSettings assessmentSettings() const { return {}; }
     virtual void assessmentSettingsChanged(const AssessmentSettings& settings) { static_cast<void>(settings); }
     virtual void chartSplitterMoved(const QList<int>& sizes) { static_cast<void>(sizes); }
-
-    // A confirmation box with the program's captions ("Bestätigen", "Ja", "Nein", ...) and,
-    // under the question, the name of the window it is about; gives the button pressed
-    // (Cancel when the box is dismissed).
-    virtual QMessageBox::StandardButton ask(
-        QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons, const QString& about) = 0;
-    virtual void showMessage(QWidget* parent, const QString& text) = 0;
-    // The program's general error box.
-    virtual void showError(QWidget* parent, const QString& text) = 0;
 };

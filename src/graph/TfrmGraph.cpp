@@ -775,10 +775,10 @@ void TfrmGraph::selectRateEntry(double seconds)
 
 void TfrmGraph::rateChosen(int index)
 {
-    if (m_host.runActive()) {
+    if (m_host.marks().runActive) {
         const std::optional<int> entry = rateEntryIndex(m_host.realTimeRate());
         m_txtSamplingRate->setCurrentIndex(entry ? *entry : -1);
-        m_host.showMessage(this, kRateLockedDuringRun);
+        m_host.messages().showMessage(kRateLockedDuringRun, this);
         return;
     }
     // The entries are written in the locale's decimal format, so they convert back under it.
@@ -841,7 +841,7 @@ void TfrmGraph::chartClicked(QPoint pixel)
         return;
     // Said before the text dialog opens, so no typed note is lost.
     if (!nextAnnotationSlot(m_model, state)) {
-        m_host.showMessage(this, GetText(u"TfrmGraph.msgNoFreeSlot"));
+        m_host.messages().showMessage(GetText(u"TfrmGraph.msgNoFreeSlot"), this);
         return;
     }
     const QPointF value = m_view->pixelToPlot(*at);
@@ -888,9 +888,9 @@ int TfrmGraph::showCustomizeDialog(std::initializer_list<TfrmCustomize::Page> hi
         return result;
     m_model.look = dialog.look();
     m_view->redraw();
-    if (m_host.ask(this, kAskKeepLook, QMessageBox::Yes | QMessageBox::No, windowTitle()) == QMessageBox::Yes) {
+    if (m_host.messages().ask({kAskKeepLook, Choice::YesNo, std::nullopt, windowTitle()}, this) == Answer::Yes) {
         if (const std::optional<QString> error = SaveGraphTemplate(m_model, m_host.templateFolder()))
-            m_host.showError(this, *error);
+            m_host.messages().showError(*error, this);
     }
     return result;
 }
@@ -913,26 +913,26 @@ void TfrmGraph::printChart(QPrinter& printer)
 
 bool TfrmGraph::queryClose()
 {
-    const CloseQuestion question = closeQuestion(m_role, {m_host.unsavedDataSet(), m_host.unsavedOnline()});
+    UnsavedMarks& marks = m_host.marks().unsaved;
+    const CloseQuestion question = closeQuestion(m_role, marks);
     if (question.text.isEmpty())
         return true;
     UnsavedMarks after;
     // The box names the window it is about.
-    switch (m_host.ask(this, question.text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, windowTitle())) {
-    case QMessageBox::Yes:
+    switch (m_host.messages().ask({question.text, Choice::YesNoCancel, std::nullopt, windowTitle()}, this)) {
+    case Answer::Yes:
         // Only a written file lets the readings go; otherwise they stay, still marked.
         if (!(question.save == CloseQuestion::Save::DataSet ? m_host.saveDataSetGraph(*this) : m_host.saveGraph(*this)))
             return false;
         after = question.afterYes;
         break;
-    case QMessageBox::No:
+    case Answer::No:
         after = question.afterNo;
         break;
     default:
         return false;
     }
-    m_host.setUnsavedDataSet(after.dataSet);
-    m_host.setUnsavedOnline(after.online);
+    marks = after;
     return true;
 }
 
@@ -949,7 +949,7 @@ void TfrmGraph::closeEvent(QCloseEvent* event)
     m_closed = true;
     // Only the window that holds the download gives up its unsaved mark.
     if (m_role == GraphRole::DataSet)
-        m_host.setUnsavedDataSet(false);
+        m_host.marks().unsaved.dataSet = false;
     m_host.graphWindowClosed(*this);
     event->accept();
 }

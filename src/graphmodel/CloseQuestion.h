@@ -2,16 +2,9 @@
 
 #include "graphmodel/GraphRole.h"
 
+#include "core/ProgramMarks.h"
+
 #include <QString>
-
-// The program's marks of unsaved work: a download in the data-set graph window, and the
-// readings of the live graph.
-struct UnsavedMarks {
-    bool dataSet = false;
-    bool online = false;
-
-    friend bool operator==(const UnsavedMarks&, const UnsavedMarks&) = default;
-};
 
 // What closing a graph window asks: the question (empty: nothing to ask), the save that Yes
 // runs, and the marks after a Yes whose save wrote its file, or after No. Cancel, or a Yes

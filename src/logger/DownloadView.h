@@ -2,13 +2,11 @@
 
 #include "DataSets.h"
 
-#include "core/Answer.h"
-
 #include <QString>
 
-// What the memory download shows, through the main window: the data-set graph window,
-// the questions and messages, the information window and the progress window. The logic
-// never touches a widget; tests record the calls.
+// What the memory download shows beside its messages and questions: the data-set graph
+// window, the information window and the progress window. The logic never touches a
+// widget; tests record the calls.
 class DownloadView {
 public:
     virtual ~DownloadView() = default;
@@ -21,21 +19,8 @@ public:
     // Data set p in the graph with its info panel and slider.
     virtual void ShowDataSet(const DataSetStore& store, int p) = 0;
 
-    // The unsaved-data-set mark: the data-set graph window holds a download not saved.
-    virtual bool unsavedDataSet() const = 0;
-    virtual void setUnsavedDataSet(bool on) = 0;
     // The save command for the data-set graph window; true only when a file was written.
     virtual bool saveDataSetWindow() = 0;
-
-    virtual void showMessage(const QString& text) = 0;
-    // The program's general error box.
-    virtual void showError(const QString& text) = 0;
-    // OK, Cancel and Retry with Retry the default; Escape answers Cancel.
-    virtual Answer askDataError(const QString& text) = 0;
-    // Cancel and Retry with Retry the default; Escape answers Cancel.
-    virtual Answer askRetry(const QString& text) = 0;
-    // Yes, No and Cancel.
-    virtual Answer askSave(const QString& text) = 0;
 
     // The information window while the link is quietened; closing twice is harmless. The
     // progress window opens with it and stays to the end of the transfer.

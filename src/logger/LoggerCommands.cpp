@@ -43,9 +43,9 @@ CommandFrame calibrationFrame(int hi, int lo)
 }
 
 LoggerCommands::LoggerCommands(Link& link, LoggerRequest& request, Timer& mainTimer, BusyFlags& busy,
-    EventPump pump, LoggerCommandView& view, SystemFormats formats)
+    EventPump pump, LoggerCommandView& view, MessageView& messages, SystemFormats formats)
     : m_link(link), m_request(request), m_mainTimer(mainTimer), m_busy(busy), m_pump(std::move(pump)),
-      m_view(view), m_formats(std::move(formats))
+      m_view(view), m_messages(messages), m_formats(std::move(formats))
 {
 }
 
@@ -55,17 +55,17 @@ void LoggerCommands::RECALL1Click()
     // The guards come before anything is emptied: a click without a meter must not cost
     // the values the window shows, which may be their only copy.
     if (!m_link.connected()) {
-        m_view.showMessage(GetText(u"IDS_103"));
+        m_messages.showMessage(GetText(u"IDS_103"));
         return;
     }
     if (m_link.meterRecording()) {
-        m_view.showMessage(kRecordingBeforeOpen);
+        m_messages.showMessage(kRecordingBeforeOpen);
         return;
     }
     BusyWait(m_request.clock(), kWindowSettleMs);
     const QByteArray header = readSingleValues();
     if (header.size() < kSingleValuesHeaderSize) {
-        m_view.showMessage(GetText(u"IDS_100"));
+        m_messages.showMessage(GetText(u"IDS_100"));
         return;
     }
     m_singleValuesHeader = header;
@@ -103,14 +103,14 @@ QByteArray LoggerCommands::readSingleValues()
 void LoggerCommands::EraseMemory1Click()
 {
     if (m_link.meterRecording()) {
-        m_view.showMessage(kRecordingBeforeErase);
+        m_messages.showMessage(kRecordingBeforeErase);
         return;
     }
-    if (!m_view.askYesNo(kEraseQuestion))
+    if (!askYesNo(m_messages, kEraseQuestion))
         return;
     // The user must not take the memory for empty when the meter never took the command.
     if (!m_link.SendKeyCommand(Letter::Erase))
-        m_view.showMessage(GetText(u"TfrmMain.EraseMemory1.NotConfirmed"));
+        m_messages.showMessage(GetText(u"TfrmMain.EraseMemory1.NotConfirmed"));
 }
 
 void LoggerCommands::Cali1Click()
@@ -127,7 +127,7 @@ void LoggerCommands::WriteCalibration(const QString& hiText, const QString& loTe
     const std::optional<int> lo = calibrationValue(loText);
     // A byte of its own would wrap: 257 calibrates to 1.
     if (!hi || !lo) {
-        m_view.showMessage(GetText(u"TfrmCali.OutOfRange"));
+        m_messages.showMessage(GetText(u"TfrmCali.OutOfRange"));
         return;
     }
     try {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "LoggerRequest.h"
-#include "MessageView.h"
 #include "SingleValues.h"
 
 #include "core/BusyFlags.h"
+#include "core/MessageView.h"
 #include "core/SystemFormats.h"
 #include "core/Timer.h"
 #include "meter/Frames.h"
@@ -16,10 +16,12 @@
 #include <optional>
 #include <vector>
 
-// What the logger commands on the main port show, through the main window. The logic never
-// touches a widget; tests record the calls.
-class LoggerCommandView : public MessageView {
+// What the logger commands on the main port show beside their messages and questions,
+// through the main window. The logic never touches a widget; tests record the calls.
+class LoggerCommandView {
 public:
+    virtual ~LoggerCommandView() = default;
+
     // Restores the single-values window, or makes it with its header and row numbers.
     virtual void openCaptureWindow() = 0;
     // The stored values into rows 1 on; every other data cell of the table emptied.
@@ -47,7 +49,7 @@ public:
     static constexpr std::uint32_t kFlagWaitMs = 3000;
 
     LoggerCommands(Link& link, LoggerRequest& request, Timer& mainTimer, BusyFlags& busy, EventPump pump,
-        LoggerCommandView& view, SystemFormats formats);
+        LoggerCommandView& view, MessageView& messages, SystemFormats formats);
 
     // "Einzelwerte": the first 16 blocks of the memory into the single-values window. The
     // table is replaced only by a read that brought them all; otherwise it keeps what it
@@ -75,6 +77,7 @@ private:
     BusyFlags& m_busy;
     EventPump m_pump;
     LoggerCommandView& m_view;
+    MessageView& m_messages;
     SystemFormats m_formats;
     QByteArray m_singleValuesHeader;
 };

@@ -33,7 +33,8 @@ constexpr int kBlockAttempts = 3;
 
 } // namespace
 
-LoggerSetup::LoggerSetup(SetupLink link, SetupView& view) : m_link(std::move(link)), m_view(view)
+LoggerSetup::LoggerSetup(SetupLink link, SetupView& view, MessageView& messages)
+    : m_link(std::move(link)), m_view(view), m_messages(messages)
 {
 }
 
@@ -131,7 +132,7 @@ void LoggerSetup::runAction(const std::function<QString()>& conversation, const 
         }
     }
     if (!message.isEmpty())
-        m_view.showMessage(message);
+        m_messages.showMessage(message);
 }
 
 std::optional<QString> LoggerSetup::setClock()
@@ -168,7 +169,7 @@ void LoggerSetup::Button2Click(const QString& minutes, const QString& seconds)
 {
     const std::optional<IntervalBytes> interval = intervalFromFields(minutes, seconds);
     if (!interval) {
-        m_view.showMessage(kInvalidInput);
+        m_messages.showMessage(kInvalidInput);
         return;
     }
     runAction([this, interval] {
@@ -185,7 +186,7 @@ void LoggerSetup::Button2Click(const QString& minutes, const QString& seconds)
 
 void LoggerSetup::Button3Click()
 {
-    if (!m_view.askYesNo(eraseQuestion()))
+    if (!askYesNo(m_messages, eraseQuestion()))
         return;
     // Only a conversation that ran to its end may say the memory is erased.
     runAction(
@@ -293,11 +294,11 @@ void LoggerSetup::Button5Click(const QString& minutes, const QString& seconds)
 {
     const std::optional<IntervalBytes> interval = intervalFromFields(minutes, seconds);
     if (!interval) {
-        m_view.showMessage(kInvalidInput);
+        m_messages.showMessage(kInvalidInput);
         return;
     }
     // The combined action erases as well: the same question as the erase alone.
-    if (!m_view.askYesNo(eraseQuestion()))
+    if (!askYesNo(m_messages, eraseQuestion()))
         return;
     SetupLink& l = m_link;
     bool done = false;
@@ -328,7 +329,7 @@ void LoggerSetup::Button5Click(const QString& minutes, const QString& seconds)
     m_view.closeSteps();
     m_view.setBusyCursor(false);
     if (!done)
-        m_view.showMessage(kCombinedFail);
+        m_messages.showMessage(kCombinedFail);
     BusyWait(l.clock, kStepMs);
     try {
         writeFrame(kSetupBoot);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "MessageView.h"
 #include "SetupFrames.h"
 
 #include "core/BusyFlags.h"
 #include "core/Clock.h"
 #include "core/DateFormat.h"
+#include "core/MessageView.h"
 #include "core/SystemFormats.h"
 #include "core/Timer.h"
 #include "meter/SerialPort.h"
@@ -20,9 +20,12 @@
 // The information fields of the setup window.
 enum class SetupField { FirmwareVersion, MeterTime, RecordingInterval, DataSets, MemoryAvailable, MemoryTest };
 
-// What the logger setup shows, through its window. The logic never touches a widget.
-class SetupView : public MessageView {
+// What the logger setup shows through its window, beside its messages and questions. The
+// logic never touches a widget.
+class SetupView {
 public:
+    virtual ~SetupView() = default;
+
     virtual void setBusyCursor(bool on) = 0;
     virtual void setField(SetupField field, const QString& text) = 0;
     // The diagnostic grid: two rows, the first emptied with "00" in its first cell.
@@ -61,7 +64,7 @@ public:
     static constexpr std::uint32_t kMemoryTestWaitMs = 1500;
     static constexpr std::uint32_t kEraseMs = 2500;
 
-    LoggerSetup(SetupLink link, SetupView& view);
+    LoggerSetup(SetupLink link, SetupView& view, MessageView& messages);
 
     void Button1Click();
     void Button2Click(const QString& minutes, const QString& seconds);
@@ -94,4 +97,5 @@ private:
 
     SetupLink m_link;
     SetupView& m_view;
+    MessageView& m_messages;
 };

@@ -78,9 +78,9 @@ std::optional<QString> collectionDecodeError(DownloadResult result)
 }
 
 MemoryDownload::MemoryDownload(Link& link, LoggerRequest& request, Timer& mainTimer, BusyFlags& busy,
-    EventPump pump, DownloadView& view, QString programFolder)
+    EventPump pump, DownloadView& view, MessageView& messages, ProgramMarks& marks, QString programFolder)
     : m_link(link), m_request(request), m_mainTimer(mainTimer), m_busy(busy), m_pump(std::move(pump)),
-      m_view(view), m_programFolder(std::move(programFolder))
+      m_view(view), m_messages(messages), m_marks(marks), m_programFolder(std::move(programFolder))
 {
 }
 
@@ -88,20 +88,20 @@ void MemoryDownload::LoadData1Click()
 {
     m_lastResult.reset();
     if (!m_link.connected()) {
-        m_view.showMessage(GetText(u"IDS_96"));
+        m_messages.showMessage(GetText(u"IDS_96"));
         return;
     }
     if (m_link.meterRecording()) {
-        m_view.showMessage(GetText(u"IDS_97"));
+        m_messages.showMessage(GetText(u"IDS_97"));
         return;
     }
     // A new download replaces the one in the window: the user keeps it first if wanted.
-    if (m_view.unsavedDataSet()) {
-        switch (m_view.askSave(askSaveDataSetText())) {
+    if (m_marks.unsaved.dataSet) {
+        switch (m_messages.ask({askSaveDataSetText(), Choice::YesNoCancel})) {
         case Answer::Yes:
             if (!m_view.saveDataSetWindow())
                 return;
-            m_view.setUnsavedDataSet(false);
+            m_marks.unsaved.dataSet = false;
             break;
         case Answer::No:
             break;
@@ -119,9 +119,9 @@ void MemoryDownload::LoadData1Click()
             runDownloads();
         } catch (const PortError& e) {
             m_lastResult.reset();
-            m_view.showMessage(GetText(u"Message.DownloadCut").arg(QString::fromStdString(e.what())));
+            m_messages.showMessage(GetText(u"Message.DownloadCut").arg(QString::fromStdString(e.what())));
         } catch (const TempFolderError& e) {
-            m_view.showError(e.folder);
+            m_messages.showError(e.folder);
         } catch (const Cancelled&) {
             m_lastResult.reset();
         }
@@ -135,21 +135,21 @@ void MemoryDownload::runDownloads()
         m_lastResult = DownloadMemory();
         switch (*m_lastResult) {
         case DownloadResult::Ok:
-            m_view.setUnsavedDataSet(true);
+            m_marks.unsaved.dataSet = true;
             return;
         case DownloadResult::MemoryError:
-            m_view.showMessage(kMemoryError);
+            m_messages.showMessage(kMemoryError);
             return;
         case DownloadResult::NoData:
-            m_view.showMessage(GetText(u"IDS_99"));
+            m_messages.showMessage(GetText(u"IDS_99"));
             return;
         case DownloadResult::DataError:
-            switch (m_view.askDataError(dataErrorQuestion(m_repair))) {
+            switch (m_messages.ask({dataErrorQuestion(m_repair), Choice::OkCancelRetry, Answer::Retry})) {
             case Answer::Retry:
                 continue;
             case Answer::Ok:
                 if (TruncateToGoodSets(m_repair))
-                    m_view.showMessage(kPowerCycle);
+                    m_messages.showMessage(kPowerCycle);
                 return;
             default:
                 return;
@@ -157,7 +157,7 @@ void MemoryDownload::runDownloads()
         case DownloadResult::Incomplete:
         case DownloadResult::BadSize:
         case DownloadResult::NotConfirmed:
-            if (m_view.askRetry(GetText(u"IDS_100")) == Answer::Retry)
+            if (m_messages.ask({GetText(u"IDS_100"), Choice::CancelRetry, Answer::Retry}) == Answer::Retry)
                 continue;
             return;
         }
@@ -178,7 +178,7 @@ DownloadResult MemoryDownload::DownloadMemory()
     if (const std::optional<TempImageFailure> failure = WriteTempImage(m_programFolder, m_image)) {
         if (failure->folder)
             throw TempFolderError{failure->text};
-        m_view.showError(failure->text);
+        m_messages.showError(failure->text);
     }
     result = decodeImage(m_image, m_lastAddress);
     if (result == DownloadResult::Ok) {
@@ -289,7 +289,7 @@ bool MemoryDownload::TruncateToGoodSets(const RepairPosition& repair)
 {
     const std::optional<MeterHeader> before = readHeader();
     if (!before) {
-        m_view.showMessage(kFixingFailed + QStringLiteral("\n\n") + GetText(u"Message.RepairNothingWritten"));
+        m_messages.showMessage(kFixingFailed + QStringLiteral("\n\n") + GetText(u"Message.RepairNothingWritten"));
         return false;
     }
     const MeterHeader target = MeterHeader::of(repair.goodSets, repair.pointer);
@@ -308,7 +308,7 @@ bool MemoryDownload::TruncateToGoodSets(const RepairPosition& repair)
     const std::optional<MeterHeader> after = readHeader();
     if (after == target)
         return true;
-    m_view.showMessage(kFixingFailed + QStringLiteral("\n\n") + meterHeaderText(after, *before));
+    m_messages.showMessage(kFixingFailed + QStringLiteral("\n\n") + meterHeaderText(after, *before));
     return false;
 }
 

@@ -5,6 +5,8 @@
 #include "LoggerRequest.h"
 
 #include "core/BusyFlags.h"
+#include "core/MessageView.h"
+#include "core/ProgramMarks.h"
 #include "core/Timer.h"
 #include "meter/Link.h"
 
@@ -38,8 +40,9 @@ public:
     static constexpr int kSmallestSize = 256;
     static constexpr int kLargestSize = 64256; // the data sets end at address 64255
 
+    // The download sets the unsaved-data-set mark and asks before it replaces what is marked.
     MemoryDownload(Link& link, LoggerRequest& request, Timer& mainTimer, BusyFlags& busy, EventPump pump,
-        DownloadView& view, QString programFolder);
+        DownloadView& view, MessageView& messages, ProgramMarks& marks, QString programFolder);
 
     void LoadData1Click();
     // The result of the last attempt of the last LoadData1Click; empty when none was made
@@ -92,6 +95,8 @@ private:
     BusyFlags& m_busy;
     EventPump m_pump;
     DownloadView& m_view;
+    MessageView& m_messages;
+    ProgramMarks& m_marks;
     QString m_programFolder;
 
     QByteArray m_image;

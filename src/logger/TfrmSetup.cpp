@@ -35,7 +35,7 @@ QLineEdit* intervalField(const char* name, const QString& text, const QString& a
 } // namespace
 
 TfrmSetup::TfrmSetup(QMdiArea* area, SetupLink link, MessageView& messages)
-    : m_area(area), m_messages(messages), m_setup(std::move(link), *this)
+    : m_area(area), m_setup(std::move(link), *this, messages)
 {
     setObjectName(QStringLiteral("TfrmSetup"));
     setWindowTitle(GetText(u"TfrmSetup.Caption"));
@@ -126,16 +126,6 @@ TfrmSetup::TfrmSetup(QMdiArea* area, SetupLink link, MessageView& messages)
 QWidget* TfrmSetup::outerWindow()
 {
     return qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-}
-
-void TfrmSetup::showMessage(const QString& text)
-{
-    m_messages.showMessage(text);
-}
-
-bool TfrmSetup::askYesNo(const QString& text)
-{
-    return m_messages.askYesNo(text);
 }
 
 void TfrmSetup::setBusyCursor(bool on)

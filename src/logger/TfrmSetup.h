@@ -30,8 +30,6 @@ public:
 
 private:
     // SetupView
-    void showMessage(const QString& text) override;
-    bool askYesNo(const QString& text) override;
     void setBusyCursor(bool on) override;
     void setField(SetupField field, const QString& text) override;
     void startMemoryTestGrid() override;
@@ -40,7 +38,6 @@ private:
     void closeSteps() override;
 
     QMdiArea* m_area;
-    MessageView& m_messages;
     LoggerSetup m_setup;
     std::map<int, QPushButton*> m_buttons;
     std::map<SetupField, QLineEdit*> m_fields;

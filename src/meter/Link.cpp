@@ -20,8 +20,8 @@ bool isMeterAnswer(QByteArrayView reply)
 }
 
 Link::Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
-    EventPump pump)
-    : m_port(port), m_clock(clock), m_mainTimer(mainTimer), m_view(view), m_busy(busy),
+    const ProgramMarks& marks, EventPump pump)
+    : m_port(port), m_clock(clock), m_mainTimer(mainTimer), m_view(view), m_busy(busy), m_marks(marks),
       m_pump(std::move(pump))
 {
     m_mainTimer.setInterval(100);
@@ -189,8 +189,8 @@ void Link::ConnectHandshake()
     pause.resume();
     m_view.showStatus(m_portText, kOnConnectionFixed);
     m_view.showNoConnection(false);
-    m_view.enableOnlineCommands(!m_runActive, m_runActive);
-    m_view.enableLiveGraphClear(!m_runActive);
+    m_view.enableOnlineCommands(!m_marks.runActive, m_marks.runActive);
+    m_view.enableLiveGraphClear(!m_marks.runActive);
 }
 
 void Link::ProcessLiveFrame(QByteArrayView frame)

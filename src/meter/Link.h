@@ -6,6 +6,7 @@
 
 #include "core/BusyFlags.h"
 #include "core/Clock.h"
+#include "core/ProgramMarks.h"
 #include "core/Timer.h"
 
 #include <QByteArray>
@@ -28,8 +29,9 @@ public:
     // Bytes taken from the port in one read.
     static constexpr qint64 kMaxRead = 256;
 
+    // The run-active mark decides Start and Stop on every connection change.
     Link(SerialPort& port, Clock& clock, Timer& mainTimer, LinkView& view, BusyFlags& busy,
-        EventPump pump);
+        const ProgramMarks& marks, EventPump pump);
 
     // The port list as the system reports it, first entry selected.
     void setPortList(const QStringList& ports);
@@ -64,8 +66,6 @@ public:
 
     bool connected() const { return m_connected; }
     bool meterRecording() const { return m_meterRecording; }
-    bool runActive() const { return m_runActive; }
-    void setRunActive(bool active) { m_runActive = active; }
     std::uint32_t totalFrames() const { return m_totalFrames; }
     std::uint32_t badFrames() const { return m_badFrames; }
     const QByteArray& receiveBuffer() const { return m_buffer; }
@@ -91,6 +91,7 @@ private:
     Timer& m_mainTimer;
     LinkView& m_view;
     BusyFlags& m_busy;
+    const ProgramMarks& m_marks;
     EventPump m_pump;
 
     CommandFrame m_keyBuffer = makeCommandFrame('K');
@@ -103,7 +104,6 @@ private:
     bool m_frameSeen = false;
     bool m_connected = false;
     bool m_meterRecording = false;
-    bool m_runActive = false;
     int m_meterModel = kMeterModel;
 
     QStringList m_ports;

@@ -22,6 +22,11 @@ void LiveGraphWindow::takeFocus()
     m_window.setFocus();
 }
 
+QObject* LiveGraphWindow::dialogParent()
+{
+    return &m_window;
+}
+
 QString LiveGraphWindow::rateText() const
 {
     return m_window.txtSamplingRate()->currentText();

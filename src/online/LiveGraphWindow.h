@@ -12,6 +12,7 @@ public:
     ChartModel& chart() override;
     void showNormal() override;
     void takeFocus() override;
+    QObject* dialogParent() override;
     QString rateText() const override;
     int selectedRateEntry() const override;
     void selectRateEntry(double seconds) override;

@@ -23,8 +23,10 @@ Weighting liveWeighting(const LiveReading& reading)
         reading.fastWeighting ? TimeWeighting::Fast : TimeWeighting::Slow};
 }
 
-OnlineRun::OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats, RunJournal& journal)
-    : m_host(host), m_clock(clock), m_formats(std::move(formats)), m_journal(journal)
+OnlineRun::OnlineRun(OnlineHost& host, MessageView& messages, ProgramMarks& marks, Clock& clock, SystemFormats formats,
+    RunJournal& journal)
+    : m_host(host), m_messages(messages), m_marks(marks), m_clock(clock), m_formats(std::move(formats)),
+      m_journal(journal)
 {
 }
 
@@ -34,8 +36,9 @@ void OnlineRun::StartOnlineRun()
         return;
     if (LiveGraphView* live = m_host.liveGraphView()) {
         live->showNormal();
-        if (m_host.runActive() || m_count != 0) {
-            const Answer answer = m_host.askYesNoCancel(GetText(u"IDS_26") + GetText(u"IDS_27"));
+        if (m_marks.runActive || m_count != 0) {
+            const Answer answer
+                = m_messages.ask({GetText(u"IDS_26") + GetText(u"IDS_27"), Choice::YesNoCancel}, live->dialogParent());
             if (LiveGraphView* asked = m_host.liveGraphView())
                 asked->takeFocus();
             if (answer == Answer::Cancel)
@@ -58,12 +61,12 @@ void OnlineRun::StartOnlineRun()
         return;
     const std::optional<float> rate = parseRate(entry->rateText, m_formats);
     if (!rate) {
-        m_host.showError(rateRefusedText(entry->rateText, m_formats));
+        m_messages.showError(rateRefusedText(entry->rateText, m_formats));
         return;
     }
     const std::optional<int> count = parseCount(entry->countText);
     if (!count) {
-        m_host.showMessage(entry->countText + GetText(u"IDS_28"));
+        m_messages.showMessage(entry->countText + GetText(u"IDS_28"));
         return;
     }
     if (LiveGraphView* shown = m_host.liveGraphView())
@@ -103,14 +106,14 @@ void OnlineRun::beginRun(LiveGraphView& live, float rate, int count)
     reportJournal(true);
 
     m_host.enableLiveGraphClear(false);
-    m_host.setRunActive(true);
+    m_marks.runActive = true;
     m_host.enableOnlineCommands(false, true);
 }
 
 void OnlineRun::TakeOnlineReading(const LiveReading& reading)
 {
     m_pace.note(m_clock.tickMs());
-    if (!m_host.runActive())
+    if (!m_marks.runActive)
         return;
     LiveGraphView* live = m_host.liveGraphView();
     if (!live)
@@ -120,7 +123,7 @@ void OnlineRun::TakeOnlineReading(const LiveReading& reading)
     if (elapsedMs < std::llround(double(m_host.realTimeRate()) * 1000.0))
         return;
     m_lastReadingTick = tick;
-    m_host.setUnsavedOnline(true);
+    m_marks.unsaved.online = true;
 
     noteExtremes(*live, reading.level, reading.receivedAt);
 
@@ -164,7 +167,7 @@ void OnlineRun::noteExtremes(LiveGraphView& live, float level, DateTime at)
 
 void OnlineRun::StopOnlineRun()
 {
-    m_host.setRunActive(false);
+    m_marks.runActive = false;
     m_host.enableOnlineCommands(true, false);
     m_journal.sync();
     LiveGraphView* live = m_host.liveGraphView();
@@ -211,7 +214,7 @@ void OnlineRun::liveGraphCleared()
 void OnlineRun::liveGraphClosed()
 {
     // The run ends as it stands: no cut, no average. The close question has been answered.
-    m_host.setRunActive(false);
+    m_marks.runActive = false;
     m_count = 0;
     m_journal.remove();
     m_host.enableOnlineCommands(m_host.connected(), false);
@@ -219,7 +222,7 @@ void OnlineRun::liveGraphClosed()
 
 void OnlineRun::liveGraphSaved()
 {
-    if (!m_host.runActive())
+    if (!m_marks.runActive)
         m_journal.remove();
 }
 
@@ -253,10 +256,10 @@ void OnlineRun::offerRestore()
         }
         if (!left || left->x.empty()) {
             const QString aside = m_journal.keepAside();
-            m_host.showMessage(GetText(u"Message.JournalKeptAside").arg(path, aside.isEmpty() ? path : aside));
+            m_messages.showMessage(GetText(u"Message.JournalKeptAside").arg(path, aside.isEmpty() ? path : aside));
             continue;
         }
-        if (!m_host.askYesNo(GetText(u"Message.RestoreOnlineRun"))) {
+        if (!askYesNo(m_messages, GetText(u"Message.RestoreOnlineRun"))) {
             m_journal.remove();
             continue;
         }
@@ -267,7 +270,7 @@ void OnlineRun::offerRestore()
         const QString note = GetText(u"Message.JournalRestored").arg(left->x.size()).arg(left->skipped);
         m_host.showJournalNote(note);
         if (left->skipped > 0)
-            m_host.showMessage(note);
+            m_messages.showMessage(note);
         return;
     }
 }
@@ -297,6 +300,6 @@ void OnlineRun::restore(LiveGraphView& live, const JournalRun& run)
     x.control = ScaleControl::ManualMinMax;
     x.manualMin = run.start;
     // Still unsaved: the close question protects the readings, and the journal stays.
-    m_host.setUnsavedOnline(true);
+    m_marks.unsaved.online = true;
     showStopped(live, run.x.back());
 }

@@ -7,8 +7,9 @@
 #include "graphmodel/GraphField.h"
 #include "meter/LiveReading.h"
 
-#include "core/Answer.h"
 #include "core/Clock.h"
+#include "core/MessageView.h"
+#include "core/ProgramMarks.h"
 #include "core/SystemFormats.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ public:
     // Out of minimised or maximised; and the keyboard focus.
     virtual void showNormal() = 0;
     virtual void takeFocus() = 0;
+    // The window the run's questions about it are shown over.
+    virtual QObject* dialogParent() = 0;
     // The rate list: its text and its selected entry (-1: none).
     virtual QString rateText() const = 0;
     virtual int selectedRateEntry() const = 0;
@@ -61,12 +64,8 @@ public:
     virtual ~OnlineHost() = default;
 
     virtual bool connected() const = 0;
-    // The run-active flag, which the link reads on every connection change.
-    virtual bool runActive() const = 0;
-    virtual void setRunActive(bool active) = 0;
     virtual float realTimeRate() const = 0;
     virtual void setRealTimeRate(float seconds) = 0;
-    virtual void setUnsavedOnline(bool on) = 0;
 
     // btnRun/Run1 and btnStop/Stop1; the live graph window's "Clear" button.
     virtual void enableOnlineCommands(bool run, bool stop) = 0;
@@ -77,8 +76,6 @@ public:
     virtual LiveGraphView* liveGraphView() = 0;
     virtual void CreateLiveGraph() = 0;
 
-    virtual Answer askYesNoCancel(const QString& text) = 0;
-    virtual bool askYesNo(const QString& text) = 0;
     // The save command for graphs on the live graph window; true only when a file was
     // written.
     virtual bool saveLiveGraph() = 0;
@@ -86,9 +83,6 @@ public:
     // rate follow the meter's frame period as framePeriodMs tells it while the dialog is open.
     virtual std::optional<RunSetupEntry> askRunSetup(const QString& rateText, const QString& periodText,
         const std::function<std::optional<int>()>& framePeriodMs) = 0;
-    virtual void showMessage(const QString& text) = 0;
-    // The platform's error box.
-    virtual void showError(const QString& text) = 0;
 
     // The journal at path could not be written from reading `from` on (counted from 1) for
     // reason; the readings stay in the series and each new reading tries the journal again.
@@ -105,7 +99,9 @@ public:
 // journal, which lives as long as the readings are neither saved nor let go.
 class OnlineRun {
 public:
-    OnlineRun(OnlineHost& host, Clock& clock, SystemFormats formats, RunJournal& journal);
+    // The run sets the run-active mark and the live graph's unsaved mark.
+    OnlineRun(OnlineHost& host, MessageView& messages, ProgramMarks& marks, Clock& clock, SystemFormats formats,
+        RunJournal& journal);
 
     void StartOnlineRun();
     void StopOnlineRun();
@@ -139,6 +135,8 @@ private:
     void reportJournal(bool wasWriting);
 
     OnlineHost& m_host;
+    MessageView& m_messages;
+    ProgramMarks& m_marks;
     Clock& m_clock;
     SystemFormats m_formats;
     RunJournal& m_journal;

@@ -4,8 +4,6 @@
 #include "core/Clock.h"
 #include "core/Timer.h"
 
-#include <QString>
-
 #include <memory>
 
 class Link;
@@ -32,8 +30,6 @@ public:
     // A stopped timer for the panel's own use (the MIN/MAX long press).
     virtual std::unique_ptr<Timer> createTimer() = 0;
 
-    // A message box with an OK button, shown modally.
-    virtual void showMessage(const QString& text) = 0;
     // The panel has accepted its close and destroys itself: forget it and uncheck the
     // View menu entry ControlPanel1.
     virtual void panelClosed() = 0;

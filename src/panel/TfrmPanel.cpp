@@ -132,8 +132,8 @@ QPixmap glyphIcon(bool close)
 
 } // namespace
 
-TfrmPanel::TfrmPanel(PanelHost& host, QWidget* parent)
-    : QWidget(parent), m_host(host), m_mmaTimer(host.createTimer())
+TfrmPanel::TfrmPanel(PanelHost& host, MessageView& messages, QWidget* parent)
+    : QWidget(parent), m_host(host), m_messages(messages), m_mmaTimer(host.createTimer())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TfrmPanel"));
@@ -420,7 +420,7 @@ void TfrmPanel::maxMinUp()
 {
     switch (m_maxMinKey.release(m_host.link().connected())) {
     case MaxMinKey::Release::NoConnection:
-        m_host.showMessage(QStringLiteral("No Connection"));
+        m_messages.showMessage(QStringLiteral("No Connection"));
         break;
     case MaxMinKey::Release::Handled:
         break;

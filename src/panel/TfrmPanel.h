@@ -3,6 +3,8 @@
 #include "MaxMinKey.h"
 #include "PanelHost.h"
 
+#include "core/MessageView.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -27,7 +29,7 @@ public:
     static constexpr int kWidth = 215;
     static constexpr int kHeight = 603;
 
-    explicit TfrmPanel(PanelHost& host, QWidget* parent = nullptr);
+    TfrmPanel(PanelHost& host, MessageView& messages, QWidget* parent = nullptr);
     ~TfrmPanel() override;
 
     void ShowReading(const LiveReading& reading);
@@ -52,6 +54,7 @@ private:
     void sendMaxMin(char letter);
 
     PanelHost& m_host;
+    MessageView& m_messages;
     std::unique_ptr<Timer> m_mmaTimer;
     MaxMinKey m_maxMinKey;
     bool m_dragging = false;

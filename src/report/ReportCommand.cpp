@@ -65,7 +65,7 @@ void ReportCommand::CreateReport1Click(QWidget* active)
     GraphHost& graphHost = m_host.graphHost();
     auto* window = qobject_cast<TfrmGraph*>(active);
     if (!window) {
-        graphHost.showMessage(m_host.dialogParent(), GetText(u"Report.NoGraph"));
+        graphHost.messages().showMessage(GetText(u"Report.NoGraph"), m_host.dialogParent());
         return;
     }
     QPointer<TfrmGraph> guard(window);
@@ -76,7 +76,7 @@ void ReportCommand::CreateReport1Click(QWidget* active)
     const ReportSource source = reportSourceFromWindow(*guard, m_host.shownCollection());
     const QByteArray pdf = renderReportPdf(source, QCoreApplication::applicationVersion(), m_clock(), guard->view());
     if (const std::optional<QString> error = writeWholeFile(*path, pdf))
-        graphHost.showError(m_host.dialogParent(), *error);
+        graphHost.messages().showError(*error, m_host.dialogParent());
     else
         m_host.fileSaved(*path);
 }

@@ -644,7 +644,7 @@ TEST(TfrmMain, OnlineRunFromStartToItsCount)
     });
     btnRun->click();
 
-    ASSERT_TRUE(w.link().runActive());
+    ASSERT_TRUE(w.marks().runActive);
     EXPECT_FALSE(btnRun->isEnabled());
     EXPECT_FALSE(w.action("Run1")->isEnabled());
     EXPECT_TRUE(btnStop->isEnabled());
@@ -655,7 +655,7 @@ TEST(TfrmMain, OnlineRunFromStartToItsCount)
     EXPECT_EQ(live->chart().series.points(), 10);
 
     f.clock.runFor(7000);
-    EXPECT_FALSE(w.link().runActive()) << "the tenth reading ended the run";
+    EXPECT_FALSE(w.marks().runActive) << "the tenth reading ended the run";
     EXPECT_TRUE(btnRun->isEnabled());
     EXPECT_FALSE(btnStop->isEnabled());
     EXPECT_TRUE(live->toolButton("tbntClr")->isEnabled());
@@ -672,10 +672,10 @@ TEST(TfrmMain, OnlineRunFromStartToItsCount)
     answerSetup(" 2000", "0,5");
     whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); });
     w.action("Run1")->trigger();
-    ASSERT_TRUE(w.link().runActive());
+    ASSERT_TRUE(w.marks().runActive);
     f.clock.runFor(2100);
     btnStop->click();
-    EXPECT_FALSE(w.link().runActive());
+    EXPECT_FALSE(w.marks().runActive);
     EXPECT_EQ(live->chart().series.points(), w.onlineRun().readingCount());
     EXPECT_EQ(live->slider()->maximum(), w.onlineRun().readingCount() - 1);
 }
@@ -692,7 +692,7 @@ TEST(TfrmMain, ClosingTheLiveGraphDuringARunEndsIt)
     whenDialog<QMessageBox>([](QMessageBox* box) { pressButton(box, "Nein"); }, "Onlinemessung speichern");
     w.liveGraph()->outerWindow()->close();
     EXPECT_EQ(w.liveGraph(), nullptr);
-    EXPECT_FALSE(w.link().runActive());
+    EXPECT_FALSE(w.marks().runActive);
     EXPECT_EQ(w.onlineRun().readingCount(), 0);
     EXPECT_TRUE(w.action("Run1")->isEnabled());
     EXPECT_FALSE(w.action("Stop1")->isEnabled());
@@ -706,7 +706,7 @@ TEST(TfrmMain, ClosingTheLiveGraphDuringARunEndsIt)
     ASSERT_NE(w.liveGraph(), nullptr);
     EXPECT_EQ(w.liveGraph()->chart().series.points(), 2000);
     EXPECT_TRUE(w.action("RealTimeGraph1")->isChecked());
-    EXPECT_FALSE(w.link().runActive());
+    EXPECT_FALSE(w.marks().runActive);
 }
 
 TEST(TfrmMain, ReadingsGoOnlyWhenTheGraphFileWasWritten)
@@ -716,7 +716,7 @@ TEST(TfrmMain, ReadingsGoOnlyWhenTheGraphFileWasWritten)
     answerSetup("    6", "0,5");
     w.action("Run1")->trigger();
     f.clock.runFor(5000);
-    ASSERT_FALSE(w.link().runActive());
+    ASSERT_FALSE(w.marks().runActive);
     TfrmGraph* live = w.liveGraph();
     const GraphSeries recorded = live->chart().series;
     ASSERT_EQ(recorded.points(), 6);
@@ -909,7 +909,7 @@ TEST(TfrmMain, UnpluggedMidRunTheMeterComesBackByItselfAndTheRunResumes)
     EXPECT_EQ(w.findChild<QStatusBar*>()->findChildren<QLabel*>().first()->toolTip(), "cannot open ttyUSB0")
         << "why, where the user looks";
     EXPECT_FALSE(w.action("Stop1")->isEnabled());
-    EXPECT_TRUE(w.link().runActive());
+    EXPECT_TRUE(w.marks().runActive);
     EXPECT_EQ(w.onlineRun().readingCount(), before);
 
     f.port.replug("ttyUSB0", &f.meter);
@@ -1025,7 +1025,7 @@ TEST(TfrmMain, RunKilledMidwayIsOfferedBackWithEveryReadingTakenBeforeTheKill)
         EXPECT_EQ(s.x[std::size_t(i)], std::strtod(xy[0].constData(), nullptr)) << i;
         EXPECT_EQ(s.y[std::size_t(i)], float(std::strtod(xy[1].constData(), nullptr))) << i;
     }
-    EXPECT_FALSE(f.window->link().runActive()) << "a stopped run";
+    EXPECT_FALSE(f.window->marks().runActive) << "a stopped run";
     EXPECT_EQ(live->field(GraphField::DataNo)->text(), QString::number(s.points()));
     EXPECT_EQ(f.window->onlineRun().readingCount(), s.points());
 
@@ -1050,7 +1050,7 @@ TEST(TfrmMain, AJournalThatCannotBeWrittenIsToldAtOnceAndTheRunGoesOn)
     // finds no room; under a file-size limit the first record fails. A frame comes every 250 ms.
     const int from = disk.mounted() ? 255 : 1;
     f.clock.runFor(70'000);
-    EXPECT_TRUE(f.window->link().runActive());
+    EXPECT_TRUE(f.window->marks().runActive);
     EXPECT_EQ(w.journalPanel(), QStringLiteral("Journal: ab Messwert %1 nicht geschrieben").arg(from));
     QMessageBox* box = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -225,9 +225,9 @@ TEST(FileCommands, OpenSingleFileByTheExtensionOfTheName)
     EXPECT_EQ(lists[1]->table().cell(1, 3), "60.0");
     EXPECT_EQ(lists[2]->table().rowCount(), 2);
     EXPECT_EQ(f.graphFiles, std::vector<QString>{f.path("graph.GHF")});
-    ASSERT_EQ(f.graph.messages.size(), 2u);
-    EXPECT_TRUE(f.graph.messages[0].contains("\".dat\"")) << f.graph.messages[0].toStdString();
-    EXPECT_TRUE(f.graph.messages[1].contains("Zeile 2")) << f.graph.messages[1].toStdString();
+    ASSERT_EQ(f.graph.messagesShown.size(), 2u);
+    EXPECT_TRUE(f.graph.messagesShown[0].contains("\".dat\"")) << f.graph.messagesShown[0].toStdString();
+    EXPECT_TRUE(f.graph.messagesShown[1].contains("Zeile 2")) << f.graph.messagesShown[1].toStdString();
     ASSERT_EQ(f.graph.errors.size(), 1u);
     EXPECT_TRUE(f.graph.errors[0].startsWith("Cannot open file \"" + f.path("missing.txt")));
     // What opened is remembered; the dialogs start where files of their kind were last.
@@ -244,14 +244,14 @@ TEST(FileCommands, OpeningATableSaysInOneMessageWhereItStoppedAndHowManyLinesItS
     ASSERT_TRUE(list);
     EXPECT_EQ(list->table().rowCount(), 3);
     EXPECT_EQ(list->table().cell(2, 3), "61.0") << "the split line is not read as other numbers";
-    ASSERT_EQ(f.graph.messages.size(), 1u);
-    const QStringList lines = f.graph.messages[0].split(u'\n');
-    ASSERT_EQ(lines.size(), 2) << f.graph.messages[0].toStdString();
+    ASSERT_EQ(f.graph.messagesShown.size(), 1u);
+    const QStringList lines = f.graph.messagesShown[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << f.graph.messagesShown[0].toStdString();
     EXPECT_TRUE(lines[0].contains("Zeile 4")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains("übersprungen") && lines[1].endsWith(": 1.")) << lines[1].toStdString();
 
     ASSERT_TRUE(f.openTable("plain.csv", "13.10.14,08:05:03.007,60.0\r\n"));
-    EXPECT_EQ(f.graph.messages.size(), 1u) << "a file read whole without a skip says nothing";
+    EXPECT_EQ(f.graph.messagesShown.size(), 1u) << "a file read whole without a skip says nothing";
 }
 
 TEST(FileCommands, SaveBranchesByWindowAndExtension)
@@ -274,8 +274,8 @@ TEST(FileCommands, SaveBranchesByWindowAndExtension)
     EXPECT_EQ(graphFile.chart->series, dataSets->chart().series);
     EXPECT_EQ(bytesOf(f.path("points.TXT")).count('\n'), 20);
     EXPECT_FALSE(QFile::exists(f.path("points.csv")));
-    ASSERT_EQ(f.graph.messages.size(), 1u);
-    EXPECT_TRUE(f.graph.messages[0].contains("nichts gespeichert"));
+    ASSERT_EQ(f.graph.messagesShown.size(), 1u);
+    EXPECT_TRUE(f.graph.messagesShown[0].contains("nichts gespeichert"));
 
     TfrmGraph* live = f.graphWindow(GraphRole::Live, 10, 3);
     f.dialogs.saveAnswers = {f.path("live.csv")};
@@ -376,11 +376,11 @@ TEST(FileCommands, TheRangeDialogDecidesWhatIsWritten)
     }
     EXPECT_EQ(bytesOf(f.path("kept.txt")), "old");
     EXPECT_FALSE(QFile::exists(f.path("new.txt")));
-    EXPECT_EQ(f.graph.messages, std::vector<QString>(4, "ungültiger Wert"));
+    EXPECT_EQ(f.graph.messagesShown, std::vector<QString>(4, "ungültiger Wert"));
 
     f.dialogs.range.reset();
     EXPECT_FALSE(f.files.ExportGraphText(*window, f.path("new.txt"), '\t'));
-    EXPECT_EQ(f.graph.messages.size(), 4u) << "cancel says nothing";
+    EXPECT_EQ(f.graph.messagesShown.size(), 4u) << "cancel says nothing";
     EXPECT_FALSE(QFile::exists(f.path("new.txt")));
 }
 
@@ -400,9 +400,9 @@ TEST(FileCommands, AFailedSaveReportsAndKeepsTheWindowOpen)
             blocked = disk->path("live.ghf");
         }
         QPointer<TfrmGraph> live = f.graphWindow(GraphRole::Live, 10, 10);
-        f.graph.onlineMark = true;
+        f.graph.programMarks.unsaved.online = true;
         f.graph.errors.clear();
-        f.graph.answers = {QMessageBox::Yes, QMessageBox::Yes};
+        f.graph.answers = {Answer::Yes, Answer::Yes};
         f.dialogs.saveAnswers = {blocked, f.path("live.ghf")};
 
         live->outerWindow()->close();
@@ -418,7 +418,7 @@ TEST(FileCommands, AFailedSaveReportsAndKeepsTheWindowOpen)
         } else {
             EXPECT_TRUE(f.graph.errors[0].startsWith(said)) << f.graph.errors[0].toStdString();
         }
-        EXPECT_TRUE(f.graph.onlineMark);
+        EXPECT_TRUE(f.graph.programMarks.unsaved.online);
 
         live->outerWindow()->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -490,7 +490,7 @@ TEST(FileCommands, ATableFromAGraphExportGoesBackIntoTheSameGraph)
     TfrmList* gap = f.openTable("gap.txt", "\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
     const qsizetype windows = f.area.subWindowList().size();
     f.files.OutputTableToGraph(gap);
-    EXPECT_EQ(f.graph.messages.back(), "Keine Daten zur Darstellung");
+    EXPECT_EQ(f.graph.messagesShown.back(), "Keine Daten zur Darstellung");
     EXPECT_EQ(f.area.subWindowList().size(), windows);
 
     TfrmList* bad = f.openTable("bad.txt", "13.10.14\tmorgens\t60,5\r\n");
@@ -666,7 +666,7 @@ TEST(FileCommands, ClipboardExportWithThreeDigitMilliseconds)
     ASSERT_EQ(lines.size(), 11 + 2 + 1);
     EXPECT_EQ(lines[2], "Datensatz:5");
     EXPECT_EQ(lines[11], "13.10.2014\t08:05:03.007\t60,0");
-    EXPECT_EQ(f.graph.messages, std::vector<QString>{"Daten wurden in die Zwischenablage kopiert."});
+    EXPECT_EQ(f.graph.messagesShown, std::vector<QString>{"Daten wurden in die Zwischenablage kopiert."});
 }
 
 TEST(PlatformFileDialogs, ANameWithoutExtensionGetsThatOfTheChosenType)

@@ -9,23 +9,22 @@
 #include <deque>
 #include <vector>
 
-// Records what a graph window asks of the program and answers its questions from a list.
-class FakeGraphHost : public GraphHost {
+// Records what a graph window asks of the program and answers its questions from a list
+// (Cancel when it is empty).
+class FakeGraphHost : public GraphHost, public MessageView {
 public:
     SystemFormats systemFormats = kGermanFullYear;
     AnnotationState annotations;
     QString folder;
     QMdiArea* area = nullptr;
-    bool onlineMark = false;
-    bool dataSetMark = false;
-    bool running = false;
+    ProgramMarks programMarks;
     float rate = 0.2f;
     bool saveWrites = true;
 
-    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<Answer> answers;
     std::vector<QString> questions;
     std::vector<QString> questionsAbout;
-    std::vector<QString> messages;
+    std::vector<QString> messagesShown;
     std::vector<QString> errors;
     std::vector<QString> saves; // "SaveDataSetGraph" or "SaveGraph"
     std::vector<int> dataSetsShown;
@@ -38,11 +37,8 @@ public:
     const SystemFormats& formats() const override { return systemFormats; }
     AnnotationState& annotationState() override { return annotations; }
     QString templateFolder() const override { return folder; }
-    bool unsavedOnline() const override { return onlineMark; }
-    void setUnsavedOnline(bool on) override { onlineMark = on; }
-    bool unsavedDataSet() const override { return dataSetMark; }
-    void setUnsavedDataSet(bool on) override { dataSetMark = on; }
-    bool runActive() const override { return running; }
+    ProgramMarks& marks() override { return programMarks; }
+    MessageView& messages() override { return *this; }
     float realTimeRate() const override { return rate; }
     void setRealTimeRate(float seconds) override { rate = seconds; }
     void setOutputToGraphEnabled(bool enabled) override { outputToGraph.push_back(enabled); }
@@ -60,16 +56,16 @@ public:
     void clearLiveGraph(TfrmGraph&) override { ++clears; }
     void copyGraphToClipboard(TfrmGraph&) override { ++exports; }
     void graphWindowClosed(TfrmGraph& window) override { closed.push_back(&window); }
-    QMessageBox::StandardButton ask(QWidget*, const QString& text, QMessageBox::StandardButtons, const QString& about) override
+    Answer ask(const Question& question, QObject*) override
     {
-        questions.push_back(text);
-        questionsAbout.push_back(about);
+        questions.push_back(question.text);
+        questionsAbout.push_back(question.about);
         if (answers.empty())
-            return QMessageBox::Cancel;
-        const QMessageBox::StandardButton answer = answers.front();
+            return Answer::Cancel;
+        const Answer answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    void showMessage(QWidget*, const QString& text) override { messages.push_back(text); }
-    void showError(QWidget*, const QString& text) override { errors.push_back(text); }
+    void showMessage(const QString& text, QObject*) override { messagesShown.push_back(text); }
+    void showError(const QString& text, QObject*) override { errors.push_back(text); }
 };

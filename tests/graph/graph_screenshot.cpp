@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     }
 
     const int result = saveWhenDrawn([&] { return window; }, output);
-    host.onlineMark = false;
+    host.programMarks.unsaved.online = false;
     delete window;
     return result;
 }

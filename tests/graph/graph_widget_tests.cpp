@@ -361,7 +361,7 @@ protected:
 
     void TearDown() override
     {
-        host.answers.assign(20, QMessageBox::No);
+        host.answers.assign(20, Answer::No);
         for (const QPointer<TfrmGraph>& w : windows)
             if (w)
                 w->outerWindow()->close();
@@ -608,7 +608,7 @@ TEST_F(GraphWindowTest, CursorOnAPointWithoutReadingShowsNoLevel)
 
 TEST_F(GraphWindowTest, CloseQuestions)
 {
-    using B = QMessageBox::StandardButton;
+    using B = Answer;
     const struct {
         const char* name;
         GraphRole role;
@@ -634,8 +634,8 @@ TEST_F(GraphWindowTest, CloseQuestions)
     };
     for (const auto& c : cases) {
         FakeGraphHost h;
-        h.onlineMark = c.onlineMark;
-        h.dataSetMark = c.dataSetMark;
+        h.programMarks.unsaved.online = c.onlineMark;
+        h.programMarks.unsaved.dataSet = c.dataSetMark;
         h.answers = {c.answer};
         h.saveWrites = c.saveWrites;
         QPointer<TfrmGraph> w = new TfrmGraph(c.role, h);
@@ -654,12 +654,12 @@ TEST_F(GraphWindowTest, CloseQuestions)
         EXPECT_EQ(h.saves.empty() ? QString() : h.saves.front(), c.save) << c.name;
         EXPECT_EQ(w.isNull(), c.closes) << c.name;
         EXPECT_EQ(h.closed.size(), c.closes ? 1u : 0u) << c.name;
-        EXPECT_EQ(h.onlineMark, c.onlineAfter) << c.name;
-        EXPECT_EQ(h.dataSetMark, c.dataSetAfter) << c.name;
+        EXPECT_EQ(h.programMarks.unsaved.online, c.onlineAfter) << c.name;
+        EXPECT_EQ(h.programMarks.unsaved.dataSet, c.dataSetAfter) << c.name;
         if (w) {
             EXPECT_EQ(w->field(GraphField::DataNo)->text(), before) << c.name;
             EXPECT_EQ(w->chart().series.points(), 10) << c.name;
-            h.onlineMark = h.dataSetMark = false;
+            h.programMarks.unsaved.online = h.programMarks.unsaved.dataSet = false;
             w->close();
             settle();
         }
@@ -727,7 +727,7 @@ TEST_F(GraphWindowTest, NoteThatCannotBePlacedIsSaidBeforeTyping)
     const QPoint at = v->plotRect().center();
     host.annotations.counter = kMaxAnnotationSlot;
     for (const char* mode : {"ToolButton9", "ToolButton5"}) {
-        host.messages.clear();
+        host.messagesShown.clear();
         bool dialogOpened = false;
         QTimer guard;
         guard.setSingleShot(true);
@@ -741,8 +741,8 @@ TEST_F(GraphWindowTest, NoteThatCannotBePlacedIsSaidBeforeTyping)
         QTest::mouseClick(w->toolButton(QString::fromLatin1(mode)), Qt::LeftButton);
         QTest::mouseClick(v->plot(), Qt::LeftButton, {}, at);
         EXPECT_FALSE(dialogOpened) << mode;
-        ASSERT_EQ(host.messages.size(), 1u) << mode;
-        EXPECT_EQ(host.messages[0], QStringLiteral("Es kann kein weiterer Vermerk gesetzt werden.")) << mode;
+        ASSERT_EQ(host.messagesShown.size(), 1u) << mode;
+        EXPECT_EQ(host.messagesShown[0], QStringLiteral("Es kann kein weiterer Vermerk gesetzt werden.")) << mode;
         EXPECT_EQ(w->chart().highestSlot(), -1) << mode;
     }
 }
@@ -917,15 +917,15 @@ TEST_F(GraphWindowTest, RateListInTheLiveWindow)
     rate->setCurrentIndex(4);
     emit rate->activated(4);
     EXPECT_FLOAT_EQ(host.rate, 2.0f);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.messagesShown.empty());
 
-    host.running = true;
+    host.programMarks.runActive = true;
     rate->setCurrentIndex(7);
     emit rate->activated(7);
     EXPECT_EQ(rate->currentIndex(), 4);
     EXPECT_FLOAT_EQ(host.rate, 2.0f);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], QStringLiteral("Die Messrate kann während der Onlinemessung nicht geändert werden."));
+    ASSERT_EQ(host.messagesShown.size(), 1u);
+    EXPECT_EQ(host.messagesShown[0], QStringLiteral("Die Messrate kann während der Onlinemessung nicht geändert werden."));
 }
 
 TEST_F(GraphWindowTest, RoleDecidesCaptionAndExtras)
@@ -1030,13 +1030,13 @@ TEST_F(GraphWindowTest, CustomisationTakenOverAndKeptAsTemplateOnYes)
     const struct {
         const char* name;
         bool ok;
-        QMessageBox::StandardButton answer;
+        Answer answer;
         bool asked, templateWritten;
         QString title;
     } cases[] = {
-        {"cancel", false, QMessageBox::Yes, false, false, QString()},
-        {"ok, no", true, QMessageBox::No, true, false, QStringLiteral("Halle 3")},
-        {"ok, yes", true, QMessageBox::Yes, true, true, QStringLiteral("Halle 4")},
+        {"cancel", false, Answer::Yes, false, false, QString()},
+        {"ok, no", true, Answer::No, true, false, QStringLiteral("Halle 3")},
+        {"ok, yes", true, Answer::Yes, true, true, QStringLiteral("Halle 4")},
     };
     for (const auto& c : cases) {
         host.questions.clear();
@@ -1125,12 +1125,12 @@ TEST_F(GraphWindowTest, ActivationInTheMdiAreaDisablesOutputToGraph)
     EXPECT_FALSE(host.outputToGraph.back());
 
     // A refused close keeps the child window frame too.
-    host.onlineMark = true;
-    host.answers = {QMessageBox::Cancel};
+    host.programMarks.unsaved.online = true;
+    host.answers = {Answer::Cancel};
     second->outerWindow()->close();
     settle();
     EXPECT_EQ(area.subWindowList().size(), 2);
-    host.answers = {QMessageBox::No};
+    host.answers = {Answer::No};
     second->outerWindow()->close();
     settle();
     EXPECT_EQ(area.subWindowList().size(), 1);

@@ -20,7 +20,7 @@
 
 // Records what the download shows and answers its questions from a list (Cancel when the
 // list is empty).
-class RecordingDownloadView final : public DownloadView {
+class RecordingDownloadView final : public DownloadView, public MessageView {
 public:
     bool OpenDataSetWindow(const QString& caption) override
     {
@@ -31,18 +31,22 @@ public:
     }
     void showDataSets(const DataSetStore& store) override { log << QStringLiteral("grid %1").arg(store.sets.size()); }
     void ShowDataSet(const DataSetStore&, int p) override { log << QStringLiteral("show %1").arg(p); }
-    bool unsavedDataSet() const override { return unsaved; }
-    void setUnsavedDataSet(bool on) override { unsaved = on; }
     bool saveDataSetWindow() override
     {
         log << "save";
         return saveWrites;
     }
-    void showMessage(const QString& text) override { log << "message " + text; }
-    void showError(const QString& text) override { log << "error " + text; }
-    Answer askDataError(const QString& text) override { return answer("data error? " + text); }
-    Answer askRetry(const QString& text) override { return answer("retry? " + text); }
-    Answer askSave(const QString& text) override { return answer("save? " + text); }
+    void showMessage(const QString& text, QObject*) override { log << "message " + text; }
+    void showError(const QString& text, QObject*) override { log << "error " + text; }
+    // The download's questions by their buttons: the damaged data, the retry, the save.
+    Answer ask(const Question& question, QObject*) override
+    {
+        switch (question.choice) {
+        case Choice::OkCancelRetry: return answer("data error? " + question.text);
+        case Choice::CancelRetry: return answer("retry? " + question.text);
+        default: return answer("save? " + question.text);
+        }
+    }
     void showPreparing() override
     {
         log << "preparing";
@@ -69,7 +73,6 @@ public:
     QStringList log;
     std::deque<Answer> answers;
     bool windowOpen = false;
-    bool unsaved = false;
     bool saveWrites = true;
     bool preparing = false;
     bool progress = false;
@@ -127,7 +130,7 @@ struct DownloadFixture : LinkFixture {
     LineTap tap{&meter};
     RecordingDownloadView shown;
     LoggerRequest request{port, clock};
-    MemoryDownload download{link, request, mainTimer, busy, [this] { clock.runFor(1); }, shown, dir.path()};
+    MemoryDownload download{link, request, mainTimer, busy, [this] { clock.runFor(1); }, shown, shown, marks, dir.path()};
 
     explicit DownloadFixture(const MeterOptions& options = withMemory(demoMemory(3))) : meter(options)
     {

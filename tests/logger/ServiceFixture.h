@@ -15,19 +15,20 @@
 #include <map>
 
 // Answers the yes/no questions from a list (No when it is empty) and records the messages.
-struct RecordingMessages {
+struct RecordingMessages final : MessageView {
     QStringList log;
     std::deque<bool> answers;
 
-    void message(const QString& text) { log << "message " + text; }
-    bool question(const QString& text)
+    void showMessage(const QString& text, QObject*) override { log << "message " + text; }
+    void showError(const QString& text, QObject*) override { log << "error " + text; }
+    Answer ask(const Question& question, QObject*) override
     {
-        log << "question " + text;
+        log << "question " + question.text;
         if (answers.empty())
-            return false;
+            return Answer::No;
         const bool yes = answers.front();
         answers.pop_front();
-        return yes;
+        return yes ? Answer::Yes : Answer::No;
     }
     QStringList lines(const QString& prefix) const { return log.filter(QRegularExpression("^" + QRegularExpression::escape(prefix))); }
 };
@@ -44,8 +45,6 @@ public:
         messages.log << QStringLiteral("rows %1").arg(r.size());
         rows = r;
     }
-    void showMessage(const QString& text) override { messages.message(text); }
-    bool askYesNo(const QString& text) override { return messages.question(text); }
     void setBusyCursor(bool on) override { busyCursor = on; }
     void runCalibrationDialog() override
     {
@@ -63,8 +62,6 @@ public:
 
 class RecordingSetupView final : public SetupView {
 public:
-    void showMessage(const QString& text) override { messages.message(text); }
-    bool askYesNo(const QString& text) override { return messages.question(text); }
     void setBusyCursor(bool on) override { busyCursor = on; }
     void setField(SetupField field, const QString& text) override { fields[field] = text; }
     void startMemoryTestGrid() override { gridRows.clear(); }
@@ -89,7 +86,7 @@ public:
 struct CommandFixture : DownloadFixture {
     RecordingCommandView commandView;
     LoggerCommands commands{link, request, mainTimer, busy, [this] { clock.runFor(1); }, commandView,
-        kGerman};
+        commandView.messages, kGerman};
 
     explicit CommandFixture(const MeterOptions& options = withMemory(demoMemory(3))) : DownloadFixture(options) {}
 
@@ -119,7 +116,7 @@ struct SetupFixture : CommandFixture {
     RecordingSetupView setupView;
     LoggerSetup setup{SetupLink{port, comm2, clock, mainTimer, busy, [this] { clock.runFor(1); }, DateFormat{u'.', 1},
                           kEnglish},
-        setupView};
+        setupView, setupView.messages};
 
     explicit SetupFixture(const MeterOptions& options = withMemory(demoMemory(3))) : CommandFixture(options) {}
 

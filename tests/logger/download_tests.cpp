@@ -52,7 +52,7 @@ TEST(MemoryDownload, DownloadsDecodesShowsAndGivesTheLinkBack)
     EXPECT_EQ(f.shown.log.first(), "open Messdatenreihe");
     EXPECT_EQ(f.shown.lines("progress"), QStringList{QStringLiteral("progress %1").arg(total)});
     EXPECT_EQ(f.shown.log.mid(f.shown.log.size() - 2), QStringList({"grid 3", "show 0"}));
-    EXPECT_TRUE(f.shown.unsaved);
+    EXPECT_TRUE(f.marks.unsaved.dataSet);
     EXPECT_FALSE(f.shown.preparing || f.shown.progress) << "both windows closed";
     EXPECT_EQ(f.shown.lastReceived, total + 64) << "one block more than the size, then 'Q'";
 
@@ -190,7 +190,7 @@ struct ScriptedDownload {
     RecordingDownloadView shown;
     QTemporaryDir dir;
     LoggerRequest request{f.port, f.clock};
-    MemoryDownload download{f.link, request, f.mainTimer, f.busy, [this] { f.clock.runFor(1); }, shown, dir.path()};
+    MemoryDownload download{f.link, request, f.mainTimer, f.busy, [this] { f.clock.runFor(1); }, shown, shown, f.marks, dir.path()};
     std::function<void(char letter, std::uint32_t now)> afterEcho;
 
     ScriptedDownload()
@@ -279,7 +279,7 @@ TEST(MemoryDownload, ConfirmationAndSizeReadFailures)
     RecordingDownloadView shown;
     QTemporaryDir dir;
     LoggerRequest request(f.port, f.clock);
-    MemoryDownload download(f.link, request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, shown, dir.path());
+    MemoryDownload download(f.link, request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, shown, shown, f.marks, dir.path());
     download.LoadData1Click();
     EXPECT_EQ(peer.letters().count('r'), 1) << "the first read fails, so the size does";
     EXPECT_EQ(shown.lines("retry?"), QStringList{kReadError}) << "BadSize";
@@ -301,7 +301,7 @@ TEST(MemoryDownload, RetryAfterADataErrorRunsAWholeNewDownload)
     EXPECT_EQ(letters.count('Q'), 2);
     EXPECT_TRUE(f.download.store().sets.empty());
     EXPECT_TRUE(f.shown.lines("grid").isEmpty());
-    EXPECT_FALSE(f.shown.unsaved);
+    EXPECT_FALSE(f.marks.unsaved.dataSet);
     EXPECT_EQ(f.workingFile(), memory.first(f.workingFile().size())) << "a whole transfer is written";
 }
 
@@ -429,7 +429,7 @@ TEST(MemoryDownload, PreviousDataSetsAndWorkingFileSurviveEveryFailure)
         MeterModel other(c.options());
         f.tap.inner = &other;
         f.shown.log.clear();
-        f.shown.unsaved = false;
+        f.marks.unsaved.dataSet = false;
         f.download.LoadData1Click();
         EXPECT_EQ(!f.shown.lines("progress").isEmpty(), c.streamed);
         EXPECT_TRUE(f.shown.lines("grid").isEmpty());
@@ -448,7 +448,7 @@ TEST(MemoryDownload, AWorkingFileTheDiskRefusesIsToldAndTheDataSetsAreShownAllTh
     FullDisk disk;
     disk.keep("temp/DataSetsTemp.tmp", "an earlier image");
     ASSERT_TRUE(disk.fill());
-    MemoryDownload download{f.link, f.request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, f.shown, disk.path({})};
+    MemoryDownload download{f.link, f.request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, f.shown, f.shown, f.marks, disk.path({})};
     download.LoadData1Click();
     EXPECT_EQ(download.lastResult(), DownloadResult::Ok);
     EXPECT_EQ(download.store().sets.size(), 3u);
@@ -466,7 +466,7 @@ TEST(MemoryDownload, MeterUnpluggedMidDownload)
     f.download.LoadData1Click();
     const std::vector<DataSet> before = f.download.store().sets;
     const QByteArray file = f.workingFile();
-    f.shown.unsaved = false;
+    f.marks.unsaved.dataSet = false;
     f.clock.runFor(8000);
     ASSERT_TRUE(f.link.connected());
 
@@ -486,7 +486,7 @@ TEST(MemoryDownload, MeterUnpluggedMidDownload)
         << "the cause named";
     EXPECT_FALSE(f.download.lastResult()) << "and with no result";
     EXPECT_FALSE(f.shown.progress);
-    EXPECT_FALSE(f.shown.unsaved);
+    EXPECT_FALSE(f.marks.unsaved.dataSet);
     EXPECT_EQ(f.download.store().sets, before);
     EXPECT_EQ(f.workingFile(), file);
     EXPECT_TRUE(f.port.receiveHandler() != nullptr);
@@ -525,7 +525,7 @@ TEST(MemoryDownload, CancelledAtAnyStepKeepsWhatWasShownAndGivesTheLinkBack)
         f.meter.clearCommandLog();
         f.shown.log.clear();
         f.shown.lastReceived = 0;
-        f.shown.unsaved = false;
+        f.marks.unsaved.dataSet = false;
         f.shown.pressed = false;
         f.shown.cancelWhen = [&] { return c.press(f); };
         f.download.LoadData1Click();
@@ -540,7 +540,7 @@ TEST(MemoryDownload, CancelledAtAnyStepKeepsWhatWasShownAndGivesTheLinkBack)
         EXPECT_TRUE(f.shown.lines("message").isEmpty() && f.shown.lines("retry?").isEmpty())
             << f.shown.log.join(" | ").toStdString();
         EXPECT_TRUE(f.shown.lines("grid").isEmpty() && f.shown.lines("show").isEmpty());
-        EXPECT_FALSE(f.shown.preparing || f.shown.progress || f.shown.unsaved);
+        EXPECT_FALSE(f.shown.preparing || f.shown.progress || f.marks.unsaved.dataSet);
         EXPECT_EQ(f.download.store().sets, before);
         EXPECT_EQ(f.workingFile(), file);
         EXPECT_TRUE(f.download.memoryImage().isEmpty());
@@ -564,7 +564,7 @@ TEST(MemoryDownload, GuardsAndTheUnsavedDownload)
         RecordingDownloadView shown;
         QTemporaryDir dir;
         LoggerRequest request(f.port, f.clock);
-        MemoryDownload download(f.link, request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, shown, dir.path());
+        MemoryDownload download(f.link, request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, shown, shown, f.marks, dir.path());
         download.LoadData1Click();
         EXPECT_EQ(shown.log, QStringList{"message " + GetText(u"IDS_96")});
     }
@@ -588,7 +588,7 @@ TEST(MemoryDownload, GuardsAndTheUnsavedDownload)
              Case{"yes, saved", Answer::Yes, true, true, true}, Case{"yes, not saved", Answer::Yes, false, false, true}}) {
         SCOPED_TRACE(c.name);
         DownloadFixture f;
-        f.shown.unsaved = true;
+        f.marks.unsaved.dataSet = true;
         f.shown.saveWrites = c.saveWrites;
         f.shown.answers = {c.answer};
         f.download.LoadData1Click();
@@ -596,7 +596,7 @@ TEST(MemoryDownload, GuardsAndTheUnsavedDownload)
         EXPECT_EQ(f.shown.lines("save").size() == 2, c.saved);
         EXPECT_EQ(!f.loggerLetters().isEmpty(), c.downloads);
         EXPECT_EQ(f.download.store().sets.size(), c.downloads ? 3u : 0u);
-        EXPECT_TRUE(f.shown.unsaved) << "a new download, or the old one still unsaved";
+        EXPECT_TRUE(f.marks.unsaved.dataSet) << "a new download, or the old one still unsaved";
     }
 }
 

@@ -44,7 +44,7 @@ struct WindowFixture {
     }
     ~WindowFixture()
     {
-        host.dataSetMark = false;
+        host.programMarks.unsaved.dataSet = false;
         delete window;
     }
 };

@@ -63,7 +63,7 @@ TEST(SingleValuesRead, GuardsComeFirstAndKeepTheTable)
         RecordingCommandView shown;
         LoggerRequest request(f.port, f.clock);
         LoggerCommands commands(f.link, request, f.mainTimer, f.busy, [&f] { f.clock.runFor(1); }, shown,
-            kGerman);
+            shown.messages, kGerman);
         commands.RECALL1Click();
         EXPECT_EQ(shown.messages.log, QStringList({"open capture", "message " + GetText(u"IDS_103")}))
             << "no rows emptied: the table keeps its values";

@@ -123,7 +123,8 @@ struct LinkFixture {
     VirtualTimer mainTimer{clock};
     RecordingView view;
     BusyFlags busy;
-    Link link{port, clock, mainTimer, view, busy, [this] { clock.runFor(1); }};
+    ProgramMarks marks;
+    Link link{port, clock, mainTimer, view, busy, marks, [this] { clock.runFor(1); }};
 
     // A meter that answers the identification request and echoes every key.
     static void answerLikeMeter(ScriptedPeer& peer, bool echo = true)

@@ -354,7 +354,7 @@ TEST(ConnectHandshake, RunActiveKeepsStopEnabled)
     LinkFixture f;
     ScriptedPeer peer;
     f.openNotConnected(peer);
-    f.link.setRunActive(true);
+    f.marks.runActive = true;
     peer.sendAt(f.clock.tickMs() + 1, kFrame);
     f.clock.runFor(1500);
     EXPECT_TRUE(!f.view.runEnabled && f.view.stopEnabled && !f.view.clearEnabled);

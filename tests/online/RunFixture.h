@@ -38,6 +38,7 @@ public:
     ChartModel& chart() override { return model; }
     void showNormal() override { ++normalised; }
     void takeFocus() override { focused = true; }
+    QObject* dialogParent() override { return nullptr; }
     QString rateText() const override { return rateTextShown; }
     int selectedRateEntry() const override { return rateEntry; }
     void selectRateEntry(double seconds) override
@@ -106,23 +107,23 @@ private:
 
 // The program around the run, as the main window is: the link hands every reading to the
 // run, the run reports here. The answers to questions and dialogs are queued by the test.
-struct RunFixture : QuietLinkView, OnlineHost {
+struct RunFixture : QuietLinkView, OnlineHost, MessageView {
     VirtualClock clock{1000};
     ShiftedClock wallClock{clock};
     SimPort port{clock};
     VirtualTimer mainTimer{clock};
     BusyFlags busy;
+    ProgramMarks marks;
     SystemFormats formats = kGerman;
     MeterModel meter;
     PullableCable cable{meter};
-    Link link{port, wallClock, mainTimer, *this, busy, [this] { clock.runFor(1); }};
+    Link link{port, wallClock, mainTimer, *this, busy, marks, [this] { clock.runFor(1); }};
     QTemporaryDir dataFolder;
     RunJournal journal;
-    OnlineRun run{*this, wallClock, formats, journal};
+    OnlineRun run{*this, *this, marks, wallClock, formats, journal};
     std::optional<RecordingLiveGraph> live;
 
     float rate = 0.2f;
-    bool unsavedOnline = false;
     bool runEnabled = false, stopEnabled = false, clearEnabled = true;
     std::deque<Answer> answers;
     std::deque<bool> yesNo;
@@ -164,11 +165,8 @@ struct RunFixture : QuietLinkView, OnlineHost {
 
     // OnlineHost
     bool connected() const override { return link.connected(); }
-    bool runActive() const override { return link.runActive(); }
-    void setRunActive(bool active) override { link.setRunActive(active); }
     float realTimeRate() const override { return rate; }
     void setRealTimeRate(float seconds) override { rate = seconds; }
-    void setUnsavedOnline(bool on) override { unsavedOnline = on; }
     LiveGraphView* liveGraphView() override { return live ? &*live : nullptr; }
     // As the main window makes it, without a template.
     void CreateLiveGraph() override
@@ -178,22 +176,6 @@ struct RunFixture : QuietLinkView, OnlineHost {
         live->selectRateEntry(rate);
         live->rateTextShown = formatLevel(kRateEntries[std::size_t(live->rateEntry)], formats);
         run.liveGraphCreated();
-    }
-    Answer askYesNoCancel(const QString& text) override
-    {
-        questions << text;
-        const Answer a = answers.empty() ? Answer::Cancel : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return a;
-    }
-    bool askYesNo(const QString& text) override
-    {
-        questions << text;
-        const bool yes = !yesNo.empty() && yesNo.front();
-        if (!yesNo.empty())
-            yesNo.pop_front();
-        return yes;
     }
     bool saveLiveGraph() override
     {
@@ -215,8 +197,6 @@ struct RunFixture : QuietLinkView, OnlineHost {
         }
         return entry;
     }
-    void showMessage(const QString& text) override { messages << text; }
-    void showError(const QString& text) override { errors << text; }
     void journalStopped(const QString& path, int from, const QString& reason) override
     {
         journalNews << QStringLiteral("stopped %1 from %2: %3").arg(path).arg(from).arg(reason);
@@ -226,4 +206,22 @@ struct RunFixture : QuietLinkView, OnlineHost {
         journalNews << QStringLiteral("resumed %1 with %2").arg(path).arg(readings);
     }
     void showJournalNote(const QString& text) override { journalNotes << text; }
+
+    // MessageView: a yes/no question takes its answer from yesNo, any other from answers.
+    void showMessage(const QString& text, QObject*) override { messages << text; }
+    void showError(const QString& text, QObject*) override { errors << text; }
+    Answer ask(const Question& question, QObject*) override
+    {
+        questions << question.text;
+        if (question.choice == Choice::YesNo) {
+            const bool yes = !yesNo.empty() && yesNo.front();
+            if (!yesNo.empty())
+                yesNo.pop_front();
+            return yes ? Answer::Yes : Answer::No;
+        }
+        const Answer a = answers.empty() ? Answer::Cancel : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return a;
+    }
 };

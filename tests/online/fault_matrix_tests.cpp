@@ -87,12 +87,12 @@ struct FaultFixture : RunFixture {
     EventPump pump = [this] { clock.runFor(1); };
     LoggerRequest request{port, clock};
     RecordingDownloadView shown;
-    MemoryDownload download{link, request, mainTimer, busy, pump, shown, dataFolder.path()};
+    MemoryDownload download{link, request, mainTimer, busy, pump, shown, shown, marks, dataFolder.path()};
     RecordingCommandView commandView;
-    LoggerCommands commands{link, request, mainTimer, busy, pump, commandView, formats};
+    LoggerCommands commands{link, request, mainTimer, busy, pump, commandView, commandView.messages, formats};
     SimPort comm2{port};
     RecordingSetupView setupView;
-    LoggerSetup setup{SetupLink{port, comm2, clock, mainTimer, busy, pump, DateFormat{u'.', 1}, formats}, setupView};
+    LoggerSetup setup{SetupLink{port, comm2, clock, mainTimer, busy, pump, DateFormat{u'.', 1}, formats}, setupView, setupView.messages};
 };
 
 struct Outcome {
@@ -230,7 +230,7 @@ TEST(FaultMatrix, EachFaultEndsAsDescribedAndLeavesTheLinkAndWhatWasHeldWhole)
         EXPECT_EQ(f.run.readingCount() > before + 2, o.readingsGoOn) << before << " → " << f.run.readingCount();
         EXPECT_EQ(f.link.badFrames() > badBefore, o.badFrames);
         EXPECT_EQ(f.echoed, o.echoed);
-        EXPECT_TRUE(f.link.runActive()) << "the run waits or goes on";
+        EXPECT_TRUE(f.marks.runActive) << "the run waits or goes on";
         EXPECT_EQ(f.stopEnabled, o.connected);
         EXPECT_FALSE(f.runEnabled);
 
@@ -241,7 +241,7 @@ TEST(FaultMatrix, EachFaultEndsAsDescribedAndLeavesTheLinkAndWhatWasHeldWhole)
         const bool newSets = o.broughtNew && fault.command == Command::Download;
         const bool newRows = o.broughtNew && fault.command == Command::SingleValues;
         EXPECT_EQ(f.download.store().sets != heldSets, newSets);
-        EXPECT_EQ(f.shown.unsaved, newSets);
+        EXPECT_EQ(f.marks.unsaved.dataSet, newSets);
         EXPECT_EQ(f.workingFile() != heldFile, o.fileWritten);
         if (o.fileWritten) {
             EXPECT_EQ(f.workingFile(), f.meter.loggerMemory().first(f.workingFile().size()));

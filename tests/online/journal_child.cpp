@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     RunFixture f({}, QString::fromLocal8Bit(argv[1]));
     f.start("0,2", "99999");
     int printed = 0;
-    while (f.link.runActive()) {
+    while (f.marks.runActive) {
         f.clock.runFor(1);
         for (; printed < f.run.readingCount(); ++printed) {
             const std::size_t i = std::size_t(printed);

@@ -56,7 +56,7 @@ TEST(OnlineRun, ReadingsAreTakenAtTheRateRoundedUpToTheNextFrame)
         RunFixture f(options);
         ASSERT_TRUE(f.link.connected()) << c.rate;
         f.start(c.rate, " 2000");
-        ASSERT_TRUE(f.link.runActive()) << c.rate;
+        ASSERT_TRUE(f.marks.runActive) << c.rate;
         f.clock.runFor(6000);
         const int n = f.run.readingCount();
         EXPECT_NEAR(n, 6.0 / c.spacing, 1.0) << c.rate;
@@ -64,7 +64,7 @@ TEST(OnlineRun, ReadingsAreTakenAtTheRateRoundedUpToTheNextFrame)
             EXPECT_NEAR(s, c.spacing, 0.002) << c.rate << " every " << c.framePeriodMs << " ms";
         EXPECT_EQ(f.live->field(GraphField::DataNo), QString::number(n)) << c.rate;
         EXPECT_FALSE(f.series().hasData(n)) << c.rate;
-        EXPECT_TRUE(f.unsavedOnline) << c.rate;
+        EXPECT_TRUE(f.marks.unsaved.online) << c.rate;
     }
 }
 
@@ -72,14 +72,14 @@ TEST(OnlineRun, FullCountStopsByItselfWithoutACut)
 {
     RunFixture f;
     f.start("1,0", " 2000");
-    ASSERT_TRUE(f.link.runActive());
+    ASSERT_TRUE(f.marks.runActive);
     EXPECT_FALSE(f.runEnabled);
     EXPECT_TRUE(f.stopEnabled);
     EXPECT_FALSE(f.clearEnabled);
     runUntilReadings(f, 2000);
     f.clock.runFor(10);
 
-    EXPECT_FALSE(f.link.runActive()) << "the 2000th reading stopped the run";
+    EXPECT_FALSE(f.marks.runActive) << "the 2000th reading stopped the run";
     EXPECT_TRUE(f.runEnabled);
     EXPECT_FALSE(f.stopEnabled);
     EXPECT_TRUE(f.clearEnabled);
@@ -122,7 +122,7 @@ TEST(OnlineRun, StopAfterTenReadings)
     EXPECT_TRUE(f.live->cursorsShown);
     EXPECT_TRUE(f.runEnabled);
     EXPECT_FALSE(f.stopEnabled);
-    EXPECT_TRUE(f.unsavedOnline) << "stopping neither saves nor clears the mark";
+    EXPECT_TRUE(f.marks.unsaved.online) << "stopping neither saves nor clears the mark";
 
     f.clock.runFor(2000);
     EXPECT_EQ(f.run.readingCount(), 10) << "no reading after the stop";
@@ -171,7 +171,7 @@ TEST(OnlineRun, SetupTextsThatStartNothing)
         const ChartModel before = f.live->model;
         const std::map<GraphField, QString> fields = f.live->fields;
         f.start(c.rate, c.count);
-        EXPECT_FALSE(f.link.runActive()) << c.rate << " " << c.count;
+        EXPECT_FALSE(f.marks.runActive) << c.rate << " " << c.count;
         EXPECT_EQ(f.messages, c.message[0] ? QStringList{c.message} : QStringList{}) << c.count;
         EXPECT_EQ(f.errors, c.error[0] ? QStringList{c.error} : QStringList{}) << c.rate;
         EXPECT_EQ(f.live->model, before) << c.rate << " " << c.count;
@@ -185,7 +185,7 @@ TEST(OnlineRun, SetupTextsThatStartNothing)
         {std::tuple{"0,1", "    1", 0.1f, 1}, std::tuple{"3600", "99999", 3600.0f, 99'999}}) {
         RunFixture f;
         f.start(rate, count);
-        EXPECT_TRUE(f.link.runActive()) << rate;
+        EXPECT_TRUE(f.marks.runActive) << rate;
         EXPECT_FLOAT_EQ(f.rate, seconds);
         EXPECT_EQ(f.series().points(), points);
     }
@@ -198,7 +198,7 @@ TEST(OnlineRun, SetupDialogOpensWithTheLiveRateAndThePeriodOf2000Readings)
     f.run.StartOnlineRun();
     EXPECT_EQ(f.setupShown, QStringList{"0,2|0:8:20"});
     EXPECT_EQ(f.setupFramePeriods, std::vector<std::optional<int>>{250});
-    EXPECT_FALSE(f.link.runActive()) << "cancelled";
+    EXPECT_FALSE(f.marks.runActive) << "cancelled";
     EXPECT_EQ(f.series().points(), 2000);
 
     // A rate beyond the list: the entry stays, the period follows the rate.
@@ -286,7 +286,7 @@ TEST(OnlineRun, StartingAgainAsksEvenAfterSavingAndCancelChangesNothing)
     f.answers = {Answer::No};
     f.start("0,5", "   20");
     EXPECT_EQ(f.savesAsked, 1);
-    EXPECT_TRUE(f.link.runActive());
+    EXPECT_TRUE(f.marks.runActive);
     EXPECT_EQ(f.series().points(), 20);
     EXPECT_EQ(f.run.readingCount(), 0);
     EXPECT_EQ(f.live->field(GraphField::Max), "");
@@ -308,7 +308,7 @@ TEST(OnlineRun, SaveThatWroteNoFileAtTheStartQuestionKeepsTheReadings)
     EXPECT_EQ(f.setupShown.size(), 1) << "only the first start's dialog";
     EXPECT_EQ(f.live->model, before);
     EXPECT_EQ(f.run.readingCount(), 4);
-    EXPECT_TRUE(f.unsavedOnline);
+    EXPECT_TRUE(f.marks.unsaved.online);
 }
 
 TEST(OnlineRun, LostConnectionPausesTheRunAndReconnectionResumesIt)
@@ -324,7 +324,7 @@ TEST(OnlineRun, LostConnectionPausesTheRunAndReconnectionResumesIt)
     EXPECT_FALSE(f.link.connected());
     EXPECT_FALSE(f.runEnabled);
     EXPECT_FALSE(f.stopEnabled);
-    EXPECT_TRUE(f.link.runActive()) << "the run waits";
+    EXPECT_TRUE(f.marks.runActive) << "the run waits";
     EXPECT_EQ(f.run.readingCount(), before);
     const int setups = int(f.setupShown.size());
     f.run.StartOnlineRun();
@@ -374,7 +374,7 @@ TEST(OnlineRun, ClosedLiveGraphEndsTheRunAndTheNextStartMakesANewOne)
     runUntilReadings(f, 3);
     f.live.reset();
     f.run.liveGraphClosed();
-    EXPECT_FALSE(f.link.runActive());
+    EXPECT_FALSE(f.marks.runActive);
     EXPECT_EQ(f.run.readingCount(), 0);
     EXPECT_TRUE(f.runEnabled);
     EXPECT_FALSE(f.stopEnabled);
@@ -383,7 +383,7 @@ TEST(OnlineRun, ClosedLiveGraphEndsTheRunAndTheNextStartMakesANewOne)
     f.start("0,5", "   10");
     EXPECT_TRUE(f.questions.isEmpty()) << "a new window holds nothing to ask about";
     ASSERT_TRUE(f.live);
-    EXPECT_TRUE(f.link.runActive());
+    EXPECT_TRUE(f.marks.runActive);
     EXPECT_EQ(f.series().points(), 10);
 }
 

@@ -221,8 +221,8 @@ TEST(RunJournal, LeftBehindItIsOfferedBackAsAStoppedUnsavedRun)
     EXPECT_EQ(f.series().x, run.x);
     EXPECT_EQ(f.series().y, run.y);
     EXPECT_EQ(f.run.readingCount(), 5);
-    EXPECT_FALSE(f.link.runActive()) << "stopped";
-    EXPECT_TRUE(f.unsavedOnline) << "the close question protects it";
+    EXPECT_FALSE(f.marks.runActive) << "stopped";
+    EXPECT_TRUE(f.marks.unsaved.online) << "the close question protects it";
     EXPECT_TRUE(QFile::exists(f.journal.path())) << "until it is saved or let go";
     EXPECT_FLOAT_EQ(f.rate, 0.5f);
     EXPECT_EQ(f.live->rateEntry, 2);
@@ -270,7 +270,7 @@ TEST(RunJournal, NotTakenBackOrNothingToTakeBackItGoes)
         EXPECT_EQ(f.questions.size(), c.asked ? 1 : 0) << c.name;
         EXPECT_FALSE(QFile::exists(f.journal.path())) << c.name;
         EXPECT_EQ(f.series(), before) << c.name;
-        EXPECT_FALSE(f.unsavedOnline) << c.name;
+        EXPECT_FALSE(f.marks.unsaved.online) << c.name;
         // Kept under another name, and said so; never deleted unasked.
         const QString aside = f.journal.path() + ".unusable";
         EXPECT_EQ(QFile::exists(aside), c.keptAside) << c.name;
@@ -340,7 +340,7 @@ TEST(RunJournal, AFullDiskStopsTheJournalTheReadingsWaitAndAreWrittenOnceThereIs
     runUntilReadings(f, 300);
     ASSERT_EQ(f.journalNews, QStringList {QStringLiteral("stopped %1 from %2: %3").arg(f.journal.path()).arg(from).arg(disk.reason())});
     EXPECT_EQ(int(f.journal.read()->x.size()), from - 1) << "what was written stays";
-    EXPECT_TRUE(f.link.runActive()) << "the run goes on";
+    EXPECT_TRUE(f.marks.runActive) << "the run goes on";
     EXPECT_EQ(f.run.readingCount(), 300);
 
     disk.empty();

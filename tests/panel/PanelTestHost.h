@@ -12,7 +12,7 @@
 
 // The program around a front panel: a link on a simulated port in virtual time, the
 // main window's MaxMinTimer and display state, and a record of what the panel asked for.
-class PanelTestHost final : public PanelHost {
+class PanelTestHost final : public PanelHost, public MessageView {
 public:
     ScriptedPeer peer; // first, so it outlives the port that talks to it
     LinkFixture f;
@@ -41,7 +41,9 @@ public:
         lastTimer = timer.get();
         return timer;
     }
-    void showMessage(const QString& text) override { messages << text; }
+    void showMessage(const QString& text, QObject*) override { messages << text; }
+    void showError(const QString& text, QObject*) override { messages << text; }
+    Answer ask(const Question& question, QObject*) override { return escapeAnswer(question.choice); }
     void panelClosed() override
     {
         ++closedCount;
@@ -52,7 +54,7 @@ public:
     // As ShowControlPanel does it: a new panel at the top-left corner, menu entry checked.
     TfrmPanel& openPanel()
     {
-        panel = new TfrmPanel(*this);
+        panel = new TfrmPanel(*this, *this);
         created.push_back(panel);
         panel->move(0, 0);
         panel->show();
