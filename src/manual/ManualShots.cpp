@@ -200,14 +200,19 @@ bool saveWithTooltip(QMainWindow& window, const QString& folder, const QString& 
     QToolTip::hideText();
     QPixmap picture = window.grab();
     const QRect at = panel->rect().translated(panel->mapTo(&window, QPoint(0, 0)));
-    const QPoint tipAt(at.center().x(), at.top() - tipPicture.height() - 6);
+    const QSize tipSize = tipPicture.deviceIndependentSize().toSize();
+    const QPoint tipAt(at.center().x(), at.top() - tipSize.height() - 6);
     {
         QPainter painter(&picture);
         painter.drawPixmap(tipAt, tipPicture);
     }
-    const int width = std::min(picture.width(), tipAt.x() + tipPicture.width() + 40);
     const int top = std::max(0, tipAt.y() - 12);
-    if (picture.copy(0, top, width, picture.height() - top).save(QDir(folder).filePath(name)))
+    const QRect shown(0, top, std::min(window.width(), tipAt.x() + tipSize.width() + 40), window.height() - top);
+    // The grab has the screen's pixels, the places are the window's.
+    const qreal scale = picture.devicePixelRatio();
+    const QRect pixels(QPoint(qRound(shown.left() * scale), qRound(shown.top() * scale)),
+        QSize(qRound(shown.width() * scale), qRound(shown.height() * scale)));
+    if (picture.copy(pixels).save(QDir(folder).filePath(name)))
         return true;
     QTextStream(stderr) << "manual_shots: " << name << " not taken\n";
     return false;
