@@ -107,16 +107,22 @@ void Link::FrameReceiver()
 {
     try {
         BusyGuard busy(m_busy.receiver);
+        bool took = false;
         // Everything waiting is taken, so nothing piles up in the port under a flood; it is
         // cut one read at a time, so the buffer never holds more than a frame's rest and a read.
         for (qint64 left = m_port.bytesWaiting(); left > 0;) {
             const QByteArray bytes = m_port.read(std::min(left, kMaxRead));
             if (bytes.isEmpty())
                 break;
+            took = true;
             left -= bytes.size();
             m_buffer.append(bytes);
             cutFrames();
         }
+        // Until the rest of the next frame is in, there is nothing to cut; a line that went
+        // quiet wakes the handler with its next byte.
+        if (took)
+            m_port.awaitBytes(kLiveFrameSize - m_buffer.size());
     } catch (const PortError&) {
     }
     m_view.showFrameCounts(QString::number(m_badFrames) + u'/' + QString::number(m_totalFrames));

@@ -25,6 +25,12 @@ OpenFailure openFailure(QSerialPort::SerialPortError error)
 
 QtSerialPort::QtSerialPort(ModemLines lines) : m_lines(lines)
 {
+    m_holdEnd.setSingleShot(true);
+    m_holdEnd.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_holdEnd, &QTimer::timeout, &m_holdEnd, [this] {
+        endHold();
+        notifyReceived();
+    });
     QObject::connect(&m_port, &QSerialPort::readyRead, [this] {
         if (!m_polling)
             notifyReceived();
@@ -78,6 +84,7 @@ void QtSerialPort::open()
 
 void QtSerialPort::close()
 {
+    endHold();
     if (m_port.isOpen())
         m_port.close();
     m_port.clearError();
@@ -122,6 +129,7 @@ qint64 QtSerialPort::bytesWaiting()
 
 QByteArray QtSerialPort::read(qint64 n)
 {
+    endHold();
     check();
     const QByteArray bytes = m_port.read(n);
     check();
@@ -140,9 +148,39 @@ void QtSerialPort::write(const QByteArray& bytes)
 
 void QtSerialPort::purgeInput()
 {
+    endHold();
     check();
     m_port.clear(QSerialPort::Input);
     m_port.readAll();
+}
+
+void QtSerialPort::awaitBytes(qint64 count)
+{
+    endHold();
+    if (count < 2 || !m_port.isOpen() || !receiveHandler())
+        return;
+    // QSerialPort has no call that stops it reading the driver, and each byte that comes
+    // one at a time costs the process a wake-up; its read notifier is a child of its own.
+    for (QSocketNotifier* notifier : m_port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+        if (notifier->type() == QSocketNotifier::Read && notifier->isEnabled()) {
+            notifier->setEnabled(false);
+            m_heldNotifier = notifier;
+            break;
+        }
+    }
+    if (!m_heldNotifier)
+        return;
+    // Ten bits a byte at 9600 baud, rounded up to the millisecond.
+    constexpr qint64 kBitsPerSecond = 9600;
+    m_holdEnd.start(int((count * 10 * 1000 + kBitsPerSecond - 1) / kBitsPerSecond));
+}
+
+void QtSerialPort::endHold()
+{
+    m_holdEnd.stop();
+    if (m_heldNotifier && m_port.isOpen())
+        m_heldNotifier->setEnabled(true);
+    m_heldNotifier.clear();
 }
 
 QStringList QtSerialPort::listPorts() const

@@ -2,7 +2,10 @@
 
 #include "SerialPort.h"
 
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
 
 // The serial port interface over QSerialPort. Device names without a path are looked up
 // under /dev; a full path (a pseudo-terminal, an adapter the system does not list) is
@@ -25,13 +28,19 @@ public:
     void write(const QByteArray& bytes) override;
     void purgeInput() override;
     QStringList listPorts() const override;
+    void awaitBytes(qint64 count) override;
 
 private:
     void check();
+    // Stops the hold of awaitBytes: QSerialPort reads the driver again.
+    void endHold();
     // The port's failure in the user's words: a device that is gone says so.
     QString failureText() const;
 
     QSerialPort m_port;
+    // The end of a hold; the read notifier it switched off, to switch on again.
+    QTimer m_holdEnd;
+    QPointer<QSocketNotifier> m_heldNotifier;
     ModemLines m_lines;
     QString m_device;
     // Set while the port is polled from inside a wait; the poll emits readyRead at once

@@ -41,6 +41,11 @@ public:
     // The receive handler runs on the main thread when bytes have arrived. A detached
     // port calls nothing; bytes stay in the port until someone reads them.
     void attachReceiveHandler(ReceiveHandler handler) { m_handler = std::move(handler); }
+    // The receive handler has nothing to do before this many more bytes have come: a port
+    // may hold its receive events back for the time they take on the line and then hand
+    // over everything that came at once, so a stream sent byte by byte wakes the program
+    // once a frame, not once a byte. Any later operation on the port ends the hold.
+    virtual void awaitBytes(qint64) {}
     void detachReceiveHandler() { m_handler = nullptr; }
     ReceiveHandler receiveHandler() const { return m_handler; }
 

@@ -47,6 +47,9 @@ public:
     void write(const QByteArray& bytes) override;
     void purgeInput() override;
     QStringList listPorts() const override { return m_system->order; }
+    // Nothing is held back in virtual time; the count asked for last is kept for the tests.
+    void awaitBytes(qint64 count) override { m_awaited = count; }
+    qint64 awaitedBytes() const { return m_awaited; }
 
     // What the program wrote, oldest first: the latest kWrittenLimit writes, so that a day
     // of acknowledgements does not pile up here.
@@ -80,4 +83,5 @@ private:
     QByteArray m_input;
     bool m_newBytes = false;
     QList<QByteArray> m_written;
+    qint64 m_awaited = 0;
 };

@@ -21,6 +21,14 @@ QByteArray noise(std::initializer_list<int> bytes)
     return b;
 }
 
+QList<QByteArray> byteByByte(const QByteArray& bytes)
+{
+    QList<QByteArray> pieces;
+    for (char b : bytes)
+        pieces.append(QByteArray(1, b));
+    return pieces;
+}
+
 } // namespace
 
 // ---- Frames and decoding --------------------------------------------------------------
@@ -152,6 +160,7 @@ TEST(FrameReceiver, CutsVerifiedFramesOutOfTheStream)
     };
     const Case cases[] = {
         {"split over two events", {kFrame.first(7), kFrame.sliced(7)}, 1, "0/1", 0},
+        {"one byte an event, as a line sends it", byteByByte(kFrame + kFrame), 2, "0/2", 0},
         {"two frames and noise", {noise({0x55, 0x00}) + kFrame + noise({0x03}) + kFrame + noise({0x7F})}, 2,
             "0/2", 1},
         {"25 bytes without a start", {QByteArray(25, 'x')}, 0, "0/0", 0},
@@ -177,6 +186,33 @@ TEST(FrameReceiver, CutsVerifiedFramesOutOfTheStream)
 
 // A frame whose checksum holds but whose values cannot exist is damaged: counted as bad, not
 // read, not acknowledged, no handshake; the values at the edges of what can exist are read.
+// After each read the port is told how many bytes the next frame still needs, so it can let
+// a stream sent byte by byte wake the program once a frame.
+TEST(FrameReceiver, AsksThePortForTheRestOfTheNextFrame)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 awaited;
+    };
+    const Case cases[] = {
+        {"the first byte of a frame", kFrame.first(1), 18},
+        {"most of a frame", kFrame.first(15), 4},
+        {"a whole frame", kFrame, kLiveFrameSize},
+        {"a frame and the start of the next", kFrame + kFrame.first(5), 14},
+        {"noise without a start byte", noise({0x55, 0x00, 0x7F}), 16},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer peer;
+        f.connect(peer);
+        f.port.awaitBytes(0);
+        peer.sendAt(f.clock.tickMs(), c.bytes);
+        f.clock.runFor(2);
+        EXPECT_EQ(f.port.awaitedBytes(), c.awaited) << c.name;
+    }
+}
+
 TEST(FrameReceiver, FramesWithImpossibleValuesAreCountedAsDamaged)
 {
     // The test frame with some payload bytes changed (frame indices), its checksum made anew.

@@ -6,7 +6,13 @@
 // lines are kept here.
 #include "meter/QtSerialPort.h"
 
+#include "support/LiveFrames.h"
+
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 
 #include <cstdarg>
 #include <optional>
@@ -107,4 +113,45 @@ TEST(QtSerialPort, OpensAt9600Baud8N1WithDtrOffRtsOnAndNoFlowControl)
     EXPECT_FALSE(line.c_iflag & INPCK) << "no parity checking";
     EXPECT_FALSE(modemLines & TIOCM_DTR) << "DTR held inactive";
     EXPECT_TRUE(modemLines & TIOCM_RTS) << "RTS held active";
+}
+
+// A meter's line brings its frames a byte at a time. Told how many bytes the next frame still
+// needs, the port holds its receive events back for their time on the line and then hands
+// them over together: a frame wakes the receive handler a few times, not once a byte.
+TEST(QtSerialPort, AwaitedBytesComeInOneReceiveEventNotOneEachByte)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    QtSerialPort port;
+    port.setDevice(QString::fromLocal8Bit(ptsname(master)));
+    ASSERT_NO_THROW(port.open());
+
+    const QByteArray frame = liveFrame();
+    QByteArray received;
+    int events = 0;
+    port.attachReceiveHandler([&] {
+        ++events;
+        received += port.read(port.bytesWaiting());
+        port.awaitBytes(frame.size() - received.size());
+    });
+    // One byte a millisecond, about the pace of 9600 baud.
+    qsizetype sent = 0;
+    QTimer line;
+    line.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&line, &QTimer::timeout, [&] {
+        if (sent < frame.size()) {
+            ASSERT_EQ(write(master, frame.constData() + sent++, 1), 1);
+        }
+    });
+    line.start(1);
+    QDeadlineTimer deadline(5000);
+    while (received.size() < frame.size() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    port.close();
+    close(master);
+
+    EXPECT_EQ(received, frame);
+    EXPECT_LE(events, 4) << "one receive event a byte would be " << frame.size();
 }
