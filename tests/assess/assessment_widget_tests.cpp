@@ -27,31 +27,13 @@ namespace {
 // Monday 4 January 2027 00:00.
 constexpr DateTime kMonday = 46391.0;
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class AssessmentPageTest : public ::testing::Test {
 protected:
     // A file graph window of 48 hours from Monday 00:00, a reading a minute; level(i).
     TfrmGraph* open(const std::function<float(int)>& level)
     {
-        constexpr int n = 48 * 60;
-        auto* window = new TfrmGraph(GraphRole::File, host);
+        TfrmGraph* window = openFilledGraph(host, kMonday, 48 * 60, 60.0, level);
         windows.emplace_back(window);
-        ChartModel& m = window->chart();
-        PrepareChart(m, std::nullopt, 130.0f, 30.0f, kMonday + (n - 1) * 60.0 * kOneSecond, kMonday, n);
-        for (int i = 0; i < n; ++i) {
-            m.series.x[std::size_t(i)] = kMonday + i * 60.0 * kOneSecond;
-            m.series.y[std::size_t(i)] = level(i);
-        }
-        window->resize(1275, 709);
-        window->show();
-        window->RefreshGraphSummary();
-        settle();
         return window;
     }
 

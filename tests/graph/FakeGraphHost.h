@@ -2,11 +2,14 @@
 
 #include "graph/GraphHost.h"
 #include "graph/TfrmGraph.h"
+#include "graphmodel/ChartPreparation.h"
 #include "support/TestFormats.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Records what a graph window asks of the program and answers its questions from a list
@@ -69,3 +72,35 @@ public:
     void showMessage(const QString& text, QObject*) override { messagesShown.push_back(text); }
     void showError(const QString& text, QObject*) override { errors.push_back(text); }
 };
+
+// Lets the posted events, the deferred deletes among them, run.
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// n readings stepSeconds apart from start, level(i) each, in a chart prepared for just them.
+inline void fillChart(ChartModel& chart, DateTime start, int n, double stepSeconds, const std::function<float(int)>& level)
+{
+    PrepareChart(chart, std::nullopt, 130.0f, 30.0f, start + (n - 1) * stepSeconds * kOneSecond, start, n);
+    for (int i = 0; i < n; ++i) {
+        chart.series.x[std::size_t(i)] = start + i * stepSeconds * kOneSecond;
+        chart.series.y[std::size_t(i)] = level(i);
+    }
+}
+
+// A file graph window over fillChart's readings at the size the widget tests take, shown and
+// summed up as an opened file is; the caller closes it.
+inline TfrmGraph* openFilledGraph(GraphHost& host, DateTime start, int n, double stepSeconds,
+    const std::function<float(int)>& level)
+{
+    auto* window = new TfrmGraph(GraphRole::File, host);
+    fillChart(window->chart(), start, n, stepSeconds, level);
+    window->resize(1275, 709);
+    window->show();
+    window->RefreshGraphSummary();
+    settle();
+    return window;
+}

@@ -29,30 +29,13 @@ namespace {
 
 constexpr DateTime kStart = 45'000.5;
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class AcousticsWindowTest : public ::testing::Test {
 protected:
     // A file graph window of n points, one every half second.
     TfrmGraph* open(int n, const std::function<float(int)>& level)
     {
-        auto* window = new TfrmGraph(GraphRole::File, host);
+        TfrmGraph* window = openFilledGraph(host, kStart, n, 0.5, level);
         windows.emplace_back(window);
-        ChartModel& m = window->chart();
-        PrepareChart(m, std::nullopt, 130.0f, 30.0f, kStart + (n - 1) * 0.5 * kOneSecond, kStart, n);
-        for (int i = 0; i < n; ++i) {
-            m.series.x[std::size_t(i)] = kStart + i * 0.5 * kOneSecond;
-            m.series.y[std::size_t(i)] = level(i);
-        }
-        window->resize(1275, 709);
-        window->show();
-        window->RefreshGraphSummary();
-        settle();
         return window;
     }
 
@@ -60,6 +43,25 @@ protected:
     {
         QTest::mouseClick(w->toolButton(QStringLiteral("tbtnAcoustics")), Qt::LeftButton);
         settle();
+    }
+
+    // The chart saved as a graph file and opened again in a window of its own with the panel
+    // shown, as a user would see it; null when the file does not read back.
+    TfrmGraph* reopen(const ChartModel& chart)
+    {
+        QByteArray bytes = buildGraphFile(chart);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        GraphFileRead read = readGraphFile(buffer);
+        if (!read.chart)
+            return nullptr;
+        auto* opened = new TfrmGraph(GraphRole::File, host);
+        windows.emplace_back(opened);
+        opened->chart() = std::move(*read.chart);
+        opened->show();
+        opened->RefreshGraphSummary();
+        showPanel(opened);
+        return opened;
     }
 
     static QString text(TfrmGraph* w, AcousticFigure figure, AcousticScope scope)
@@ -268,19 +270,8 @@ TEST_F(AcousticsWindowTest, LimitComesBackFromTheGraphFile)
     TfrmGraph* saved = open(400, sawtooth);
     showPanel(saved);
     setLimit(saved, 77.5);
-    const QByteArray file = buildGraphFile(saved->chart());
-
-    QByteArray bytes = file;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    GraphFileRead read = readGraphFile(buffer);
-    ASSERT_TRUE(read.chart);
-    auto* opened = new TfrmGraph(GraphRole::File, host);
-    windows.emplace_back(opened);
-    opened->chart() = std::move(*read.chart);
-    opened->show();
-    opened->RefreshGraphSummary();
-    showPanel(opened);
+    TfrmGraph* opened = reopen(saved->chart());
+    ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->acousticsPanel()->chkLimit()->isChecked());
     EXPECT_EQ(opened->acousticsPanel()->edtLimit()->value(), 77.5);
     EXPECT_EQ(opened->acousticsPanel()->edtLimit()->text(), QStringLiteral("77,5 dB"));
@@ -316,18 +307,8 @@ TEST_F(AcousticsWindowTest, WeightingOfTheReadingsNamesTheFieldsAxisAndFigures)
             m.series.y[std::size_t(i)] = sawtooth(i);
         }
         m.series.weightings = c.spans;
-        // Saved and opened again, as a user would see it.
-        QByteArray bytes = buildGraphFile(m);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        GraphFileRead read = readGraphFile(buffer);
-        ASSERT_TRUE(read.chart) << c.name;
-        auto* opened = new TfrmGraph(GraphRole::File, host);
-        windows.emplace_back(opened);
-        opened->chart() = std::move(*read.chart);
-        opened->show();
-        opened->RefreshGraphSummary();
-        showPanel(opened);
+        TfrmGraph* opened = reopen(m);
+        ASSERT_NE(opened, nullptr) << c.name;
         QLineEdit* field = opened->field(GraphField::Weighting);
         EXPECT_EQ(field->text(), QString::fromUtf8(c.field)) << c.name;
         EXPECT_EQ(field->toolTip(), QString::fromUtf8(c.field)) << c.name;

@@ -45,23 +45,7 @@ namespace {
 
 constexpr DateTime kStart = 45'000.5; // 15.03.2023 12:00:00
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A prepared chart (built-in look, fixed ranges) with one point every stepSeconds.
-void fillChart(ChartModel& model, int n, double stepSeconds, const std::function<float(int)>& level)
-{
-    PrepareChart(model, std::nullopt, 130.0f, 30.0f, kStart + (n - 1) * stepSeconds * kOneSecond, kStart, n);
-    for (int i = 0; i < n; ++i) {
-        model.series.x[std::size_t(i)] = kStart + i * stepSeconds * kOneSecond;
-        model.series.y[std::size_t(i)] = level(i);
-    }
-}
-
 // A series saved before it was full: n points prepared, only the first `filled` hold
 // readings; the others keep x = 0 and the no-data value, as the program leaves them.
 void fillChartPartly(ChartModel& model, int n, int filled, double stepSeconds, float level)
@@ -98,7 +82,7 @@ class ChartViewTest : public ::testing::Test {
 protected:
     void show(int n, double stepSeconds, const std::function<float(int)>& level)
     {
-        fillChart(model, n, stepSeconds, level);
+        fillChart(model, kStart, n, stepSeconds, level);
         view = std::make_unique<ChartView>(model, formats);
         view->resize(800, 500);
         view->show();
@@ -345,7 +329,7 @@ protected:
     TfrmGraph* open(GraphRole role, int n = 2000, double stepSeconds = 1.0,
         std::function<float(int)> level = [](int i) { return 40.0f + float(i % 50); })
     {
-        return openWith(role, [&](ChartModel& chart) { fillChart(chart, n, stepSeconds, level); });
+        return openWith(role, [&](ChartModel& chart) { fillChart(chart, kStart, n, stepSeconds, level); });
     }
 
     TfrmGraph* openWith(GraphRole role, const std::function<void(ChartModel&)>& fill)
@@ -639,7 +623,7 @@ TEST_F(GraphWindowTest, CloseQuestions)
         h.answers = {c.answer};
         h.saveWrites = c.saveWrites;
         QPointer<TfrmGraph> w = new TfrmGraph(c.role, h);
-        fillChart(w->chart(), 10, 1.0, [](int) { return 70.0f; });
+        fillChart(w->chart(), kStart, 10, 1.0, [](int) { return 70.0f; });
         w->show();
         w->RefreshGraphSummary();
         const QString before = w->field(GraphField::DataNo)->text();
@@ -802,7 +786,7 @@ TEST_F(GraphWindowTest, PositionReadoutShowsOnlyTheValueUnderThePointer)
              QApplication::sendEvent(v->plot(), &leave);
          }},
         {"series prepared anew", [&] {
-             fillChart(w->chart(), 100, 1.0, [](int) { return 70.0f; });
+             fillChart(w->chart(), kStart, 100, 1.0, [](int) { return 70.0f; });
              w->seriesReset();
          }},
     };
@@ -832,7 +816,7 @@ TEST_F(GraphWindowTest, CursorsPastAShorterSeriesShowItsLastPoint)
 {
     // The series shrank without the slider being told: the thumbs still reach 1999.
     TfrmGraph* w = open(GraphRole::File, 2000);
-    fillChart(w->chart(), 10, 1.0, [](int i) { return 50.0f + float(i); });
+    fillChart(w->chart(), kStart, 10, 1.0, [](int i) { return 50.0f + float(i); });
     w->refreshChart();
     ASSERT_EQ(w->slider()->maximum(), 1999);
     w->slider()->setValue1(1500);
@@ -969,7 +953,7 @@ TEST_F(GraphWindowTest, StatisticButtonHidesPanelAndCursorLines)
     // The button is the window's, not the look's: a template saved now keeps its lines,
     // and a chart prepared anew (as the live graph's Clear does) keeps them hidden.
     EXPECT_TRUE(w->chart().look.showVertLineAnnotations);
-    fillChart(w->chart(), 100, 1.0, [](int) { return 60.0f; });
+    fillChart(w->chart(), kStart, 100, 1.0, [](int) { return 60.0f; });
     w->refreshChart();
     EXPECT_FALSE(v->cursorLinesShown());
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
