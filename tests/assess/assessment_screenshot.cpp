@@ -1,6 +1,6 @@
 // Builds a graph window with two days of a street's levels and saves a picture of its
 // assessment page: docs/assessment-page.png is made with
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/assess/assessment_screenshot docs/assessment-page.png
+//   scripts/with-xvfb build/tests/assess/assessment_screenshot docs/assessment-page.png
 // (QT_SCALE_FACTOR=1.5 in front for the large one).
 #include "graph/FakeGraphHost.h"
 #include "support/Screenshot.h"

@@ -49,6 +49,16 @@ struct Metersim {
     }
 };
 
+// The environment the programs under test run in: offscreen, with these NAME=VALUE settings.
+inline QProcessEnvironment programEnvironment(const QStringList& settings)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString& setting : settings)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    return env;
+}
+
 struct Program {
     QProcess process;
     // kslm writes the connection changes to stderr and the readings to stdout: merged by
@@ -56,11 +66,7 @@ struct Program {
     Program(const QString& path, const QStringList& args, const QStringList& environment = {},
         QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const QString& setting : environment)
-            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(programEnvironment(environment));
         process.setProcessChannelMode(channels);
         process.start(path, args);
         process.waitForStarted(5000);
@@ -71,3 +77,10 @@ struct Program {
         process.waitForFinished(2000);
     }
 };
+
+// A Python script that drives a window program over the accessibility bus, inside an Xvfb
+// and a D-Bus session of its own.
+inline Program driverScript(const QStringList& scriptAndArguments)
+{
+    return Program(WITH_XVFB, QStringList{"dbus-run-session", "--", "/usr/bin/python3"} + scriptAndArguments);
+}

@@ -1,8 +1,8 @@
 // kslm against metersim on a pseudo-terminal: what it prints, its exit status, and the files
 // it writes as the window program's readers open them.
+#include "KeyedRun.h"
 #include "Processes.h"
 #include "files/FileBytes.h"
-#include "support/FullDisk.h"
 
 #include "files/CollectionFile.h"
 #include "files/FileFilters.h"
@@ -139,12 +139,7 @@ QList<QByteArray> waitForLines(Program& program, QByteArray& out, int n, int tim
 Finished kslmWith(const QStringList& args, const QString& input, const QString& output)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("SOURCE_DATE_EPOCH", "1800000000");
-    for (const QString& setting : kGermanLocale)
-        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment(kGermanLocale + QStringList{"SOURCE_DATE_EPOCH=1800000000"}));
     if (!input.isEmpty())
         process.setStandardInputFile(input);
     if (!output.isEmpty())
@@ -491,17 +486,10 @@ TEST(CommandLine, RecordAtARateFasterThanTheFramesSaysSoAndKeepsTheSpacingAndWei
     EXPECT_TRUE(warning.match(QString::fromUtf8(err)).hasMatch()) << err.constData();
     EXPECT_LT(err.indexOf("Das Messgerät sendet"), err.indexOf(" readings")) << "said at the start";
 
-    const GraphFileRead read = readGraphFile(path);
-    ASSERT_TRUE(read.chart) << read.error.toStdString();
-    const GraphSeries& s = read.chart->series;
-    ASSERT_EQ(s.points(), 16);
-    const std::vector<WeightingSpan> changes = weightingChanges(s);
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0], (WeightingSpan{0, {FrequencyWeighting::A, TimeWeighting::Fast}}));
-    EXPECT_EQ(changes[1].weighting, (Weighting{FrequencyWeighting::C, TimeWeighting::Slow}));
-    const int changed = changes[1].first;
-    EXPECT_GE(changed, 6);
-    EXPECT_LT(changed, 16);
+    const std::optional<KeyedRun> run = readKeyedRun(path, 16, 6);
+    ASSERT_TRUE(run);
+    const GraphSeries& s = run->series;
+    const int changed = run->slowFrom;
 
     // The figures name both weightings and the change; the spacing is the one taken.
     const Finished json = kslm({"stats", path, "--json"});

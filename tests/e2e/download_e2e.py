@@ -2,7 +2,7 @@
 # The built kslm_2 against metersim with three data sets, driven from outside over the
 # accessibility bus as a user would: "Messreihenspeicher" > "Daten öffnen", then the data-set
 # graph window and the working file are read. Run inside Xvfb and a D-Bus session:
-#   xvfb-run -a dbus-run-session -- /usr/bin/python3 download_e2e.py KSLM_2 METERSIM WORKDIR
+#   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 download_e2e.py KSLM_2 METERSIM WORKDIR
 import os
 import subprocess
 import sys

@@ -1,6 +1,9 @@
 // The built kslm_2 against metersim, driven over the accessibility bus by online_run.py: an
 // online run of 20 readings at 0.5 s, its points exported from the window and saved as a
 // graph file, and the file read back.
+#include "KeyedRun.h"
+#include "Processes.h"
+
 #include "graphmodel/GraphFile.h"
 #include "graphmodel/GraphText.h"
 #include "graphmodel/GraphStatistics.h"
@@ -12,26 +15,42 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+// What online_run.py found after it drove an online run of kslm_2 against metersim with these
+// options and saved it as graphFile; empty, with the test failed, when the drive went wrong.
+std::optional<QJsonObject> driveOnlineRun(const QString& graphFile, const QStringList& options)
+{
+    const QString resultFile = graphFile + ".json";
+    Program driver = driverScript(QStringList{ONLINE_RUN_PY, "--kslm2", KSLM2_PATH, "--metersim", METERSIM_PATH,
+                                      "--graph-file", graphFile, "--result", resultFile}
+        + options);
+    if (!driver.process.waitForFinished(180'000)) {
+        ADD_FAILURE() << "the drive did not end";
+        return std::nullopt;
+    }
+    const QString errors = QString::fromUtf8(driver.process.readAll());
+    QFile result(resultFile);
+    if (driver.process.exitCode() != 0 || !result.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << errors.toStdString();
+        return std::nullopt;
+    }
+    return QJsonDocument::fromJson(result.readAll()).object();
+}
+
+} // namespace
 
 TEST(EndToEnd, OnlineRunSavedAsAGraphFileGivesTheSamePoints)
 {
     QTemporaryDir dir;
     const QString graphFile = dir.filePath("run.ghf");
-    const QString resultFile = dir.filePath("run.json");
-    QProcess driver;
-    // A display number range of its own: two "xvfb-run -a" started at once can pick the same.
-    driver.start("xvfb-run", {"-a", "-n", "150", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
-                                 ONLINE_RUN_PY, "--kslm2", KSLM2_PATH, "--metersim", METERSIM_PATH, "--graph-file",
-                                 graphFile, "--result", resultFile, "--count", "20", "--rate", "0,5"});
-    ASSERT_TRUE(driver.waitForStarted(10'000)) << "xvfb-run is missing: scripts/ensure-packages installs it";
-    ASSERT_TRUE(driver.waitForFinished(180'000));
-    const QString errors = QString::fromUtf8(driver.readAllStandardOutput() + driver.readAllStandardError());
-    ASSERT_EQ(driver.exitCode(), 0) << errors.toStdString();
-    QFile resultJson(resultFile);
-    ASSERT_TRUE(resultJson.open(QIODevice::ReadOnly)) << errors.toStdString();
-    const QJsonObject result = QJsonDocument::fromJson(resultJson.readAll()).object();
+    const std::optional<QJsonObject> drive = driveOnlineRun(graphFile, {"--count", "20", "--rate", "0,5"});
+    ASSERT_TRUE(drive);
+    const QJsonObject& result = *drive;
     const QJsonObject fields = result["fields"].toObject();
 
     const GraphFileRead read = readGraphFile(graphFile);
@@ -71,40 +90,25 @@ TEST(EndToEnd, OnlineRunKeepsTheWeightingsAndTheRealRateItGot)
 {
     QTemporaryDir dir;
     const QString graphFile = dir.filePath("weighting.ghf");
-    const QString resultFile = dir.filePath("weighting.json");
-    QProcess driver;
     // At 0,1 s, faster than the meter's frames; A/C and FAST/SLOW pressed on the meter after 6 readings.
-    driver.start("xvfb-run", {"-a", "-n", "160", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
-                                 ONLINE_RUN_PY, "--kslm2", KSLM2_PATH, "--metersim", METERSIM_PATH, "--graph-file",
-                                 graphFile, "--result", resultFile, "--count", "16", "--rate", "0,1",
-                                 "--press-keys-after", "6"});
-    ASSERT_TRUE(driver.waitForStarted(10'000)) << "xvfb-run is missing: scripts/ensure-packages installs it";
-    ASSERT_TRUE(driver.waitForFinished(180'000));
-    const QString errors = QString::fromUtf8(driver.readAllStandardOutput() + driver.readAllStandardError());
-    ASSERT_EQ(driver.exitCode(), 0) << errors.toStdString();
-    QFile resultJson(resultFile);
-    ASSERT_TRUE(resultJson.open(QIODevice::ReadOnly)) << errors.toStdString();
-    const QJsonObject result = QJsonDocument::fromJson(resultJson.readAll()).object();
+    const std::optional<QJsonObject> drive
+        = driveOnlineRun(graphFile, {"--count", "16", "--rate", "0,1", "--press-keys-after", "6"});
+    ASSERT_TRUE(drive);
+    const QJsonObject& result = *drive;
 
     // The set-up said how often the readings would come.
     EXPECT_TRUE(result["rateNote"].toString().contains(QStringLiteral("nicht alle 0,1 s")))
         << result["rateNote"].toString().toStdString();
 
-    const GraphFileRead read = readGraphFile(graphFile);
-    ASSERT_TRUE(read.chart) << read.error.toStdString();
-    const GraphSeries& s = read.chart->series;
-    ASSERT_EQ(s.points(), 16);
-    const std::vector<WeightingSpan> changes = weightingChanges(s);
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0], (WeightingSpan{0, {FrequencyWeighting::A, TimeWeighting::Fast}}));
-    EXPECT_EQ(changes[1].weighting, (Weighting{FrequencyWeighting::C, TimeWeighting::Slow}));
-    EXPECT_GE(changes[1].first, 6);
+    const std::optional<KeyedRun> run = readKeyedRun(graphFile, 16, 6);
+    ASSERT_TRUE(run);
+    const GraphSeries& s = run->series;
     // Every frame, not every 0,1 s.
     EXPECT_NEAR((s.x[15] - s.x[0]) / 15 / kOneSecond, 0.25, 0.02);
 
     // The live window and the file opened again both show the change and its time.
     const QString expected = QStringLiteral("A FAST; C SLOW ab ")
-        + toQDateTime(s.x[std::size_t(changes[1].first)]).toString(QStringLiteral("HH:mm:ss"));
+        + toQDateTime(s.x[std::size_t(run->slowFrom)]).toString(QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(result["fields"].toObject()["Bewertung"].toString(), expected);
     EXPECT_EQ(result["reopened"].toObject()["Bewertung"].toString(), expected);
     EXPECT_EQ(result["reopened"].toObject()["Datensatz"].toString(), "16");

@@ -26,13 +26,10 @@ namespace {
 // session of its own, with its files in work; its output when it did not end with "ok: ".
 std::optional<QString> driveProgram(const char* script, const QString& work)
 {
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
-                              script, KSLM2_PATH, METERSIM_PATH, work});
-    const bool finished = run.waitForFinished(300'000);
-    const QString out = QString::fromUtf8(run.readAll());
-    if (!finished || run.exitCode() != 0 || !out.contains("ok: "))
+    Program run = driverScript({script, KSLM2_PATH, METERSIM_PATH, work});
+    const bool finished = run.process.waitForFinished(300'000);
+    const QString out = QString::fromUtf8(run.process.readAll());
+    if (!finished || run.process.exitCode() != 0 || !out.contains("ok: "))
         return out;
     return std::nullopt;
 }

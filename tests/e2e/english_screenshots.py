@@ -2,7 +2,7 @@
 # Pictures of the English windows for docs/: the built kslm_2 started with --language en
 # against metersim with four data sets, the main window once connected and after "Data
 # Logger" > "Load Data". Not a test. Run inside Xvfb and a D-Bus session:
-#   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 \
+#   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 \
 #     tests/e2e/english_screenshots.py build/src/app/kslm_2 build/src/sim/metersim docs
 import os
 import subprocess

@@ -5,7 +5,7 @@
 # the data-set window closed, sets.rec opened again, data set 0 saved as WORKDIR/set0.txt,
 # that opened as a table and sent to a graph, and the graph saved as WORKDIR/table.ghf.
 # WORKDIR/memory.bin is the meter's memory. Run inside Xvfb and a D-Bus session:
-#   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 files_e2e.py \
+#   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 files_e2e.py \
 #       KSLM_2 METERSIM WORKDIR [--screenshots DIR]
 # With --screenshots DIR it also saves DIR/table-window.png and DIR/table-graph.png.
 import argparse

@@ -6,7 +6,7 @@ question. Writes one JSON object to --result: the live graph window's fields and
 clipboard text (standard output is the session daemons' as well).
 
 Run inside a display and a session bus, e.g.
-  xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 online_run.py \\
+  scripts/with-xvfb dbus-run-session -- /usr/bin/python3 online_run.py \\
       --kslm2 build/src/app/kslm_2 --metersim build/src/sim/metersim --graph-file /tmp/run.ghf \\
       --result /tmp/run.json
 With --screenshots DIR it also saves DIR/online-setup.png (the set-up dialog) and

@@ -3,7 +3,7 @@
 # driven from outside over the accessibility bus: "Einzelwerte" lists the meter's values;
 # the setup window sets the meter's clock and recording interval and reads them back. Run
 # inside Xvfb and a D-Bus session:
-#   xvfb-run -a dbus-run-session -- /usr/bin/python3 service_e2e.py KSLM_2 METERSIM WORKDIR
+#   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 service_e2e.py KSLM_2 METERSIM WORKDIR
 import datetime
 import os
 import subprocess

@@ -1,9 +1,9 @@
 // Builds a graph window with a recorded series, both cursors, a note and a marker, and
 // saves a picture of it: docs/graph-window.png is made with
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/graph/graph_screenshot docs/graph-window.png
+//   scripts/with-xvfb build/tests/graph/graph_screenshot docs/graph-window.png
 // and docs/acoustics-panel.png, with the acoustics panel, a limit line and the alarm of a
 // run whose latest reading lies above it, with
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/graph/graph_screenshot --acoustics docs/acoustics-panel.png
+//   scripts/with-xvfb build/tests/graph/graph_screenshot --acoustics docs/acoustics-panel.png
 #include "FakeGraphHost.h"
 #include "support/Screenshot.h"
 

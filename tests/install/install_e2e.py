@@ -4,8 +4,8 @@
 # against the installed metersim, whose Help command opens the installed manual of the
 # language in force, and whose download leaves its working file in the user's data folder
 # and the prefix as it was. Run inside Xvfb and a D-Bus session:
-#   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py BUILD_FOLDER
-#   xvfb-run -a dbus-run-session -- /usr/bin/python3 install_e2e.py --deb PACKAGE.deb
+#   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 install_e2e.py BUILD_FOLDER
+#   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 install_e2e.py --deb PACKAGE.deb
 import os
 import shutil
 import subprocess

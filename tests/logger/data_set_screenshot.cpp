@@ -1,6 +1,6 @@
 // Downloads five data sets from the meter model in virtual time through the main window and
 // saves a picture of the data-set graph window: docs/data-set-graph.png is made with
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/logger/data_set_screenshot docs/data-set-graph.png
+//   scripts/with-xvfb build/tests/logger/data_set_screenshot docs/data-set-graph.png
 #include "app/SimulatedSystem.h"
 #include "graph/TfrmGraph.h"
 #include "sim/LoggerMemory.h"

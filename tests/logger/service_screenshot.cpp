@@ -1,7 +1,7 @@
 // Reads the single values and the logger information of the meter model in virtual time
 // through the main window and saves a picture of the single-values and setup windows:
 // docs/service-windows.png is made with
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/logger/service_screenshot docs/service-windows.png
+//   scripts/with-xvfb build/tests/logger/service_screenshot docs/service-windows.png
 #include "app/SimulatedSystem.h"
 #include "logger/TfrmDataCapture.h"
 #include "logger/TfrmSetup.h"
