@@ -9,15 +9,12 @@
 
 #include "graphmodel/GraphFile.h"
 #include "graph/ChildWindows.h"
-#include "graph/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "online/LiveChart.h"
 #include "online/LiveGraphWindow.h"
 #include "online/TfrmSetupRealTime.h"
-#include "logger/DownloadWindows.h"
 #include "logger/TfrmCali.h"
 #include "logger/TfrmDataCapture.h"
-#include "logger/TfrmInfo.h"
 #include "logger/TfrmSetup.h"
 
 #include "panel/LcdDigits.h"
@@ -66,8 +63,9 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
     : m_deps(std::move(deps)), m_messages(*this),
       m_link(m_deps.port, m_deps.clock, m_deps.mainTimer, *this, m_busy, m_marks, m_deps.pump),
       m_loggerRequest(m_deps.port, m_deps.clock),
-      m_download(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_messages, m_marks,
-          m_deps.programFolder),
+      m_downloadWindows(*this, *this, m_deps.clock),
+      m_download(m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, m_downloadWindows, m_messages,
+          m_marks, m_deps.programFolder),
       m_loggerCommands(
           m_link, m_loggerRequest, m_deps.mainTimer, m_busy, m_deps.pump, *this, m_messages, m_deps.formats),
       m_settings(readSettings(m_deps.settings)),
@@ -700,7 +698,7 @@ TfrmGraph* TfrmMain::liveGraph() const
 
 TfrmGraph* TfrmMain::dataSetGraph() const
 {
-    return m_dataSetGraph;
+    return m_downloadWindows.dataSetGraph();
 }
 
 QWidget* TfrmMain::activeChild() const
@@ -754,7 +752,7 @@ bool TfrmMain::saveGraph(TfrmGraph& window)
 
 void TfrmMain::dataSetClicked(TfrmGraph& window, int index)
 {
-    ::ShowDataSet(window, m_download.store(), index, m_deps.formats);
+    m_downloadWindows.dataSetClicked(window, m_download.store(), index);
 }
 
 void TfrmMain::clearLiveGraph(TfrmGraph&)
@@ -769,8 +767,7 @@ void TfrmMain::copyGraphToClipboard(TfrmGraph& window)
 
 void TfrmMain::graphWindowClosed(TfrmGraph& window)
 {
-    if (&window == m_dataSetGraph)
-        m_dataSetGraph = nullptr;
+    m_downloadWindows.graphWindowClosed(window);
     if (&window != m_liveGraph)
         return;
     m_liveGraph = nullptr;
@@ -825,84 +822,11 @@ void TfrmMain::showJournalNote(const QString& text)
     m_journalPanel->setVisible(!text.isEmpty());
 }
 
-// ---- DownloadView ---------------------------------------------------------------------
-
-bool TfrmMain::OpenDataSetWindow(const QString& caption)
-{
-    return ::OpenDataSetWindow(m_dataSetGraph, *this, caption, m_mdi->size(), m_deps.clock.now());
-}
-
-void TfrmMain::showDataSets(const DataSetStore& store)
-{
-    if (m_dataSetGraph)
-        fillDataSetsGrid(*m_dataSetGraph, store, m_deps.formats);
-}
-
-void TfrmMain::ShowDataSet(const DataSetStore& store, int p)
-{
-    if (m_dataSetGraph)
-        ::ShowDataSet(*m_dataSetGraph, store, p, m_deps.formats);
-}
-
-bool TfrmMain::saveDataSetWindow()
-{
-    return m_dataSetGraph && saveDataSetGraph(*m_dataSetGraph);
-}
-
-void TfrmMain::showPreparing()
-{
-    m_info = new TfrmInfo(m_mdi);
-    m_transferProgress = openDownloadProgress(this);
-}
-
-void TfrmMain::closePreparing()
-{
-    if (m_info)
-        m_info->dismiss();
-    m_info = nullptr;
-}
-
-void TfrmMain::showTransferProgress(qsizetype total)
-{
-    repaint();
-    if (m_transferProgress)
-        m_transferProgress->showByteCounts(total);
-}
-
-void TfrmMain::showTransferReceived(qsizetype received)
-{
-    if (m_transferProgress) {
-        m_transferProgress->setReceived(received);
-        m_transferProgress->repaintNow();
-    }
-}
-
-void TfrmMain::repaintTransferProgress()
-{
-    if (m_transferProgress)
-        m_transferProgress->repaintNow();
-}
-
-void TfrmMain::closeTransferProgress()
-{
-    if (m_transferProgress)
-        m_transferProgress->deleteLater();
-    m_transferProgress = nullptr;
-}
-
-bool TfrmMain::cancelled()
-{
-    // The window is application-modal: the only input taken here is its own. Escape and
-    // its close box hide it, which is cancelling it too.
-    QCoreApplication::processEvents();
-    return m_transferProgress && (m_transferProgress->cancelled() || !m_transferProgress->isVisible());
-}
-
 // ---- FilesHost ------------------------------------------------------------------------
 
 void TfrmMain::ensureDataSetWindow()
 {
-    OpenDataSetWindow(GetText(u"IDS_30"));
+    m_downloadWindows.OpenDataSetWindow(GetText(u"IDS_30"));
 }
 
 std::optional<QByteArray> TfrmMain::shownCollection() const

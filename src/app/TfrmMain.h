@@ -9,7 +9,7 @@
 #include "report/ReportCommand.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
-#include "logger/DownloadView.h"
+#include "logger/DownloadWindows.h"
 #include "logger/LoggerCommands.h"
 #include "logger/LoggerRequest.h"
 #include "logger/MemoryDownload.h"
@@ -47,9 +47,7 @@ class QToolButton;
 class TfrmAbout;
 class TfrmDataCapture;
 class TfrmGraph;
-class TfrmInfo;
 class TfrmPanel;
-class TfrmScope;
 class TfrmSetup;
 
 // What the main window runs on; the program passes the real port, clock and timers, the
@@ -80,7 +78,7 @@ struct MainWindowDeps {
 };
 
 class TfrmMain final : public QMainWindow, private LinkView, private PanelHost, private GraphHost,
-                       private OnlineHost, private DownloadView, private LoggerCommandView, private FilesHost {
+                       private OnlineHost, private LoggerCommandView, private FilesHost {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowDeps deps, TfrmAbout* splash = nullptr);
@@ -190,19 +188,6 @@ private:
     void journalResumed(const QString& path, int readings) override;
     void showJournalNote(const QString& text) override;
 
-    // DownloadView
-    bool OpenDataSetWindow(const QString& caption) override;
-    void showDataSets(const DataSetStore& store) override;
-    void ShowDataSet(const DataSetStore& store, int p) override;
-    bool saveDataSetWindow() override;
-    void showPreparing() override;
-    void closePreparing() override;
-    void showTransferProgress(qsizetype total) override;
-    void showTransferReceived(qsizetype received) override;
-    void repaintTransferProgress() override;
-    void closeTransferProgress() override;
-    bool cancelled() override;
-
     // FilesHost
     GraphHost& graphHost() override { return *this; }
     QWidget* dialogParent() override { return this; }
@@ -228,6 +213,7 @@ private:
     ProgramMessages m_messages;
     Link m_link;
     LoggerRequest m_loggerRequest;
+    DownloadWindows m_downloadWindows;
     MemoryDownload m_download;
     LoggerCommands m_loggerCommands;
     Settings m_settings;
@@ -239,9 +225,6 @@ private:
     std::unique_ptr<LiveGraphWindow> m_liveGraphView;
     RunJournal m_journal;
     OnlineRun m_run;
-    QPointer<TfrmGraph> m_dataSetGraph;
-    QPointer<TfrmInfo> m_info;
-    QPointer<TfrmScope> m_transferProgress;
     QPointer<TfrmDataCapture> m_capture;
     QPointer<TfrmSetup> m_setup;
     AnnotationState m_annotations;

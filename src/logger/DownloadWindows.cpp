@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DataSetView.h"
+#include "TfrmInfo.h"
 
 #include "core/TextTable.h"
 #include "graphmodel/GraphFile.h"
@@ -13,8 +14,10 @@
 #include "graph/TwoThumbSlider.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFont>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -112,4 +115,98 @@ TfrmScope* openDownloadProgress(QWidget* parent)
     progress->show();
     progress->repaintNow();
     return progress;
+}
+
+DownloadWindows::DownloadWindows(GraphHost& host, QWidget& mainWindow, Clock& clock)
+    : m_host(host), m_mainWindow(mainWindow), m_clock(clock)
+{
+}
+
+DownloadWindows::~DownloadWindows() = default;
+
+TfrmGraph* DownloadWindows::dataSetGraph() const
+{
+    return m_dataSetGraph;
+}
+
+void DownloadWindows::dataSetClicked(TfrmGraph& window, const DataSetStore& store, int index) const
+{
+    ::ShowDataSet(window, store, index, m_host.formats());
+}
+
+void DownloadWindows::graphWindowClosed(TfrmGraph& window)
+{
+    if (&window == m_dataSetGraph)
+        m_dataSetGraph = nullptr;
+}
+
+bool DownloadWindows::OpenDataSetWindow(const QString& caption)
+{
+    return ::OpenDataSetWindow(m_dataSetGraph, m_host, caption, m_host.mdiArea()->size(), m_clock.now());
+}
+
+void DownloadWindows::showDataSets(const DataSetStore& store)
+{
+    if (m_dataSetGraph)
+        fillDataSetsGrid(*m_dataSetGraph, store, m_host.formats());
+}
+
+void DownloadWindows::ShowDataSet(const DataSetStore& store, int p)
+{
+    if (m_dataSetGraph)
+        ::ShowDataSet(*m_dataSetGraph, store, p, m_host.formats());
+}
+
+bool DownloadWindows::saveDataSetWindow()
+{
+    return m_dataSetGraph && m_host.saveDataSetGraph(*m_dataSetGraph);
+}
+
+void DownloadWindows::showPreparing()
+{
+    m_info = new TfrmInfo(m_host.mdiArea());
+    m_transferProgress = openDownloadProgress(&m_mainWindow);
+}
+
+void DownloadWindows::closePreparing()
+{
+    if (m_info)
+        m_info->dismiss();
+    m_info = nullptr;
+}
+
+void DownloadWindows::showTransferProgress(qsizetype total)
+{
+    m_mainWindow.repaint();
+    if (m_transferProgress)
+        m_transferProgress->showByteCounts(total);
+}
+
+void DownloadWindows::showTransferReceived(qsizetype received)
+{
+    if (m_transferProgress) {
+        m_transferProgress->setReceived(received);
+        m_transferProgress->repaintNow();
+    }
+}
+
+void DownloadWindows::repaintTransferProgress()
+{
+    if (m_transferProgress)
+        m_transferProgress->repaintNow();
+}
+
+void DownloadWindows::closeTransferProgress()
+{
+    if (m_transferProgress)
+        m_transferProgress->deleteLater();
+    m_transferProgress = nullptr;
+}
+
+bool DownloadWindows::cancelled()
+{
+    // The window is application-modal: the only input taken here is its own. Escape and
+    // its close box hide it, which is cancelling it too.
+    QCoreApplication::processEvents();
+    return m_transferProgress && (m_transferProgress->cancelled() || !m_transferProgress->isVisible());
 }

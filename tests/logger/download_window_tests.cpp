@@ -10,6 +10,8 @@
 #include "logger/DownloadWindows.h"
 #include "logger/TfrmInfo.h"
 
+#include "core/VirtualClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -263,4 +265,60 @@ TEST(TfrmScope, ProgressWindows)
     EXPECT_TRUE(bytes->cancelled());
     EXPECT_FALSE(bytes->isVisible());
     delete bytes;
+}
+
+TEST(DownloadWindows, TheProgressWindowTakesTheCancelAndEachWindowClosesOnce)
+{
+    WindowFixture f;
+    VirtualClock clock(1000);
+    QWidget mainWindow;
+    DownloadWindows shown(f.host, mainWindow, clock);
+    EXPECT_FALSE(shown.cancelled()) << "no download under way";
+    for (const bool hiddenByEscape : {false, true}) {
+        SCOPED_TRACE(hiddenByEscape ? "hidden" : "Cancel");
+        shown.showPreparing();
+        auto* info = f.area.findChild<TfrmInfo*>();
+        ASSERT_NE(info, nullptr) << "the information window in the area";
+        auto* progress = mainWindow.findChild<TfrmScope*>();
+        ASSERT_NE(progress, nullptr) << "the progress window over the main window";
+        shown.closePreparing();
+        shown.closePreparing();
+        shown.showTransferProgress(1088);
+        shown.showTransferReceived(64);
+        EXPECT_EQ(progress->receivedCount()->text(), "64");
+        EXPECT_FALSE(shown.cancelled());
+        if (hiddenByEscape)
+            progress->hide();
+        else
+            progress->cancelButton()->click();
+        EXPECT_TRUE(shown.cancelled());
+        shown.closeTransferProgress();
+        shown.closeTransferProgress();
+        EXPECT_FALSE(shown.cancelled()) << "the next download starts uncancelled";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(mainWindow.findChild<TfrmScope*>(), nullptr);
+    }
+}
+
+TEST(DownloadWindows, TheDataSetWindowIsSavedThroughTheHostAndLetGoWhenItCloses)
+{
+    WindowFixture f;
+    VirtualClock clock(1000);
+    QWidget mainWindow;
+    DownloadWindows shown(f.host, mainWindow, clock);
+    EXPECT_FALSE(shown.saveDataSetWindow()) << "no window, nothing saved";
+    EXPECT_TRUE(f.host.saves.empty());
+    ASSERT_TRUE(shown.OpenDataSetWindow("Messdatenreihe"));
+    f.window = shown.dataSetGraph();
+    ASSERT_NE(f.window, nullptr);
+    EXPECT_EQ(f.window->outerWindow()->geometry(), QRect(0, 0, 1000, 640)) << "sized to the host's area";
+    EXPECT_TRUE(shown.saveDataSetWindow());
+    EXPECT_EQ(f.host.saves, std::vector<QString>{"SaveDataSetGraph"});
+
+    TfrmGraph other(GraphRole::File, f.host);
+    shown.graphWindowClosed(other);
+    EXPECT_EQ(shown.dataSetGraph(), f.window);
+    shown.graphWindowClosed(*f.window);
+    EXPECT_EQ(shown.dataSetGraph(), nullptr);
+    EXPECT_FALSE(shown.saveDataSetWindow());
 }
