@@ -1,7 +1,8 @@
 // A table window's rows from arbitrary file content made into a graph, as the table-to-graph
 // command does: the span from the first and the last row, the prepared chart, the rows
 // converted into its points and the summary of the info panel. Every point converted holds
-// what its cells say, every other point stays as prepared, and no level is infinite.
+// what its cells say, every other point stays as prepared, and no level is infinite. The
+// same bytes read straight into a series, with or without a most of rows, give the same.
 #include "files/ProgressSink.h"
 #include "files/TextExports.h"
 #include "files/TableValues.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -39,7 +41,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.open(QIODevice::ReadOnly);
     TableStore table = TableStore::listTable();
     NoProgress progress;
-    readTableText(buffer, separator, table, progress);
+    const TableReadEnd stored = readTableText(buffer, separator, table, progress);
+
+    // Straight into a series; bits 2 to 7 of the first byte choose a most of rows, or none.
+    const int maxRows = data[0] >> 2 ? (data[0] >> 2) - 1 : std::numeric_limits<int>::max();
+    QBuffer again(&file);
+    again.open(QIODevice::ReadOnly);
+    const TableSeriesRead streamed = readTableSeries(again, separator, formats, year, maxRows);
+    const bool past = stored.rows > maxRows;
+    if (past != (streamed.end.stop == TableReadStop::TooManyRows) || streamed.end.rows != std::min(stored.rows, maxRows)
+        || streamed.series.points() != streamed.end.rows)
+        std::abort();
+    if (!past
+        && (streamed.end.stop != stored.stop || streamed.end.line != stored.line || streamed.end.skipped != stored.skipped
+            || streamed.firstCellEmpty != table.cell(1, 1).isEmpty()))
+        std::abort();
+    for (int row = 1; row <= streamed.end.rows; ++row) {
+        const std::optional<DateTime> x = parseTableDateTime(tableDateTimeText(table, row), formats, year);
+        const std::optional<float> y = x ? parseTableLevel(table.cell(row, 3), formats) : std::nullopt;
+        const std::size_t i = std::size_t(row - 1);
+        if (!same(streamed.series.x[i], x.value_or(0.0)) || streamed.series.y[i] != y.value_or(float(kNoDataValue)))
+            std::abort();
+    }
+
     if (table.cell(1, 1).isEmpty())
         return 0; // the command says so and makes no graph
 
@@ -48,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (points < 1)
         std::abort();
     const TableXRange span = tableXRange(table, points, formats, year);
+    if (!past && streamed.badText != span.badText)
+        std::abort();
+    if (!past && !span.badText && (!same(streamed.first, span.first) || !same(streamed.last, span.last)))
+        std::abort();
     if (span.badText)
         return 0;
 

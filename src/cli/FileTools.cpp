@@ -12,6 +12,7 @@
 #include "files/StandardInput.h"
 
 #include "graphmodel/AcousticFigures.h"
+#include "graphmodel/GraphFile.h"
 #include "graphmodel/GraphStatistics.h"
 #include "logger/DataSetView.h"
 
@@ -52,9 +53,10 @@ std::optional<int> setNumber(const QCommandLineParser& args, bool* bad)
 struct Input {
     std::optional<ChartModel> chart;
     int exit = kExitOk;
+    bool tooLong = false; // more table rows than asked for; the caller tells it
 };
 
-Input readInput(const QString& command, const QCommandLineParser& args)
+Input readInput(const QString& command, const QCommandLineParser& args, int maxTableRows = kNoRowLimit)
 {
     const std::optional<QString> file = inputFile(args);
     if (!file)
@@ -72,12 +74,14 @@ Input readInput(const QString& command, const QCommandLineParser& args)
         }
         path = standardInput.path();
     }
-    SeriesRead read = readSeries(path, set, now(), SystemFormats::fromLocale(QLocale::system()));
+    SeriesRead read = readSeries(path, set, now(), SystemFormats::fromLocale(QLocale::system()), maxTableRows);
     if (path != *file)
         read.error.replace(path, *file);
     if (!read.chart) {
         if (read.usage)
             return {std::nullopt, usage(command, read.error)};
+        if (read.tooLong)
+            return {std::nullopt, kExitFileNotWritten, true};
         err() << "kslm " << command << ": " << read.error << Qt::endl;
         return {std::nullopt, kExitFileUnreadable};
     }
@@ -150,7 +154,14 @@ int runExport(const QCommandLineParser& args)
     if (branch == FileBranch::None)
         return usage("export", toOutput ? "--format takes ghf, txt, csv or jsonl"
                                         : output + ": the file's extension must be .ghf, .txt, .csv or .jsonl");
-    const Input input = readInput("export", args);
+    // A graph file holds no more points than a chart: a longer table is refused at the row
+    // after them, as the graph file would be.
+    const Input input = readInput("export", args, branch == FileBranch::GraphFile ? kMaxChartPoints : kNoRowLimit);
+    if (input.tooLong) {
+        err() << "kslm export: " << (toOutput ? kChartTooLargeError : cannotCreateText(output, kChartTooLargeError))
+              << Qt::endl;
+        return input.exit;
+    }
     if (!input.chart)
         return input.exit;
     // A data set of a collection is named by its number; other series have one data set.

@@ -151,7 +151,8 @@ SetsRead readDataSets(const QString& path, DateTime now)
     return {std::move(decoding.store), {}};
 }
 
-SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats)
+SeriesRead readSeries(
+    const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats, int maxTableRows)
 {
     const QString extension = fileExtension(path);
     if (extension == u".rec") {
@@ -195,21 +196,20 @@ SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now,
             return {std::nullopt, *error};
         if (extension == u".jsonl" || isStandardCsvFile(path))
             return readStandard(file);
-        TableStore table = TableStore::listTable();
-        NoProgress progress;
-        const TableReadEnd end = readTableText(file, tableSeparator(path), table, progress);
-        if (const QString stop = tableReadStopText(end, path); !stop.isEmpty())
-            return {std::nullopt, stop};
-        const int rows = table.filledRows();
-        if (rows == 0 || table.cell(1, 1).isEmpty())
-            return {std::nullopt, path + ": " + GetText(u"IDS_83")};
         const int year = toQDateTime(now).date().year();
-        const TableXRange span = tableXRange(table, rows, formats, year);
-        if (span.badText)
-            return {std::nullopt, path + ": " + invalidDateTimeText(*span.badText)};
-        ChartModel chart = preparedChart(rows, span.first, span.last);
-        tableToSeries([&table] { return &table; }, [&chart] { return &chart.series; }, rows, formats, year, progress);
-        return {std::move(chart), {}, false, tableSkippedText(end, path)};
+        TableSeriesRead table = readTableSeries(file, tableSeparator(path), formats, year, maxTableRows);
+        if (table.end.stop == TableReadStop::TooManyRows)
+            return {std::nullopt, kChartTooLargeError, false, {}, true};
+        if (const QString stop = tableReadStopText(table.end, path); !stop.isEmpty())
+            return {std::nullopt, stop};
+        if (table.firstCellEmpty)
+            return {std::nullopt, path + ": " + GetText(u"IDS_83")};
+        if (table.badText)
+            return {std::nullopt, path + ": " + invalidDateTimeText(*table.badText)};
+        ChartModel chart = preparedChart(0, table.first, table.last);
+        chart.series.x = std::move(table.series.x);
+        chart.series.y = std::move(table.series.y);
+        return {std::move(chart), {}, false, tableSkippedText(table.end, path)};
     }
     if (isGraphFileName(path)) {
         GraphFileRead read = readGraphFile(path);

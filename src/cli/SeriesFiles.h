@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 // The files the command line reads series from and writes them to, through the readers
@@ -52,9 +53,14 @@ struct SeriesRead {
     QString error;
     bool usage = false; // the arguments do not fit the file (a set number out of range, say)
     QString note{};     // what the reading left out, for stderr; empty when nothing
+    bool tooLong = false; // a table of more rows than asked for, refused at the row after them
 };
 // A graph file (.ghf), data set `set` (counted from 1) of a collection file (.rec), a table
 // file (.txt with tabs, .csv with commas) read as the table window opens it and turned into
 // a graph as it does, the standard CSV (known by its header line) or JSON Lines (.jsonl),
-// or the journal of an online run (.journal).
-SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats);
+// or the journal of an online run (.journal). A table is read row by row into the series,
+// and one of more than maxTableRows rows is refused at the row after them, with error
+// kChartTooLargeError: no other kind holds more points than a graph file.
+constexpr int kNoRowLimit = std::numeric_limits<int>::max();
+SeriesRead readSeries(const QString& path, std::optional<int> set, DateTime now, const SystemFormats& formats,
+    int maxTableRows = kNoRowLimit);

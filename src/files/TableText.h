@@ -105,6 +105,7 @@ enum class TableReadStop {
     LineTooLong, // more than 179 characters: its first 179 made the last row
     Cancelled,
     ReadError,
+    TooManyRows, // a row past the most the reader was to take
 };
 
 // Cuts a text file into the lines a table is read from: each at most 179 characters,

@@ -4,23 +4,30 @@
 
 #include <QLocale>
 
+#include <array>
+#include <charconv>
+#include <string_view>
+
 #include <cmath>
 #include <limits>
 
 namespace {
 
+// Reads a date-time's text from left to right: a QStringView, or a QLatin1StringView of
+// ASCII text, which needs no conversion first and reads alike.
+template <typename Text>
 class Scanner {
 public:
-    explicit Scanner(QStringView text) : m_text(text) {}
+    explicit Scanner(Text text) : m_text(text) {}
 
     void skipBlanks()
     {
-        while (m_pos < m_text.size() && m_text[m_pos] == u' ')
+        while (m_pos < m_text.size() && m_text[m_pos].unicode() == u' ')
             ++m_pos;
     }
     bool take(QChar c)
     {
-        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+        if (m_pos < m_text.size() && m_text[m_pos].unicode() == c.unicode()) {
             ++m_pos;
             return true;
         }
@@ -31,7 +38,7 @@ public:
     {
         int value = 0;
         int n = 0;
-        while (m_pos < m_text.size() && m_text[m_pos].isDigit() && m_text[m_pos].unicode() < 0x80) {
+        while (digitAt(m_pos)) {
             if (++n > maxDigits)
                 return std::nullopt;
             value = value * 10 + (m_text[m_pos].unicode() - u'0');
@@ -51,7 +58,7 @@ public:
         double value = 0.0;
         double scale = 1.0;
         int n = 0;
-        for (; m_pos < m_text.size() && m_text[m_pos].isDigit() && m_text[m_pos].unicode() < 0x80; ++m_pos, ++n)
+        for (; digitAt(m_pos); ++m_pos, ++n)
             if (n < kHeldDigits)
                 value += (m_text[m_pos].unicode() - u'0') * (scale /= 10.0);
         if (n == 0)
@@ -61,8 +68,8 @@ public:
     // "AM" or "PM" as a word, in any case: false for a morning, true for an afternoon.
     std::optional<bool> meridiem()
     {
-        const QStringView rest = m_text.mid(m_pos);
-        if (rest.size() > 2 && rest[2].isLetter())
+        const Text rest = m_text.mid(m_pos);
+        if (rest.size() > 2 && QChar(rest[2].unicode()).isLetter())
             return std::nullopt;
         for (const bool afternoon : {false, true})
             if (rest.startsWith(afternoon ? u"PM" : u"AM", Qt::CaseInsensitive)) {
@@ -71,25 +78,26 @@ public:
             }
         return std::nullopt;
     }
-    // A month by its name, long or short, in the English that Qt writes for "MMMM" and
-    // "MMM": 1 to 12.
-    std::optional<int> monthName()
+    // A month by one of its names (12 long ones, then 12 short ones): 1 to 12.
+    std::optional<int> monthName(const std::array<QString, 24>& names)
     {
-        const QStringView rest = m_text.mid(m_pos);
-        for (QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat})
-            for (int month = 1; month <= 12; ++month) {
-                const QString name = QLocale::c().monthName(month, type);
-                if (rest.startsWith(name, Qt::CaseInsensitive)) {
-                    m_pos += name.size();
-                    return month;
-                }
+        const Text rest = m_text.mid(m_pos);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (rest.startsWith(names[i], Qt::CaseInsensitive)) {
+                m_pos += names[i].size();
+                return int(i % 12) + 1;
             }
         return std::nullopt;
     }
     bool atEnd() const { return m_pos >= m_text.size(); }
 
 private:
-    QStringView m_text;
+    bool digitAt(qsizetype at) const
+    {
+        return at < m_text.size() && m_text[at].unicode() >= u'0' && m_text[at].unicode() <= u'9';
+    }
+
+    Text m_text;
     qsizetype m_pos = 0;
 };
 
@@ -126,42 +134,15 @@ int dateOrder(const QString& shortDateFormat)
     return d < m ? 1 : 2;
 }
 
-std::optional<DateTime> scanDate(Scanner& s, const SystemFormats& formats, int currentYear)
+// The month names Qt writes for "MMMM" and "MMM" in English, whatever the system's language.
+std::array<QString, 24> englishMonthNames()
 {
-    const QChar sep = formats.dateSeparator;
-    const bool monthNames = namesTheMonth(formats.shortDateFormat);
-    int digits[3] = {0, 0, 0};
-    int parts[3] = {0, 0, 0};
-    int count = 0;
-    for (; count < 3; ++count) {
-        if (count > 0 && !s.take(sep) && !(monthNames && s.take(u' ')))
-            break;
-        std::optional<int> n = s.number(4, &digits[count]);
-        if (!n && monthNames)
-            n = s.monthName();
-        if (!n)
-            return std::nullopt;
-        parts[count] = *n;
+    std::array<QString, 24> names;
+    for (int month = 1; month <= 12; ++month) {
+        names[std::size_t(month - 1)] = QLocale::c().monthName(month, QLocale::LongFormat);
+        names[std::size_t(month + 11)] = QLocale::c().monthName(month, QLocale::ShortFormat);
     }
-    if (count < 2)
-        return std::nullopt;
-    const int order = dateOrder(formats.shortDateFormat);
-    int year = currentYear, month = 0, day = 0, yearDigits = 4;
-    if (count == 2) {
-        // Day and month in the order of the format, the year being left out.
-        const bool monthFirst = order == 2 || order == 3;
-        month = monthFirst ? parts[0] : parts[1];
-        day = monthFirst ? parts[1] : parts[0];
-    } else {
-        switch (order) {
-        case 1: day = parts[0], month = parts[1], year = parts[2], yearDigits = digits[2]; break;
-        case 2: month = parts[0], day = parts[1], year = parts[2], yearDigits = digits[2]; break;
-        case 3: year = parts[0], month = parts[1], day = parts[2], yearDigits = digits[0]; break;
-        default: year = parts[0], day = parts[1], month = parts[2], yearDigits = digits[0]; break;
-        }
-        year = fullYear(year, yearDigits, currentYear);
-    }
-    return encodeDate(year, month, day);
+    return names;
 }
 
 // The hour of a 12-hour clock on a 24-hour one: 12 AM is midnight, 12 PM noon.
@@ -172,22 +153,116 @@ std::optional<int> hourOfDay(int hour, bool afternoon)
     return hour % 12 + (afternoon ? 12 : 0);
 }
 
-std::optional<DateTime> scanTime(Scanner& s, const SystemFormats& formats)
+// "-123" or "-123.45" with digits on both sides of the point: what from_chars and Qt read
+// as the same double, both rounding correctly.
+bool isPlainDecimal(std::string_view text)
+{
+    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+std::optional<float> levelOf(double value)
+{
+    // Past a float's range the level would stand in the chart as infinite.
+    if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(value);
+}
+
+} // namespace
+
+TableValueReader::TableValueReader(const SystemFormats& formats, int currentYear)
+    : m_dateSeparator(formats.dateSeparator), m_timeSeparator(formats.timeSeparator),
+      m_decimalSeparator(formats.decimalSeparator), m_namesTheMonth(namesTheMonth(formats.shortDateFormat)),
+      m_order(dateOrder(formats.shortDateFormat)), m_currentYear(currentYear)
+{
+    if (m_namesTheMonth)
+        m_monthNames = englishMonthNames();
+}
+
+template <typename Text>
+std::optional<DateTime> TableValueReader::readDateTime(Text text) const
+{
+    Scanner<Text> s(text);
+    s.skipBlanks();
+    const std::optional<DateTime> date = scanDate(s);
+    if (!date)
+        return std::nullopt;
+    s.skipBlanks();
+    if (s.atEnd())
+        return date;
+    const std::optional<DateTime> time = scanTime(s);
+    if (!time)
+        return std::nullopt;
+    return *date + *time;
+}
+
+template <typename Scan>
+std::optional<DateTime> TableValueReader::scanDate(Scan& s) const
+{
+    int digits[3] = {0, 0, 0};
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    for (; count < 3; ++count) {
+        if (count > 0 && !s.take(m_dateSeparator) && !(m_namesTheMonth && s.take(u' ')))
+            break;
+        std::optional<int> n = s.number(4, &digits[count]);
+        if (!n && m_namesTheMonth)
+            n = s.monthName(m_monthNames);
+        if (!n)
+            return std::nullopt;
+        parts[count] = *n;
+    }
+    if (count < 2)
+        return std::nullopt;
+    int year = m_currentYear, month = 0, day = 0, yearDigits = 4;
+    if (count == 2) {
+        // Day and month in the order of the format, the year being left out.
+        const bool monthFirst = m_order == 2 || m_order == 3;
+        month = monthFirst ? parts[0] : parts[1];
+        day = monthFirst ? parts[1] : parts[0];
+    } else {
+        switch (m_order) {
+        case 1: day = parts[0], month = parts[1], year = parts[2], yearDigits = digits[2]; break;
+        case 2: month = parts[0], day = parts[1], year = parts[2], yearDigits = digits[2]; break;
+        case 3: year = parts[0], month = parts[1], day = parts[2], yearDigits = digits[0]; break;
+        default: year = parts[0], day = parts[1], month = parts[2], yearDigits = digits[0]; break;
+        }
+        year = fullYear(year, yearDigits, m_currentYear);
+    }
+    return encodeDate(year, month, day);
+}
+
+template <typename Scan>
+std::optional<DateTime> TableValueReader::scanTime(Scan& s) const
 {
     std::optional<int> hour = s.number(2);
-    if (!hour || !s.take(formats.timeSeparator))
+    if (!hour || !s.take(m_timeSeparator))
         return std::nullopt;
     const std::optional<int> minute = s.number(2);
     if (!minute)
         return std::nullopt;
     int second = 0;
     double fraction = 0.0;
-    if (s.take(formats.timeSeparator)) {
+    if (s.take(m_timeSeparator)) {
         const std::optional<int> sec = s.number(2);
         if (!sec)
             return std::nullopt;
         second = *sec;
-        if (s.take(u'.') || s.take(formats.decimalSeparator)) {
+        if (s.take(u'.') || s.take(m_decimalSeparator)) {
             const std::optional<double> digits = s.fraction();
             if (!digits)
                 return std::nullopt;
@@ -205,34 +280,51 @@ std::optional<DateTime> scanTime(Scanner& s, const SystemFormats& formats)
     return *time + fraction / kSecondsPerDay;
 }
 
-} // namespace
+std::optional<DateTime> TableValueReader::dateTime(QStringView text) const
+{
+    return readDateTime(text);
+}
+
+std::optional<DateTime> TableValueReader::dateTime(QLatin1StringView text) const
+{
+    return readDateTime(text);
+}
+
+std::optional<float> TableValueReader::level(QStringView text) const
+{
+    QString normal = text.trimmed().toString();
+    normal.replace(m_decimalSeparator, u'.');
+    bool ok = false;
+    const double value = normal.toDouble(&ok);
+    return ok ? levelOf(value) : std::nullopt;
+}
+
+std::optional<float> TableValueReader::level(QLatin1StringView text) const
+{
+    const QLatin1StringView trimmed = text.trimmed();
+    // Room for the digits a level has; anything longer or else takes the general way.
+    std::array<char, 32> normal;
+    if (trimmed.size() > qsizetype(normal.size()))
+        return level(QString(text));
+    std::size_t n = 0;
+    for (const char c : trimmed)
+        normal[n++] = char16_t(uchar(c)) == m_decimalSeparator.unicode() ? '.' : c;
+    const std::string_view plain(normal.data(), n);
+    if (!isPlainDecimal(plain))
+        return level(QString(text));
+    double value = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    return levelOf(value);
+}
 
 std::optional<DateTime> parseTableDateTime(QStringView text, const SystemFormats& formats, int currentYear)
 {
-    Scanner s(text);
-    s.skipBlanks();
-    const std::optional<DateTime> date = scanDate(s, formats, currentYear);
-    if (!date)
-        return std::nullopt;
-    s.skipBlanks();
-    if (s.atEnd())
-        return date;
-    const std::optional<DateTime> time = scanTime(s, formats);
-    if (!time)
-        return std::nullopt;
-    return *date + *time;
+    return TableValueReader(formats, currentYear).dateTime(text);
 }
 
 std::optional<float> parseTableLevel(QStringView text, const SystemFormats& formats)
 {
-    QString normal = text.trimmed().toString();
-    normal.replace(formats.decimalSeparator, u'.');
-    bool ok = false;
-    const double value = normal.toDouble(&ok);
-    // Past a float's range the level would stand in the chart as infinite.
-    if (!ok || !std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
-        return std::nullopt;
-    return float(value);
+    return TableValueReader(formats, 0).level(text);
 }
 
 QString invalidDateTimeText(const QString& text)

@@ -1,10 +1,14 @@
 #include "TextExports.h"
 
 #include "Cp1252.h"
+#include "graphmodel/GraphFile.h"
 #include "graphmodel/GraphText.h"
 #include "TableValues.h"
 
 #include "core/TextTable.h"
+
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -128,6 +132,8 @@ QString tableReadStopText(const TableReadEnd& end, const QString& path)
         return GetText(u"Files.ReadLineTooLong").arg(path, QString::number(end.line), QString::number(TableLineReader::kLineLimit));
     case TableReadStop::ReadError:
         return GetText(u"Files.ReadError").arg(path, QString::number(end.line));
+    case TableReadStop::TooManyRows:
+        return kChartTooLargeError;
     case TableReadStop::None:
     case TableReadStop::Cancelled:
         break;
@@ -147,8 +153,9 @@ QString tableDateTimeText(const TableCells& table, int row)
 
 TableXRange tableXRange(const TableCells& table, int rows, const SystemFormats& formats, int currentYear)
 {
-    const std::optional<DateTime> first = parseTableDateTime(tableDateTimeText(table, 1), formats, currentYear);
-    const std::optional<DateTime> last = parseTableDateTime(tableDateTimeText(table, rows), formats, currentYear);
+    const TableValueReader values(formats, currentYear);
+    const std::optional<DateTime> first = values.dateTime(tableDateTimeText(table, 1));
+    const std::optional<DateTime> last = values.dateTime(tableDateTimeText(table, rows));
     if (!first || !last)
         return {0, 0, tableDateTimeText(table, first ? rows : 1)};
     return {*first, *last, std::nullopt};
@@ -158,6 +165,7 @@ LoopEnd tableToSeries(const TableSource& table, const ChartSource& chart, int ro
     int currentYear, ProgressSink& progress)
 {
     LoopEnd end;
+    const TableValueReader values(formats, currentYear);
     for (int row = 1; row <= rows; ++row) {
         const TableCells* t = table();
         GraphSeries* s = chart();
@@ -178,15 +186,145 @@ LoopEnd tableToSeries(const TableSource& table, const ChartSource& chart, int ro
             end.sourceGone = true;
             break;
         }
-        const std::optional<DateTime> x = parseTableDateTime(text, formats, currentYear);
+        const std::optional<DateTime> x = values.dateTime(text);
         if (!x)
             continue;
         s->x[std::size_t(row - 1)] = *x;
-        const std::optional<float> y = parseTableLevel(t->cell(row, 3), formats);
+        const std::optional<float> y = values.level(t->cell(row, 3));
         if (!y)
             continue;
         s->y[std::size_t(row - 1)] = *y;
         ++end.done;
     }
     return end;
+}
+
+namespace {
+
+// Cells 1 to 3 of a row as TableStore cuts them: the pieces before the first, second and
+// third separators, the last one running to the line's end; a missing cell is empty.
+std::array<QByteArrayView, 3> firstCells(QByteArrayView line, char separator)
+{
+    std::array<QByteArrayView, 3> cells;
+    qsizetype from = 0;
+    for (QByteArrayView& cell : cells) {
+        if (from > line.size())
+            break;
+        qsizetype at = line.indexOf(separator, from);
+        if (at < 0)
+            at = line.size();
+        cell = line.sliced(from, at - from);
+        from = at + 1;
+    }
+    return cells;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    char any = 0;
+    for (const char c : bytes)
+        any |= c;
+    return (any & 0x80) == 0;
+}
+
+// A row's date-time and level; x 0 and the no-data value where it does not convert, as a
+// prepared series leaves them.
+class RowConverter {
+public:
+    RowConverter(const SystemFormats& formats, int currentYear) : m_values(formats, currentYear) {}
+
+    std::optional<DateTime> dateTime(const std::array<QByteArrayView, 3>& cells, bool utf8)
+    {
+        const qsizetype length = cells[0].size() + 1 + cells[1].size();
+        if (isAscii(cells[0]) && isAscii(cells[1]) && length <= qsizetype(m_text.size())) {
+            std::memcpy(m_text.data(), cells[0].data(), cells[0].size());
+            m_text[std::size_t(cells[0].size())] = ' ';
+            std::memcpy(m_text.data() + cells[0].size() + 1, cells[1].data(), cells[1].size());
+            return m_values.dateTime(QLatin1StringView(m_text.data(), length));
+        }
+        return m_values.dateTime(decoded(cells[0], utf8) + u' ' + decoded(cells[1], utf8));
+    }
+    std::optional<float> level(QByteArrayView cell, bool utf8) const
+    {
+        if (isAscii(cell))
+            return m_values.level(QLatin1StringView(cell.data(), cell.size()));
+        return m_values.level(decoded(cell, utf8));
+    }
+    // Qt's UTF-8 decoding drops a byte order mark, so such a cell reads as empty.
+    static bool isEmpty(QByteArrayView cell, bool utf8) { return cell.isEmpty() || (utf8 && decoded(cell, utf8).isEmpty()); }
+    // The text of a row's date and time, for a message.
+    static QString dateTimeText(const std::array<QByteArrayView, 3>& cells, bool utf8)
+    {
+        return decoded(cells[0], utf8) + u' ' + decoded(cells[1], utf8);
+    }
+
+private:
+    static QString decoded(QByteArrayView cell, bool utf8) { return utf8 ? QString::fromUtf8(cell) : fromCp1252(cell); }
+
+    TableValueReader m_values;
+    std::array<char, 2 * TableLineReader::kLineLimit> m_text;
+};
+
+} // namespace
+
+TableSeriesRead readTableSeries(
+    QIODevice& device, char separator, const SystemFormats& formats, int currentYear, int maxRows)
+{
+    TableSeriesRead read;
+    TableReadEnd& end = read.end;
+    GraphSeries& series = read.series;
+    series.noDataValue = kNoDataValue;
+    RowConverter convert(formats, currentYear);
+    TableLineReader lines(device);
+    std::optional<QString> firstBad, lastBad;
+    bool lastConverts = false;
+    for (;;) {
+        const std::optional<QByteArrayView> line = lines.next();
+        end.line = lines.lineNumber();
+        if (!line) {
+            if (lines.failed())
+                end.stop = TableReadStop::ReadError;
+            break;
+        }
+        if (!line->contains(separator)) {
+            end.stop = TableReadStop::NoSeparator;
+            break;
+        }
+        if (splitsNumbers(*line, separator)) {
+            ++end.skipped;
+        } else {
+            if (end.rows == maxRows) {
+                end.stop = TableReadStop::TooManyRows;
+                break;
+            }
+            const std::array<QByteArrayView, 3> cells = firstCells(*line, separator);
+            const bool utf8 = lines.utf8();
+            const std::optional<DateTime> x = convert.dateTime(cells, utf8);
+            if (end.rows == 0)
+                read.firstCellEmpty = RowConverter::isEmpty(cells[0], utf8);
+            // Rows 1 and n as tableXRange sees them; only a text that does not convert is kept.
+            if (!x)
+                lastBad = RowConverter::dateTimeText(cells, utf8);
+            if (end.rows == 0)
+                firstBad = lastBad;
+            const std::optional<float> y = x ? convert.level(cells[2], utf8) : std::nullopt;
+            series.x.push_back(x.value_or(0.0));
+            series.y.push_back(y.value_or(float(kNoDataValue)));
+            lastConverts = x.has_value();
+            ++end.rows;
+        }
+        if (lines.cut()) {
+            end.stop = TableReadStop::LineTooLong;
+            break;
+        }
+    }
+    if (end.rows > 0) {
+        if (firstBad)
+            read.badText = firstBad;
+        else if (!lastConverts)
+            read.badText = lastBad;
+        else
+            read.first = series.x.front(), read.last = series.x.back();
+    }
+    return read;
 }

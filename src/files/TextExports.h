@@ -68,6 +68,20 @@ struct TableXRange {
 };
 TableXRange tableXRange(const TableCells& table, int rows, const SystemFormats& formats, int currentYear);
 
+// A table file turned straight into a series, as readTableText and then tableToSeries with
+// every row would: the same stops, skipped lines and points, without holding the table.
+// Reading stops with TooManyRows at a row past maxRows.
+struct TableSeriesRead {
+    TableReadEnd end;
+    GraphSeries series;         // x 0 and y the no-data value where a row does not convert
+    bool firstCellEmpty = true; // no rows, or row 1's first cell is empty
+    std::optional<QString> badText; // as tableXRange gives it
+    DateTime first = 0;             // rows 1 and n's date-times, when both convert
+    DateTime last = 0;
+};
+TableSeriesRead readTableSeries(
+    QIODevice& device, char separator, const SystemFormats& formats, int currentYear, int maxRows);
+
 // Turns rows 1 to n of a table (date, time, level in columns 1 to 3) into points 0 to
 // n - 1 of a prepared series; a row whose date-time or level does not convert leaves
 // that value as prepared.

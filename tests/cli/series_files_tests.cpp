@@ -2,6 +2,7 @@
 // reads back with every reading, for each kind it writes, and a journal read around damage.
 #include "cli/SeriesFiles.h"
 #include "graphmodel/ChartPreparation.h"
+#include "graphmodel/GraphFile.h"
 #include "online/RunJournal.h"
 #include "support/TestFormats.h"
 
@@ -75,4 +76,25 @@ TEST(SeriesFiles, AJournalReadsAroundADamagedRecordAndSaysSo)
     ASSERT_TRUE(read.chart) << read.error.toStdString();
     EXPECT_EQ(read.chart->series.y, (std::vector<float> {60.0f, 61.0f, 63.0f, 64.0f}));
     EXPECT_EQ(read.note, path + ": 4 readings, 1 damaged records skipped");
+}
+
+TEST(SeriesFiles, ATableComesInRowByRowAndOneLongerThanAskedForIsRefused)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("run.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("13.10.2014\t08:05:03.007\t60,5\r\n13.10.2014\tspäter\t61,0\r\n13.10.2014\t08:05:05.007\t62,0\r\n");
+    file.close();
+    const SeriesRead whole = readSeries(file.fileName(), std::nullopt, kNow, kGerman, 3);
+    ASSERT_TRUE(whole.chart) << whole.error.toStdString();
+    const DateTime day = *encodeDate(2014, 10, 13);
+    EXPECT_EQ(whole.chart->series.x, (std::vector<DateTime>{day + *encodeTime(8, 5, 3, 7), 0, day + *encodeTime(8, 5, 5, 7)}));
+    EXPECT_EQ(whole.chart->series.y, (std::vector<float>{60.5f, float(kNoDataValue), 62.0f}));
+    EXPECT_EQ(whole.chart->look.xScale.manualMin, whole.chart->series.x.front());
+    EXPECT_EQ(whole.chart->look.xScale.manualMax, whole.chart->series.x.back());
+
+    const SeriesRead past = readSeries(file.fileName(), std::nullopt, kNow, kGerman, 2);
+    EXPECT_FALSE(past.chart);
+    EXPECT_TRUE(past.tooLong);
+    EXPECT_EQ(past.error, kChartTooLargeError);
 }

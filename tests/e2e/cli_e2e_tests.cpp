@@ -927,6 +927,49 @@ TEST(CommandLine, HandMadeTablesReadAsMeantByStatsAndTheWindowsReaders)
     }
 }
 
+TEST(CommandLine, ATableLongerThanAGraphFileHoldsIsRefusedAtTheRowPastIt)
+{
+    QTemporaryDir dir;
+    const SystemFormats german = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    GraphSeries series;
+    series.reset(kMaxChartPoints + 1);
+    for (int i = 0; i < series.points(); ++i) {
+        series.x[std::size_t(i)] = 46000.25 + i * 0.1 * kOneSecond;
+        series.y[std::size_t(i)] = 60.0f + float(i % 50) / 10;
+    }
+    const auto table = [&](const char* name, int rows) {
+        const QString path = dir.filePath(name);
+        AtomicFile file(path);
+        NoProgress progress;
+        EXPECT_TRUE(file.open());
+        exportGraphText([&] { return &series; }, {1, rows}, '\t', german, progress, file);
+        EXPECT_EQ(file.commit(), std::nullopt);
+        return path;
+    };
+    const QString full = table("full.txt", kMaxChartPoints);
+    const QString over = table("over.txt", kMaxChartPoints + 1);
+    const QString ghf = writeTable(dir, "run.ghf", "an earlier file");
+
+    const Finished refused = kslm({"export", over, "-o", ghf});
+    EXPECT_EQ(refused.exit, 6);
+    EXPECT_EQ(refused.err, "kslm export: Cannot create file \"" + ghf.toUtf8() + "\". The chart does not fit a graph file.\n");
+    EXPECT_EQ(bytesOf(ghf), "an earlier file");
+    const Finished toOutput = kslm({"export", over, "-o", "-", "--format", "ghf"});
+    EXPECT_EQ(toOutput.exit, 6);
+    EXPECT_EQ(toOutput.err, "kslm export: The chart does not fit a graph file.\n");
+    EXPECT_TRUE(toOutput.out.isEmpty());
+
+    EXPECT_EQ(kslm({"export", full, "-o", ghf}).exit, 0);
+    const std::optional<GraphSeries> written = openSeries(ghf);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->points(), kMaxChartPoints);
+    // Other kinds hold any length.
+    const Finished stats = kslm({"stats", over, "--json"});
+    const std::optional<QList<QJsonObject>> figures = jsonLines(stats.out);
+    ASSERT_TRUE(figures && figures->size() == 1) << stats.err.constData();
+    EXPECT_EQ(figures->first()["points"].toInt(), kMaxChartPoints + 1);
+}
+
 TEST(CommandLine, DashReadsStandardInputAndWritesStandardOutput)
 {
     QTemporaryDir dir;

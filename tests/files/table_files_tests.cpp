@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -519,6 +521,124 @@ TEST(TableToGraph, SpansTheFirstRowToTheLastAndNamesTheFirstOfThemThatDoesNotCon
             EXPECT_DOUBLE_EQ(span.first, at(8, 5, 3, 0));
             EXPECT_DOUBLE_EQ(span.last, at(9, 0, 0, 0) + 1.0);
         }
+    }
+}
+
+namespace {
+
+TableSeriesRead readSeriesOf(QByteArray bytes, char separator, const SystemFormats& formats, int maxRows)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readTableSeries(buffer, separator, formats, 2025, maxRows);
+}
+
+constexpr int kAnyRows = std::numeric_limits<int>::max();
+
+} // namespace
+
+TEST(TableToSeries, GivesWhatTheTableWindowAndItsConversionGive)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        char separator;
+        const SystemFormats& formats;
+    };
+    const Case cases[] = {
+        {"the format changes from row to row",
+            "13.10.2014\t08:05:03.007\t60,5\r\n13.10.14\t8:05:04\t61,0\r\n13.10.\t08:05:05 PM\t62\r\n"
+            "1.1.2015\t2:05:09.5pm\t63.5\r\n13.10.2014\t08:05\t 64,25 \r\n14.10.2014\t\t65,0\r\n"
+            "13.10.2014\t08:05:06.007\t66,0\r\n",
+            '\t', kGerman},
+        {"month names", "13 Oct 2014\t08:05:03\t60.5\n13 october 2014\t08:05:04.5\t61\n13 Okt 2014\t08:05:05\t62\n"
+                        "14 Oct 2014\t08:05:06\t63\n",
+            '\t', kC},
+        {"rows that do not convert", "13.10.2014\t08:05:03\t60,5\n31.02.2014\t08:05:04\t61\n13.10.2014\tsp\xe4ter\t62\n"
+                                     "13.10.2014\t08:05:06\tlaut\n13.10.2014\t08:05:07\n13.10.2014\t08:05:08\t\xa0" "67,5\n"
+                                     "13.10.2014\t08:05:09\t1e2\n13.10.2014\t08:05:10\tinf\n13.10.2014\t08:05:11\t+5\n"
+                                     "13.10.2014\t08:05:12\t-0\n13.10.2014\t08:05:13\t007,5\n13.10.2014\t08:05:14\t1,5\t2\t3\t4\t5\n",
+            '\t', kGerman},
+        {"the first row does not convert", "13.10.2014\tmorgens\t60,5\n14.10.2014\t09:00:00\t62\n", '\t', kGerman},
+        {"the last row does not convert", "13.10.2014\t08:05:03\t60,5\n14.10.2014\tabends\t62\n", '\t', kGerman},
+        {"an empty first cell", "\t08:05:03\t60,5\n13.10.2014\t08:05:04\t61\n", '\t', kGerman},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" "13.10.2014\t08:05:03\t60,5\tGr\xC3\xB6\xC3\x9F" "e\r\n"
+                                 "13.10.2014\t08:05:04\xC2\xA0\t61,5\r\n13.10.2014\t08:05:05\t\xC2\xA0" "62,5\r\n",
+            '\t', kGerman},
+        {"a second byte order mark, which Qt's decoding drops", "\xEF\xBB\xBF\xEF\xBB\xBF\t08:05:03\t60,5\n", '\t', kGerman},
+        {"commas, with lines skipped", "13.10.2014,14:05:08.000,79.5\r\n13.10.2014,14:05:09.000,80,5\r\n\r\n"
+                                       "13.10.2014,14:05:09,010,80.5\r\n10/13/2014,2:05:10 PM,81.5\r\n",
+            ',', kEnglish},
+        {"a line without the separator", "13.10.2014\t08:05:03\t60,5\nDatum\n13.10.2014\t08:05:04\t61\n", '\t', kGerman},
+        {"a line too long", "13.10.2014\t08:05:03\t60,5\n13.10.2014\t08:05:04\t61" + QByteArray(200, ' ') + "\n", '\t',
+            kGerman},
+        {"nothing", "", '\t', kGerman},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableReadEnd stored;
+        const TableStore table = readStore(c.bytes, c.separator, &stored);
+        const TableSeriesRead read = readSeriesOf(c.bytes, c.separator, c.formats, kAnyRows);
+        EXPECT_EQ(read.end.rows, stored.rows);
+        EXPECT_EQ(read.end.stop, stored.stop);
+        EXPECT_EQ(read.end.line, stored.line);
+        EXPECT_EQ(read.end.skipped, stored.skipped);
+        EXPECT_EQ(read.firstCellEmpty, table.cell(1, 1).isEmpty());
+        if (read.firstCellEmpty)
+            continue;
+        const int n = table.filledRows();
+        const TableXRange span = tableXRange(table, n, c.formats, 2025);
+        EXPECT_EQ(read.badText, span.badText);
+        if (span.badText)
+            continue;
+        EXPECT_EQ(read.first, span.first);
+        EXPECT_EQ(read.last, span.last);
+        GraphSeries converted;
+        converted.reset(n);
+        FakeProgress progress;
+        tableToSeries([&] { return &table; }, [&] { return &converted; }, n, c.formats, 2025, progress);
+        EXPECT_EQ(read.series.x, converted.x);
+        EXPECT_EQ(read.series.y, converted.y);
+    }
+}
+
+TEST(TableToSeries, StopsAtTheFirstRowPastTheMost)
+{
+    const QByteArray three = "13.10.2014,14:05:08.000,79.5\r\n\r\n13.10.2014,14:05:09.000,80,5\r\n"
+                             "13.10.2014,14:05:10.000,81.5\r\n13.10.2014,14:05:11.000,82.5\r\n";
+    const TableSeriesRead whole = readSeriesOf(three + "13.10.2014,14:05:12.000,80,5\r\n", ',', kGerman, 3);
+    EXPECT_EQ(whole.end.stop, TableReadStop::None) << "a skipped line is no row";
+    EXPECT_EQ(whole.end.rows, 3);
+    EXPECT_EQ(whole.end.skipped, 2);
+    EXPECT_EQ(whole.series.points(), 3);
+
+    const TableSeriesRead past = readSeriesOf(three + "13.10.2014,14:05:12.000,83.5\r\nno table line\r\n", ',', kGerman, 3);
+    EXPECT_EQ(past.end.stop, TableReadStop::TooManyRows);
+    EXPECT_EQ(past.end.rows, 3);
+    EXPECT_EQ(past.end.line, 6) << "the row past the most";
+    EXPECT_EQ(past.series.points(), 3);
+    EXPECT_EQ(tableReadStopText(past.end, "a.csv"), kChartTooLargeError);
+}
+
+TEST(TableValues, ALevelOfDigitsReadsAsQtReadsIt)
+{
+    std::mt19937 random(28);
+    const auto digits = [&](int most) {
+        QString text;
+        for (int n = 1 + int(random() % unsigned(most)); n > 0; --n)
+            text += QChar(u'0' + char16_t(random() % 10));
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString text = (random() % 4 == 0 ? QStringLiteral("-") : QString()) + digits(i % 2 ? 4 : 19)
+            + (random() % 8 == 0 ? QString() : u',' + digits(i % 2 ? 3 : 19));
+        QString point = text;
+        point.replace(u',', u'.');
+        bool ok = false;
+        const float qt = float(point.toDouble(&ok));
+        ASSERT_TRUE(ok);
+        const QByteArray latin1 = text.toLatin1();
+        EXPECT_EQ(TableValueReader(kGerman, 2025).level(QLatin1StringView(latin1)), qt) << latin1.constData();
     }
 }
 
