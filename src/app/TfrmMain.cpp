@@ -792,7 +792,7 @@ std::optional<RunSetupEntry> TfrmMain::askRunSetup(const QString& rateText, cons
     const std::function<std::optional<int>()>& framePeriodMs)
 {
     TfrmSetupRealTime dialog(m_deps.formats, rateText, periodText, framePeriodMs,
-        [](QWidget* parent, const QString& text) { showErrorBox(parent, text); }, this);
+        [this](QWidget* parent, const QString& text) { m_messages.showError(text, parent); }, this);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.entry();
