@@ -255,7 +255,10 @@ QRect ChartView::overlayBounds() const
 void ChartView::reloadSeries()
 {
     const GraphSeries& s = m_model.series;
-    const int n = s.points();
+    // Room never filled holds x = 0: handed over, it would have the whole series sorted.
+    int n = s.points();
+    while (n > 0 && !s.hasData(n - 1))
+        --n;
     QVector<QCPGraphData> data(n);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     bool sorted = true;

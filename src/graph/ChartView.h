@@ -44,7 +44,8 @@ public:
     const SystemFormats& formats() const { return m_formats; }
     QCustomPlot* plot() const { return m_plot; }
 
-    // After the series changed: hands the points to the plot. Costs a pass over the series.
+    // After the series changed: hands the points up to the last reading to the plot; those
+    // after it are the room a run still has to fill. Costs a pass over them.
     void reloadSeries();
     // After anything changed: look, ranges, cursor lines and annotations, then repaint.
     void redraw();

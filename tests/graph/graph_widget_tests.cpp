@@ -125,6 +125,56 @@ TEST_F(ChartViewTest, PointsWithoutReadingBreakTheLine)
     EXPECT_TRUE(std::isnan(view->plot()->graph(0)->data()->at(4)->value));
 }
 
+// A run's series: its readings, then the room up to its count (x = 0, no reading). The plot
+// gets the readings alone, gaps included, and draws what a series of just them draws.
+TEST(ChartViewRoom, RoomAfterTheLastReadingIsNotHandedToThePlot)
+{
+    const auto level = [](int i) { return i == 2 ? float(kNoDataValue) : 60.0f + float(i % 7); };
+    const auto chartOf = [&](int readings, int room) {
+        ChartModel model;
+        PrepareChart(model, std::nullopt, 130.0f, 30.0f, kStart + 100 * kOneSecond, kStart, readings + room);
+        for (int i = 0; i < readings; ++i) {
+            model.series.x[std::size_t(i)] = pointTime(i, 1.0);
+            model.series.y[std::size_t(i)] = level(i);
+        }
+        return model;
+    };
+    const auto picture = [](ChartModel& model, std::unique_ptr<ChartView>& view) {
+        view = std::make_unique<ChartView>(model, kGermanFullYear);
+        view->resize(800, 500);
+        view->show();
+        view->reloadSeries();
+        view->redraw();
+        settle();
+        return view->toImage(view->plot()->size());
+    };
+    struct Case {
+        int readings;
+        int room;
+        int handed;
+    };
+    // A full series, one point of room, a fresh run of the largest count ending in a gap and
+    // with a single reading, and a run before its first reading.
+    for (const Case c : {Case{10, 0, 10}, Case{10, 1, 10}, Case{3, 99'996, 2}, Case{1, 99'998, 1}, Case{0, 200, 0}}) {
+        ChartModel withRoom = chartOf(c.readings, c.room);
+        ChartModel readingsOnly = chartOf(c.readings, 0);
+        std::unique_ptr<ChartView> roomView;
+        std::unique_ptr<ChartView> readingsView;
+        const QImage drawn = picture(withRoom, roomView);
+        EXPECT_EQ(drawn, picture(readingsOnly, readingsView)) << c.readings << " + " << c.room;
+
+        const QCPGraphDataContainer& data = *roomView->plot()->graph(0)->data();
+        ASSERT_EQ(data.size(), c.handed) << c.readings << " + " << c.room;
+        for (int i = 0; i < c.handed; ++i) {
+            EXPECT_EQ(data.at(i)->key, pointTime(i, 1.0)) << i;
+            if (i == 2)
+                EXPECT_TRUE(std::isnan(data.at(i)->value));
+            else
+                EXPECT_EQ(data.at(i)->value, double(level(i))) << i;
+        }
+    }
+}
+
 TEST_F(ChartViewTest, PixelAndPlotPositionsConvertBothWays)
 {
     show(10, 10.0, [](int) { return 60.0f; });
