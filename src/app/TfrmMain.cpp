@@ -6,6 +6,7 @@
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
 #include "WindowArrangement.h"
+#include "core/WindowFit.h"
 
 #include "graphmodel/GraphFile.h"
 #include "graph/ChildWindows.h"

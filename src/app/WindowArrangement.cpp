@@ -50,29 +50,3 @@ ArrangedWindows arrangeWindows(const QRect& area, QSize panel, int others, Arran
     result.others = how == Arrangement::Tile ? tile(room, others) : cascade(room, others, cascadeStep);
     return result;
 }
-
-QRect fitOntoScreens(const QRect& wanted, const std::vector<QRect>& screens)
-{
-    if (screens.empty())
-        return wanted;
-    const QRect* best = nullptr;
-    qint64 bestArea = 0;
-    for (const QRect& screen : screens) {
-        const QRect common = screen.intersected(wanted);
-        const qint64 area = qint64(common.width()) * common.height();
-        if (area > bestArea) {
-            best = &screen;
-            bestArea = area;
-        }
-    }
-    const QRect& screen = best ? *best : screens.front();
-    QRect placed(QPoint(0, 0), wanted.size().boundedTo(screen.size()));
-    if (best) {
-        placed.moveTopLeft(wanted.topLeft());
-        placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() - placed.width() + 1));
-        placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() - placed.height() + 1));
-    } else {
-        placed.moveCenter(screen.center());
-    }
-    return placed;
-}

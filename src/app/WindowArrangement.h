@@ -19,8 +19,3 @@ struct ArrangedWindows {
 // cascadeStep: how far each cascaded window lies right of and below the one before, so its
 // title bar shows.
 ArrangedWindows arrangeWindows(const QRect& area, QSize panel, int others, Arrangement how, QPoint cascadeStep);
-
-// Where a window goes that should be at wanted: on the screen (an available geometry) it
-// overlaps most, no larger than that screen and moved wholly onto it; a place on no screen
-// there is now (a monitor unplugged) is centred on the first. Nothing changes without screens.
-QRect fitOntoScreens(const QRect& wanted, const std::vector<QRect>& screens);

@@ -3,6 +3,7 @@
 #include "graphmodel/Weighting.h"
 
 #include "core/TextTable.h"
+#include "core/WindowFit.h"
 #include "graphmodel/GraphFile.h"
 #include "graph/AssessmentPanel.h"
 #include "graph/AcousticsPanel.h"
@@ -966,10 +967,8 @@ void TfrmGraph::showEvent(QShowEvent* event)
         const QSize room = area ? area->viewport()->size() : QSize();
         if (!room.isEmpty()) {
             const QSize frame = m_subWindow->size() - size();
-            const QSize fitted = (kDesignedSize + frame).boundedTo(room);
-            const QPoint at(std::max(0, std::min(m_subWindow->x(), room.width() - fitted.width())),
-                std::max(0, std::min(m_subWindow->y(), room.height() - fitted.height())));
-            m_subWindow->setGeometry(QRect(at, fitted));
+            const QRect wanted(m_subWindow->pos(), kDesignedSize + frame);
+            m_subWindow->setGeometry(fitInto(wanted, QRect(QPoint(0, 0), room)));
         }
     }
     for (int i = 0; i < int(kRateEntries.size()); ++i)

@@ -371,25 +371,3 @@ TEST(Settings, PlacesAndWindowsComeBackAsPlainNumbersAndDamagedOnesAreLeftOut)
         EXPECT_TRUE(key != "MainWindowMaximized" || read.mainWindowMaximized) << value.toStdString();
     }
 }
-
-TEST(WindowArrangement, AWindowFitsOntoAScreenThereIsNow)
-{
-    const QRect laptop(0, 0, 1366, 728);
-    const QRect monitor(1366, 0, 1920, 1050);
-    struct Case {
-        const char* name;
-        QRect wanted;
-        std::vector<QRect> screens;
-        QRect placed;
-    };
-    const Case cases[] = {
-        {"fits where it is", {100, 50, 1004, 600}, {laptop}, {100, 50, 1004, 600}},
-        {"larger than the screen", {-176, -175, 1506, 1150}, {laptop}, {0, 0, 1366, 728}},
-        {"partly off the right edge", {900, 100, 1004, 600}, {laptop}, {362, 100, 1004, 600}},
-        {"mostly on the second screen", {1200, 100, 1004, 600}, {laptop, monitor}, {1366, 100, 1004, 600}},
-        {"on a screen unplugged since", {3500, 200, 1004, 600}, {laptop}, {181, 64, 1004, 600}},
-        {"no screen", {10, 10, 50, 50}, {}, {10, 10, 50, 50}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fitOntoScreens(c.wanted, c.screens), c.placed) << c.name;
-}

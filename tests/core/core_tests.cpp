@@ -5,6 +5,7 @@
 #include "core/SystemFormats.h"
 #include "core/TextTable.h"
 #include "core/VirtualClock.h"
+#include "core/WindowFit.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +242,44 @@ TEST(DateFormat, SeparatorAndOrderFromTheShortDateFormat)
         EXPECT_EQ(f.separator, c.separator) << c.format;
         EXPECT_EQ(f.order, c.order) << c.format;
     }
+}
+
+TEST(WindowFit, AWindowFitsOntoAScreenThereIsNow)
+{
+    const QRect laptop(0, 0, 1366, 728);
+    const QRect monitor(1366, 0, 1920, 1050);
+    struct Case {
+        const char* name;
+        QRect wanted;
+        std::vector<QRect> screens;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"fits where it is", {100, 50, 1004, 600}, {laptop}, {100, 50, 1004, 600}},
+        {"larger than the screen", {-176, -175, 1506, 1150}, {laptop}, {0, 0, 1366, 728}},
+        {"partly off the right edge", {900, 100, 1004, 600}, {laptop}, {362, 100, 1004, 600}},
+        {"mostly on the second screen", {1200, 100, 1004, 600}, {laptop, monitor}, {1366, 100, 1004, 600}},
+        {"on a screen unplugged since", {3500, 200, 1004, 600}, {laptop}, {181, 64, 1004, 600}},
+        {"no screen", {10, 10, 50, 50}, {}, {10, 10, 50, 50}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitOntoScreens(c.wanted, c.screens), c.placed) << c.name;
+}
+
+TEST(WindowFit, AWindowFitsIntoItsArea)
+{
+    const QRect area(0, 0, 900, 500);
+    const struct {
+        const char* name;
+        QRect wanted;
+        QRect placed;
+    } cases[] = {
+        {"fits where it is", {30, 40, 600, 400}, {30, 40, 600, 400}},
+        {"larger than the area", {30, 40, 1281, 720}, {0, 0, 900, 500}},
+        {"wider than the room right of it", {500, 40, 600, 400}, {300, 40, 600, 400}},
+        {"taller than the room below it", {30, 300, 600, 400}, {30, 100, 600, 400}},
+        {"above and left of the area", {-20, -10, 600, 400}, {0, 0, 600, 400}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitInto(c.wanted, area), c.placed) << c.name;
 }

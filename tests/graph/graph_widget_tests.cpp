@@ -1174,6 +1174,19 @@ TEST_F(GraphWindowTest, ActivationInTheMdiAreaDisablesOutputToGraph)
     host.area = nullptr;
 }
 
+TEST_F(GraphWindowTest, InAnAreaSmallerThanItselfItTakesTheArea)
+{
+    QMdiArea area;
+    area.resize(700, 450);
+    host.area = &area;
+    area.show();
+    TfrmGraph* w = open(GraphRole::File, 10);
+    EXPECT_EQ(w->outerWindow()->geometry(), area.viewport()->rect());
+    w->outerWindow()->close();
+    settle();
+    host.area = nullptr;
+}
+
 TEST(CrossCursorTest, XIsCentredOnItsHotSpotOffset)
 {
     const QImage bitmap = crossCursorBitmap().toImage();
