@@ -2,6 +2,7 @@
 
 #include "FileHandOff.h"
 #include "MainIcons.h"
+#include "ManualViewer.h"
 #include "MessageBoxes.h"
 #include "ProgramFolders.h"
 #include "TfrmAbout.h"
@@ -27,7 +28,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDir>
@@ -42,13 +42,11 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QMenuBar>
-#include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 
@@ -494,36 +492,7 @@ void TfrmMain::panelClosed()
 
 void TfrmMain::ShowManual()
 {
-    const QString file
-        = manualPath(QCoreApplication::applicationDirPath(), m_deps.programFolder, m_deps.formats.language);
-    const auto notOpened = [this, file] {
-        showSelectableInformation(this, GetText(u"Message.ManualNotOpened").arg(QDir::toNativeSeparators(file)));
-    };
-    if (!QFileInfo::exists(file)) {
-        notOpened();
-        return;
-    }
-    // QDesktopServices hands the file to xdg-open and never learns that no viewer took it;
-    // xdg-open's exit status says so, once it comes.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-            notOpened();
-        return;
-    }
-    auto* process = new QProcess(this);
-    connect(process, &QProcess::finished, this, [process, notOpened](int code, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if (status != QProcess::NormalExit || code != 0)
-            notOpened();
-    });
-    connect(process, &QProcess::errorOccurred, this, [process, notOpened](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            process->deleteLater();
-            notOpened();
-        }
-    });
-    process->start(opener, {QUrl::fromLocalFile(file).toString()});
+    openManual(this, manualPath(QCoreApplication::applicationDirPath(), m_deps.programFolder, m_deps.formats.language));
 }
 
 void TfrmMain::ShowAbout()

@@ -86,6 +86,15 @@ TEST(PortList, CommandLinePortsComeFirstEachOnce)
         QStringList({"/dev/pts/4", "ttyUSB0", "ttyS0"}));
 }
 
+static Settings portSettings(float rate, int port, const QString& name)
+{
+    Settings settings;
+    settings.realTimeRate = rate;
+    settings.lastConnectedPort = port;
+    settings.lastConnectedPortName = name;
+    return settings;
+}
+
 TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
 {
     QTemporaryDir dir;
@@ -111,7 +120,7 @@ TEST(Settings, DefaultsOnMissingOrDamagedValuesAndWriteBack)
     }
     {
         QSettings store(path, settingsFormat());
-        writeSettings(store, {1.5f, 2, "ttyUSB1", 390});
+        writeSettings(store, portSettings(1.5f, 2, "ttyUSB1"));
     }
     QSettings store(path, settingsFormat());
     const Settings s = readSettings(store);
@@ -178,7 +187,7 @@ TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
     const QStringList names = {"ttyUSB0", "/dev/serial/by-id/usb-Kelvra_SLM-if00-port0", " a, b; c = \"d\" \\ ",
         "@ttyS0", "@@", "Gerät\tü", ""};
     for (const QString& name : names) {
-        const Settings written{0.5f, 3, name, 390};
+        const Settings written = portSettings(0.5f, 3, name);
         {
             QSettings a(ours, settingsFormat());
             writeSettings(a, written);
@@ -261,8 +270,9 @@ TEST(WindowArrangement, PanelKeepsItsSizeTheOthersShareTheRoomRightOfIt)
                     << c.name << " window " << i;
             }
         }
-        if (c.how == Arrangement::Tile)
+        if (c.how == Arrangement::Tile) {
             EXPECT_EQ(covered, expectedRoom.width() * expectedRoom.height()) << c.name << ": no gaps";
+        }
     }
 }
 
