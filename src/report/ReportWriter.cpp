@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -219,25 +220,55 @@ private:
     double m_y = 0.0;
 };
 
-// A chart drawn offscreen as a graph window would show it, never on the screen.
+// A chart drawn offscreen as a graph window would show it, never on the screen. The day
+// graphs are the same chart with the x axis fixed to the day, that day's notes and no
+// cursors: only the look changes, the points are handed to the plot once.
 class OffscreenChart {
 public:
-    OffscreenChart(const ChartModel& model, const SystemFormats& formats, bool cursorLines)
-        : m_model(model), m_view(m_model, formats)
+    OffscreenChart(const ChartModel& model, const SystemFormats& formats)
+        : m_source(model), m_model(model), m_view(m_model, formats)
     {
         m_view.setAttribute(Qt::WA_DontShowOnScreen);
-        m_view.setCursorLinesAllowed(cursorLines);
         m_view.resize(kChartPixels);
         m_view.show();
-        m_view.reloadSeries();
         m_view.redraw();
     }
 
-    ChartView& view() { return m_view; }
+    // As a newly opened window shows the chart.
+    ChartView& whole()
+    {
+        if (m_day) {
+            m_day.reset();
+            m_model.look.xScale = m_source.look.xScale;
+            m_model.annotations = m_source.annotations;
+            m_view.setCursorLinesAllowed(true);
+            m_view.redraw();
+        }
+        return m_view;
+    }
+
+    ChartView& day(const DaySpan& day)
+    {
+        if (!m_day || m_day->start != day.start) {
+            m_day = day;
+            m_model.look.xScale.control = ScaleControl::ManualMinMax;
+            m_model.look.xScale.manualMin = day.start;
+            m_model.look.xScale.manualMax = day.end;
+            m_model.annotations.clear();
+            for (const auto& [slot, annotation] : m_source.annotations)
+                if (annotation.x >= day.start && annotation.x < day.end)
+                    m_model.annotations.emplace(slot, annotation);
+            m_view.setCursorLinesAllowed(false);
+            m_view.redraw();
+        }
+        return m_view;
+    }
 
 private:
+    const ChartModel& m_source;
     ChartModel m_model;
     ChartView m_view;
+    std::optional<DaySpan> m_day;
 };
 
 void drawChart(ChartView& view, QPainter& painter, const QRectF& rect)
@@ -246,19 +277,6 @@ void drawChart(ChartView& view, QPainter& painter, const QRectF& rect)
     const double scale = std::min(rect.width() / pixels.width(), rect.height() / pixels.height());
     const QSizeF drawn(pixels.width() * scale, pixels.height() * scale);
     view.render(painter, QRectF(rect.topLeft(), drawn));
-}
-
-// The chart of one day: the x axis fixed to the day, the notes of that day, no cursors.
-ChartModel dayChart(const ChartModel& chart, const DaySpan& day)
-{
-    ChartModel model = chart;
-    model.look.xScale.control = ScaleControl::ManualMinMax;
-    model.look.xScale.manualMin = day.start;
-    model.look.xScale.manualMax = day.end;
-    std::erase_if(model.annotations, [&](const auto& entry) {
-        return entry.second.x < day.start || entry.second.x >= day.end;
-    });
-    return model;
 }
 
 void drawHistogram(const std::vector<LevelClass>& classes, QPainter& painter, const QRectF& rect)
@@ -322,8 +340,10 @@ void layOutAssessment(ReportLayout& layout, const ReportAssessment& r)
     const double height = layout.width() * kHourlyPixels.height() / kHourlyPixels.width();
     for (std::size_t d = 0; d < r.assessment.days.size(); ++d) {
         layout.heading(r.hourTitles[d], 11.0, height);
-        chart.showDay(r.assessment.days[d], r.assessment.settings.periods, r.unit);
-        layout.block(height, [&](QPainter& p, const QRectF& rect) { renderPlot(chart, p, rect); });
+        layout.block(height, [&](QPainter& p, const QRectF& rect) {
+            chart.showDay(r.assessment.days[d], r.assessment.settings.periods, r.unit);
+            renderPlot(chart, p, rect);
+        });
     }
 
     layout.heading(GetText(u"Assess.Events"), 11.0);
@@ -333,8 +353,10 @@ void layOutAssessment(ReportLayout& layout, const ReportAssessment& r)
         layout.table(r.eventHeader, r.events, {0.32, 0.2, 0.14, 0.14, 0.2});
 }
 
+// chart() is the offscreen chart, made when it is first asked for: a report of the window's
+// own chart without day graphs needs none.
 void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportAssessment& assessment,
-    const ReportSource& source, ChartView* shownChart, OffscreenChart& chart, const SystemFormats& formats)
+    ChartView* shownChart, const std::function<OffscreenChart&()>& chart)
 {
     layout.heading(facts.title, 18.0);
     layout.heading(GetText(u"Report.Measurement"));
@@ -342,7 +364,7 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportAssessme
     layout.heading(GetText(u"Report.Origin"));
     layout.lines(facts.origin);
 
-    ChartView& view = shownChart ? *shownChart : chart.view();
+    ChartView& view = shownChart ? *shownChart : chart().whole();
     const QSize pixels = view.plot()->size();
     const double graphHeight = layout.width() * pixels.height() / std::max(1, pixels.width());
     layout.heading(GetText(u"Report.Graph"), 13.0, graphHeight);
@@ -406,8 +428,7 @@ void layOut(ReportLayout& layout, const ReportFacts& facts, const ReportAssessme
     for (std::size_t d = 0; d < facts.days.size(); ++d) {
         const double h = layout.width() * kChartPixels.height() / kChartPixels.width();
         layout.heading(facts.dayTitles[d], 13.0, h);
-        OffscreenChart day(dayChart(source.chart, facts.days[d]), formats, false);
-        layout.block(h, [&](QPainter& p, const QRectF& r) { drawChart(day.view(), p, r); });
+        layout.block(h, [&](QPainter& p, const QRectF& r) { drawChart(chart().day(facts.days[d]), p, r); });
     }
     layout.finish();
 }
@@ -451,9 +472,14 @@ QByteArray renderReportPdf(const ReportSource& source, const QString& programVer
     const SystemFormats formats = reportFormats(currentLanguage());
     const ReportFacts facts = reportFacts(source, programVersion, created, formats);
     const ReportAssessment assessment = reportAssessment(source.chart.series, source.assessment, formats);
-    OffscreenChart chart(source.chart, formats, true);
+    std::optional<OffscreenChart> offscreen;
+    const auto chart = [&]() -> OffscreenChart& {
+        if (!offscreen)
+            offscreen.emplace(source.chart, formats);
+        return *offscreen;
+    };
     return writePdf(facts, programVersion, created,
-        [&](ReportLayout& layout) { layOut(layout, facts, assessment, source, shownChart, chart, formats); });
+        [&](ReportLayout& layout) { layOut(layout, facts, assessment, shownChart, chart); });
 }
 
 QByteArray renderAssessmentPdf(const ReportSource& source, const QString& programVersion, const QDateTime& created)

@@ -1,5 +1,6 @@
 #include "PdfText.h"
 #include "ReportCharts.h"
+#include "graph/ChartView.h"
 #include "graph/FakeGraphHost.h"
 #include "logger/MemoryImages.h"
 
@@ -148,6 +149,37 @@ TEST(ReportPdf, ThreeDaysGiveOneGraphADay)
     const QString last = simplified(pdfPageText(pdf, pages));
     EXPECT_TRUE(last.contains(QStringLiteral("Tag 2: 12.05.2026")) && last.contains(QStringLiteral("Tag 3: 13.05.2026")));
     EXPECT_LT(text.lastIndexOf(QStringLiteral("Stundenpegel")), text.indexOf(QStringLiteral("Tag 1: 11.05.2026")));
+}
+
+// A day's graph shows that day's notes alone, and the graph of the whole series all of them,
+// whether that graph is the offscreen chart's or the window's own.
+TEST(ReportPdf, EachDayGraphShowsItsOwnNotes)
+{
+    const DateTime midnight = toDateTime(QDateTime(QDate(2026, 5, 11), QTime(0, 0)));
+    ReportSource source;
+    source.chart = seriesChart(midnight, 3 * 1440, 60.0, 55.0);
+    for (int d = 0; d < 3; ++d)
+        source.chart.annotations[kFirstUserSlot + d] = {midnight + d + 0.5, 70.0, AnnotationSymbol::None,
+            QStringLiteral("Notiz %1").arg(d + 1), std::nullopt};
+    placeReportCursors(source, reportFormats(currentLanguage()));
+    ChartModel shown = source.chart;
+    ChartView window(shown, reportFormats(currentLanguage()));
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(900, 460);
+    window.show();
+    window.redraw();
+    for (ChartView* view : {static_cast<ChartView*>(nullptr), &window}) {
+        SCOPED_TRACE(view ? "the window's chart" : "the offscreen chart");
+        const QByteArray pdf = renderReportPdf(source, kVersion, kCreated, view);
+        const int pages = pageCount(pdf);
+        // The graph's page, and the last: the graphs of days 2 and 3.
+        const QString graph = simplified(pdfPageText(pdf, 1)) + u' ' + simplified(pdfPageText(pdf, 2));
+        const QString last = simplified(pdfPageText(pdf, pages));
+        for (const char* note : {"Notiz 1", "Notiz 2", "Notiz 3"})
+            EXPECT_TRUE(graph.contains(QString::fromUtf8(note))) << note;
+        EXPECT_TRUE(last.contains(QStringLiteral("Notiz 2")) && last.contains(QStringLiteral("Notiz 3"))) << last.toStdString();
+        EXPECT_FALSE(last.contains(QStringLiteral("Notiz 1"))) << last.toStdString();
+    }
 }
 
 TEST(ReportPdf, DataSetOfACollectionReadsAsTheSameDataSetSavedAsAGraphFile)
