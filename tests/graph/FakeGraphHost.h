@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QPointer>
 
 #include <deque>
 #include <functional>
@@ -103,4 +104,13 @@ inline TfrmGraph* openFilledGraph(GraphHost& host, DateTime start, int n, double
     window->RefreshGraphSummary();
     settle();
     return window;
+}
+
+// Closes the windows a test left open and lets their deletes run.
+inline void closeGraphWindows(const std::vector<QPointer<TfrmGraph>>& windows)
+{
+    for (const QPointer<TfrmGraph>& w : windows)
+        if (w)
+            w->outerWindow()->close();
+    settle();
 }

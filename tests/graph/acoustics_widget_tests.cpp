@@ -79,10 +79,7 @@ protected:
 
     void TearDown() override
     {
-        for (const QPointer<TfrmGraph>& w : windows)
-            if (w)
-                w->outerWindow()->close();
-        settle();
+        closeGraphWindows(windows);
     }
 
     FakeGraphHost host;

@@ -396,10 +396,7 @@ protected:
     void TearDown() override
     {
         host.answers.assign(20, Answer::No);
-        for (const QPointer<TfrmGraph>& w : windows)
-            if (w)
-                w->outerWindow()->close();
-        settle();
+        closeGraphWindows(windows);
     }
 
     static QString text(TfrmGraph* w, GraphField f) { return w->field(f)->text(); }
