@@ -7,6 +7,7 @@
 #include "files/RecentPlaces.h"
 
 #include "meter/PortList.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -145,10 +146,7 @@ TEST(Settings, LanguageSetByHandAndKeptWhenTheProgramWritesBack)
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray("[General]\nLastConnectedPort=1\n") + c.line);
-        file.close();
+        ASSERT_TRUE(writeBytes(path, QByteArray("[General]\nLastConnectedPort=1\n") + c.line));
         {
             QSettings store(path, settingsFormat());
             EXPECT_EQ(readLanguage(store), c.language) << c.line;
@@ -207,12 +205,9 @@ TEST(Settings, QtsIniLayoutBothWaysAndNoEncodedValue)
     // Values Qt would decode are not taken, however they were damaged: this one made Qt
     // allocate 4 GB.
     const QString damaged = dir.filePath("damaged.ini");
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nRealTimeRate=@Variant(\\0\\0\\0\\v\x0b\x0b\x0b\x0b\x0b\x0b)\n"
+    ASSERT_TRUE(writeBytes(damaged, "[General]\nRealTimeRate=@Variant(\\0\\0\\0\\v\x0b\x0b\x0b\x0b\x0b\x0b)\n"
                "LastConnectedPort=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nLastConnectedPortName=@ByteArray(ttyS9)\n"
-               "LastConnectedModel=391\n");
-    file.close();
+               "LastConnectedModel=391\n"));
     QSettings store(damaged, settingsFormat());
     const Settings s = readSettings(store);
     EXPECT_FLOAT_EQ(s.realTimeRate, 0.2f);

@@ -10,6 +10,7 @@
 #include "sim/LoggerMemory.h"
 
 #include "core/TextTable.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +98,7 @@ TEST(TfrmMain, RecSaveWritesTheDataSetsOnShowNotTheWorkingFile)
     ASSERT_FALSE(shown.isEmpty());
 
     // Something else wrote the working file meanwhile.
-    QFile file(f.dir.filePath("temp/DataSetsTemp.tmp"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(300, '\x11'));
-    file.close();
+    ASSERT_TRUE(writeBytes(f.dir.filePath("temp/DataSetsTemp.tmp"), QByteArray(300, '\x11')));
 
     auto* mdi = w.findChild<QMdiArea*>();
     mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dataSets->outerWindow()));

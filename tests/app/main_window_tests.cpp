@@ -20,6 +20,7 @@
 #include "sim/MeterModel.h"
 
 #include "online/RunJournal.h"
+#include "support/FileBytes.h"
 #include "support/FullDisk.h"
 
 #include "core/TextTable.h"
@@ -107,12 +108,10 @@ void answerSetup(const QString& count, const QString& rate)
 // The open dialog answered with a table file of two points, written in the test folder.
 void answerOpenWithTwoPointTable(MainWindowFixture& f)
 {
-    QFile text(f.dir.filePath("points.txt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n");
-    text.close();
+    const QString points = f.dir.filePath("points.txt");
+    ASSERT_TRUE(writeBytes(points, "13.10.14\t08:05:03.007\t60,5\r\n13.10.14\t08:05:04.007\t61,5\r\n"));
     f.dialogs.openChoice = TfrmOpenSave::OpenSingleSet;
-    f.dialogs.openAnswers = {text.fileName()};
+    f.dialogs.openAnswers = {points};
 }
 
 } // namespace
@@ -353,10 +352,7 @@ TEST(TfrmMain, FilesFromOutsideOpenByTheirKind)
     MainWindowFixture f;
     const QString graph = QString(KSLM_FIXTURES) + "/report/street.ghf";
     const QString table = f.dir.filePath("two points.csv");
-    QFile file(table);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("13.10.14,08:05:03.007,60.0\r\n13.10.14,08:05:04.007,61.0\r\n");
-    file.close();
+    ASSERT_TRUE(writeBytes(table, "13.10.14,08:05:03.007,60.0\r\n13.10.14,08:05:04.007,61.0\r\n"));
     f.filesAtStart = {graph, table};
     TfrmMain& w = f.start();
     QCoreApplication::processEvents();
@@ -388,10 +384,7 @@ TEST(TfrmMain, HelpWithoutAViewerSaysWhereTheManualIs)
     MainWindowFixture f;
     const QString manual = f.dir.filePath("Instruction Manual/4412 7306 de 01.pdf");
     ASSERT_TRUE(QDir(f.dir.path()).mkpath("Instruction Manual"));
-    QFile pdf(manual);
-    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-    pdf.write("%PDF-1.4\n");
-    pdf.close();
+    ASSERT_TRUE(writeBytes(manual, "%PDF-1.4\n"));
     QTemporaryDir tools;
     QFile opener(tools.filePath("xdg-open"));
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
@@ -475,10 +468,7 @@ TEST(TfrmMain, ShortGraphFileMakesNoWindow)
     MainWindowFixture f;
     TfrmMain& w = f.start();
     const QString path = f.dir.filePath("short.ghf");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x0a\x00\x00", 3);
-    file.close();
+    ASSERT_TRUE(writeBytes(path, QByteArray("\x0a\x00\x00", 3)));
     const qsizetype windows = w.findChild<QMdiArea*>()->subWindowList().size();
     EXPECT_EQ(w.OpenGraphFile(path), "Stream read error");
     EXPECT_EQ(w.findChild<QMdiArea*>()->subWindowList().size(), windows);

@@ -4,6 +4,7 @@
 #include "graphmodel/ChartPreparation.h"
 #include "graphmodel/GraphFile.h"
 #include "online/RunJournal.h"
+#include "support/FileBytes.h"
 #include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
@@ -68,10 +69,7 @@ TEST(SeriesFiles, AJournalReadsAroundADamagedRecordAndSaysSo)
         bytes += journalRecord(bytes, i, kStart + i * kOneSecond, 60.0f + float(i));
     bytes[32 + 2 * 16 + 8] = char(bytes[32 + 2 * 16 + 8] ^ 0x04);
     const QString path = dir.filePath("run.ghf.journal");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    ASSERT_TRUE(writeBytes(path, bytes));
     const SeriesRead read = readSeries(path, std::nullopt, kNow, kGerman);
     ASSERT_TRUE(read.chart) << read.error.toStdString();
     EXPECT_EQ(read.chart->series.y, (std::vector<float> {60.0f, 61.0f, 63.0f, 64.0f}));
@@ -81,11 +79,9 @@ TEST(SeriesFiles, AJournalReadsAroundADamagedRecordAndSaysSo)
 TEST(SeriesFiles, ATableComesInRowByRowAndOneLongerThanAskedForIsRefused)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath("run.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("13.10.2014\t08:05:03.007\t60,5\r\n13.10.2014\tspäter\t61,0\r\n13.10.2014\t08:05:05.007\t62,0\r\n");
-    file.close();
-    const SeriesRead whole = readSeries(file.fileName(), std::nullopt, kNow, kGerman, 3);
+    const QString runFile = dir.filePath("run.txt");
+    ASSERT_TRUE(writeBytes(runFile, "13.10.2014\t08:05:03.007\t60,5\r\n13.10.2014\tspäter\t61,0\r\n13.10.2014\t08:05:05.007\t62,0\r\n"));
+    const SeriesRead whole = readSeries(runFile, std::nullopt, kNow, kGerman, 3);
     ASSERT_TRUE(whole.chart) << whole.error.toStdString();
     const DateTime day = *encodeDate(2014, 10, 13);
     EXPECT_EQ(whole.chart->series.x, (std::vector<DateTime>{day + *encodeTime(8, 5, 3, 7), 0, day + *encodeTime(8, 5, 5, 7)}));
@@ -93,7 +89,7 @@ TEST(SeriesFiles, ATableComesInRowByRowAndOneLongerThanAskedForIsRefused)
     EXPECT_EQ(whole.chart->look.xScale.manualMin, whole.chart->series.x.front());
     EXPECT_EQ(whole.chart->look.xScale.manualMax, whole.chart->series.x.back());
 
-    const SeriesRead past = readSeries(file.fileName(), std::nullopt, kNow, kGerman, 2);
+    const SeriesRead past = readSeries(runFile, std::nullopt, kNow, kGerman, 2);
     EXPECT_FALSE(past.chart);
     EXPECT_TRUE(past.tooLong);
     EXPECT_EQ(past.error, kChartTooLargeError);

@@ -2,7 +2,7 @@
 // it writes as the window program's readers open them.
 #include "KeyedRun.h"
 #include "Processes.h"
-#include "files/FileBytes.h"
+#include "support/FileBytes.h"
 
 #include "files/CollectionFile.h"
 #include "files/FileFilters.h"
@@ -773,10 +773,7 @@ TEST(CommandLine, VersionQuietAndTheLanguageOfLabels)
     // The labels follow --language, else the locale: German only where it is German.
     QTemporaryDir dir;
     const QString jsonl = dir.filePath("two.jsonl");
-    QFile file(jsonl);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"epoch\":1799056800,\"level\":50}\n{\"epoch\":1799056801,\"level\":60}\n");
-    file.close();
+    ASSERT_TRUE(writeBytes(jsonl, "{\"epoch\":1799056800,\"level\":50}\n{\"epoch\":1799056801,\"level\":60}\n"));
     struct Case {
         QStringList locale;
         QStringList options;
@@ -1074,14 +1071,8 @@ TEST(CommandLine, WriteErrorsEndWithAMessageAndAStatus)
 TEST(CommandLine, UsageAndFileErrorsHaveTheirOwnExitStatus)
 {
     QTemporaryDir dir;
-    QFile garbage(dir.filePath("garbage.rec"));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(100, '\xFF'));
-    garbage.close();
-    QFile notATable(dir.filePath("words.txt"));
-    ASSERT_TRUE(notATable.open(QIODevice::WriteOnly));
-    notATable.write("no table here\r\n");
-    notATable.close();
+    ASSERT_TRUE(writeBytes(dir.filePath("garbage.rec"), QByteArray(100, '\xFF')));
+    ASSERT_TRUE(writeBytes(dir.filePath("words.txt"), "no table here\r\n"));
     const QString ghf = dir.filePath("a.ghf");
     struct Case {
         QStringList args;

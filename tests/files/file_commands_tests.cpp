@@ -1,5 +1,5 @@
 #include "FakeFileDialogs.h"
-#include "FileBytes.h"
+#include "support/FileBytes.h"
 #include "support/FullDisk.h"
 
 #include "files/CollectionFile.h"
@@ -107,7 +107,7 @@ public:
 
     TfrmList* openTable(const QString& name, const QByteArray& bytes)
     {
-        writeBytes(path(name), bytes);
+        EXPECT_TRUE(writeBytes(path(name), bytes)) << name.toStdString();
         return files.OpenTextTable(path(name), fileExtension(name) == ".csv" ? ',' : '\t');
     }
 
@@ -191,8 +191,8 @@ TEST(FileCommands, OpensACollectionOfTheRightSizeWhateverItsExtension)
     FilesFixture f;
     QByteArray image(2000, '\0');
     image[13] = char(0xF0);
-    writeBytes(f.path("sets.any"), image);
-    writeBytes(f.path("short.rec"), QByteArray(13, '\0'));
+    ASSERT_TRUE(writeBytes(f.path("sets.any"), image));
+    ASSERT_TRUE(writeBytes(f.path("short.rec"), QByteArray(13, '\0')));
     f.dialogs.openAnswers = {f.path("sets.any"), f.path("short.rec")};
     f.files.OpenCollectionFile();
     ASSERT_EQ(f.collections.size(), 1u);
@@ -206,11 +206,11 @@ TEST(FileCommands, OpensACollectionOfTheRightSizeWhateverItsExtension)
 TEST(FileCommands, OpenSingleFileByTheExtensionOfTheName)
 {
     FilesFixture f;
-    writeBytes(f.path("points.TXT"), "13.10.14\t08:05:03.007\t60,0\r\n13.10.14\t08:05:04.007\t61,0\r\n");
-    writeBytes(f.path("points.csv"), "13.10.14,08:05:03.007,60.0\r\n");
-    writeBytes(f.path("graph.GHF"), "");
-    writeBytes(f.path("notes.dat"), "");
-    writeBytes(f.path("stops.txt"), "a\tb\r\nEnde\r\nc\td\r\n");
+    ASSERT_TRUE(writeBytes(f.path("points.TXT"), "13.10.14\t08:05:03.007\t60,0\r\n13.10.14\t08:05:04.007\t61,0\r\n"));
+    ASSERT_TRUE(writeBytes(f.path("points.csv"), "13.10.14,08:05:03.007,60.0\r\n"));
+    ASSERT_TRUE(writeBytes(f.path("graph.GHF"), ""));
+    ASSERT_TRUE(writeBytes(f.path("notes.dat"), ""));
+    ASSERT_TRUE(writeBytes(f.path("stops.txt"), "a\tb\r\nEnde\r\nc\td\r\n"));
     f.dialogs.openAnswers = {f.path("points.TXT"), f.path("points.csv"), f.path("graph.GHF"), f.path("notes.dat"),
         f.path("stops.txt"), f.path("missing.txt")};
     for (int i = 0; i < 6; ++i)
@@ -343,7 +343,7 @@ TEST(FileCommands, StandardFormsAreWrittenByTheirTypeAndOpenAsTheSameGraph)
         }
         EXPECT_EQ(opened->windowTitle(), QFileInfo(i == 0 ? f.path("standard.csv") : f.path("lines.jsonl")).absoluteFilePath());
     }
-    writeBytes(f.path("broken.jsonl"), "{\"level\":50}\n");
+    ASSERT_TRUE(writeBytes(f.path("broken.jsonl"), "{\"level\":50}\n"));
     f.dialogs.openAnswers = {f.path("broken.jsonl")};
     f.files.OpenSingleFile();
     ASSERT_FALSE(f.graph.errors.empty());
@@ -367,7 +367,7 @@ TEST(FileCommands, TheRangeDialogDecidesWhatIsWritten)
     }());
     EXPECT_EQ(bytesOf(f.path("all.txt")).count('\n'), 120) << "the export leaves out the unfilled points";
 
-    writeBytes(f.path("kept.txt"), "old");
+    ASSERT_TRUE(writeBytes(f.path("kept.txt"), "old"));
     const RangeAnswer bad[] = {{false, "x", "2"}, {false, "501", "700"}};
     for (const RangeAnswer& answer : bad) {
         f.dialogs.range = answer;
@@ -387,7 +387,7 @@ TEST(FileCommands, TheRangeDialogDecidesWhatIsWritten)
 TEST(FileCommands, AFailedSaveReportsAndKeepsTheWindowOpen)
 {
     FilesFixture f;
-    writeBytes(f.path("a-file"), "");
+    ASSERT_TRUE(writeBytes(f.path("a-file"), ""));
     for (const bool fullDisk : {false, true}) {
         SCOPED_TRACE(fullDisk ? "a full disk" : "no such folder");
         std::optional<FullDisk> disk;
@@ -545,7 +545,7 @@ TEST(FileCommands, CaptureWindowSavesNinetyNineLinesAndOpensThemAgain)
     FilesFixture f;
     TfrmDataCapture* capture = f.captureWindow();
     const QString blocked = f.path("a-file") + "/values.CAP";
-    writeBytes(f.path("a-file"), "");
+    ASSERT_TRUE(writeBytes(f.path("a-file"), ""));
     f.dialogs.saveAnswers = {f.path("values.CAP"), f.path("values.csv"), f.path("values.txt"), std::nullopt,
         f.path("VALUES2.CSV")};
     for (int i = 0; i < 5; ++i)
@@ -593,7 +593,7 @@ TEST(FileCommands, CaptureWindowSavesNinetyNineLinesAndOpensThemAgain)
     QByteArray many;
     for (int i = 0; i < 120; ++i)
         many += "70,0\t13.10.14\t08:05:03\tdBA\tFAST\t\r\n";
-    writeBytes(f.path("many.CAP"), many);
+    ASSERT_TRUE(writeBytes(f.path("many.CAP"), many));
     f.dialogs.openAnswers = {f.path("many.CAP")};
     TfrmDataCapture* grown = f.files.OpenCaptureFile();
     ASSERT_TRUE(grown);

@@ -1,6 +1,6 @@
 // Every writer of the programs on a full disk: it says which file and why, and the earlier
 // file stays byte for byte, with no piece of the new one beside it.
-#include "FileBytes.h"
+#include "support/FileBytes.h"
 #include "support/FullDisk.h"
 
 #include "app/Settings.h"

@@ -6,6 +6,7 @@
 #include "files/Cp1252.h"
 #include "files/IsoTable.h"
 #include "files/TextExports.h"
+#include "support/FileBytes.h"
 #include "support/TestFormats.h"
 
 #include <gtest/gtest.h>
@@ -139,10 +140,7 @@ TEST(LibreOffice, StandardCsvOpensWithDatesAndNumbersInEveryLanguage)
     std::vector<IsoReading> readings;
     for (int i = 0; i < s.points(); ++i)
         readings.push_back({s.x[std::size_t(i)], s.y[std::size_t(i)], "A", "FAST", u"Straße, Nord"_qs});
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(isoCsvHeader() + isoCsvLines(readings, QTimeZone("Europe/Berlin")));
-    file.close();
+    ASSERT_TRUE(writeBytes(path, isoCsvHeader() + isoCsvLines(readings, QTimeZone("Europe/Berlin"))));
     Calc calc;
     // UTF-8 (76), comma, quote; the languages of an English and a German Calc.
     for (const char* language : {"1033", "1031"}) {

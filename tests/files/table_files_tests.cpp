@@ -1,5 +1,5 @@
 #include "FakeProgress.h"
-#include "FileBytes.h"
+#include "support/FileBytes.h"
 
 #include "files/CollectionFile.h"
 #include "files/Cp1252.h"
@@ -662,14 +662,14 @@ TEST(CollectionFile, BytesOfTheImageAndTheFileLimits)
 
     for (qint64 size : {qint64(0), qint64(13), kCollectionMaxBytes + 1}) {
         const QString path = dir.filePath(QString::number(size) + ".rec");
-        writeBytes(path, QByteArray(size, '\0'));
+        ASSERT_TRUE(writeBytes(path, QByteArray(size, '\0')));
         const CollectionRead read = readCollectionFile(path);
         EXPECT_FALSE(read.image) << size;
         EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
     }
     for (qint64 size : {kCollectionMinBytes, kCollectionMaxBytes}) {
         const QString path = dir.filePath(QString::number(size) + ".rec");
-        writeBytes(path, QByteArray(size, '\0'));
+        ASSERT_TRUE(writeBytes(path, QByteArray(size, '\0')));
         EXPECT_TRUE(readCollectionFile(path).image) << size;
     }
     const CollectionRead missing = readCollectionFile(dir.filePath("none.rec"));
@@ -680,7 +680,7 @@ TEST(FileWriting, AFailedSaveNamesThePathAndKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString old = dir.filePath("old.txt");
-    writeBytes(old, "old content");
+    ASSERT_TRUE(writeBytes(old, "old content"));
     {
         AtomicFile file(old);
         ASSERT_TRUE(file.open());

@@ -1,4 +1,4 @@
-#include "files/FileBytes.h"
+#include "support/FileBytes.h"
 
 #include "graphmodel/GraphFile.h"
 #include "graphmodel/ChartPreparation.h"
@@ -232,7 +232,7 @@ TEST(GraphFile, ChartTheReaderWouldRefuseIsNotWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lang.ghf"));
-    writeBytes(path, "old");
+    ASSERT_TRUE(writeBytes(path, "old"));
     ChartModel chart = fixtureChart();
     chart.series.reset(kMaxChartPoints + 1);
     EXPECT_EQ(WriteGraphFile(chart, path),
@@ -385,7 +385,7 @@ TEST(GraphFile, ReplacingKeepsNoOldBytes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ghf"));
-    writeBytes(path, QByteArray(100000, 'x'));
+    ASSERT_TRUE(writeBytes(path, QByteArray(100000, 'x')));
     ASSERT_EQ(WriteGraphFile(fixtureChart(), path), std::nullopt);
     EXPECT_EQ(bytesOf(path), buildGraphFile(fixtureChart()));
 }
@@ -453,7 +453,7 @@ TEST(GraphTemplate, FolderThatCannotBeMadeStopsTheSave)
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("datei"));
-    writeBytes(blocker, "x");
+    ASSERT_TRUE(writeBytes(blocker, "x"));
     const QString folder = blocker + QStringLiteral("/template");
     EXPECT_EQ(SaveGraphTemplate(fixtureChart(), folder),
         QStringLiteral("Cannot create ") + QDir::toNativeSeparators(folder + u'/') + QStringLiteral(" directory."));

@@ -1,4 +1,4 @@
-#include "files/FileBytes.h"
+#include "support/FileBytes.h"
 
 #include "graphmodel/GraphText.h"
 #include "support/TestFormats.h"

@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -29,12 +30,6 @@ Outcome run(const QString& program, const QStringList& arguments)
     process.waitForFinished(120'000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
         QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -73,10 +68,8 @@ TEST(ReportCommandLine, KslmRunsTheWindowProgramWithTheSameArguments)
 TEST(ReportCommandLine, FailuresHaveTheirExitCodesAndWriteNothing)
 {
     QTemporaryDir dir;
-    QFile rec(dir.filePath("short.rec"));
-    ASSERT_TRUE(rec.open(QIODevice::WriteOnly));
-    rec.write(QByteArray(10, '\0'));
-    rec.close();
+    const QString shortRec = dir.filePath("short.rec");
+    ASSERT_TRUE(writeBytes(shortRec, QByteArray(10, '\0')));
     const QString out = dir.filePath("out.pdf");
     struct Case {
         const char* name;
@@ -88,10 +81,10 @@ TEST(ReportCommandLine, FailuresHaveTheirExitCodesAndWriteNothing)
         {"no output", KSLM_2_PATH, {"--report", kFixture}, 2},
         {"not a graph or collection file", KSLM_2_PATH, {"--report", dir.filePath("notes.txt"), "-o", out}, 2},
         {"a data set of a graph file", KSLM_2_PATH, {"--report", kFixture, "--set", "2", "-o", out}, 2},
-        {"a set that is no number", KSLM_2_PATH, {"--report", rec.fileName(), "--set", "zwei", "-o", out}, 2},
+        {"a set that is no number", KSLM_2_PATH, {"--report", shortRec, "--set", "zwei", "-o", out}, 2},
         {"an unknown language", KSLM_2_PATH, {"--report", kFixture, "--language", "fr", "-o", out}, 2},
         {"a missing file", KSLM_2_PATH, {"--report", dir.filePath("missing.ghf"), "-o", out}, 3},
-        {"a collection file too short", KSLM_2_PATH, {"--report", rec.fileName(), "-o", out}, 3},
+        {"a collection file too short", KSLM_2_PATH, {"--report", shortRec, "-o", out}, 3},
         {"an output folder that is not there", KSLM_2_PATH, {"--report", kFixture, "-o", dir.filePath("no/out.pdf")}, 6},
         {"kslm without a file", KSLM_PATH, {"report", "-o", out}, 2},
         {"kslm passes the code on", KSLM_PATH, {"report", dir.filePath("missing.ghf"), "-o", out}, 3},

@@ -8,6 +8,7 @@
 #include "logger/DataSetView.h"
 #include "logger/DataSets.h"
 #include "report/ReportContent.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -273,10 +274,7 @@ TEST(ReportContent, DataSetOfACollectionAsTheDataSetWindowShowsIt)
     };
     for (const Bad& b : bad) {
         const QString file = dir.filePath(QStringLiteral("bad.rec"));
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(b.bytes);
-        out.close();
+        ASSERT_TRUE(writeBytes(file, b.bytes));
         const ReportRead r = reportSourceFromCollection(file, b.set, std::nullopt, 46'000.0, f);
         EXPECT_FALSE(r.source) << b.name;
         EXPECT_EQ(r.error, b.error) << b.name;

@@ -10,6 +10,7 @@
 #include "logger/DownloadWindows.h"
 #include "report/ReportContent.h"
 #include "report/ReportWriter.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,13 +35,6 @@ ReportSource graphFileSource(const QString& path)
     ReportRead read = reportSourceFromGraphFile(path, reportFormats(currentLanguage()));
     EXPECT_TRUE(read.source) << read.error.toStdString();
     return read.source ? *read.source : ReportSource{};
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 int pageCount(const QByteArray& pdf)
@@ -85,7 +79,7 @@ TEST(ReportPdf, GermanReportOfAGraphFileShowsEveryFigureNoteAndTheHash)
     const ReportFacts facts = reportFacts(source, kVersion, kCreated, reportFormats(Language::German));
     expectFactsInText(facts, text, QStringLiteral("Seite"), QStringLiteral("von"), pages);
 
-    EXPECT_TRUE(text.contains("SHA-256 " + sha256Hex(fileBytes(kFixture))));
+    EXPECT_TRUE(text.contains("SHA-256 " + sha256Hex(bytesOf(kFixture))));
     for (const char* note : {"Lkw fährt vorbei", "Markierung", "Baustelle beginnt", "Regen setzt ein"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(note))) << note;
     for (const char* fixed : {"Messbericht", "Grenzwert: 65,0 dB", "Leq", "L95", "Zeit über Grenzwert",
@@ -229,7 +223,7 @@ TEST(ReportPdf, DataSetOfACollectionReadsAsTheSameDataSetSavedAsAGraphFile)
     EXPECT_TRUE(recText.contains(QStringLiteral("Messreihe 2 von 2")));
     // The graph file keeps the data set's weighting, so both name it.
     EXPECT_TRUE(recText.contains(QStringLiteral("Bewertung A")));
-    EXPECT_TRUE(simplified(pdfText(ghfPdf)).contains("SHA-256 " + sha256Hex(fileBytes(ghf))));
+    EXPECT_TRUE(simplified(pdfText(ghfPdf)).contains("SHA-256 " + sha256Hex(bytesOf(ghf))));
 }
 
 TEST(ReportPdf, SeriesWithoutReadingsGivesAReportThatSaysSo)

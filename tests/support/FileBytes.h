@@ -1,6 +1,6 @@
 #pragma once
 
-// Files and times as the file tests write and compare them.
+// Files and times as the tests write and compare them.
 #include "core/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,9 @@ inline QByteArray bytesOf(const QString& path)
     return f.readAll();
 }
 
-inline void writeBytes(const QString& path, const QByteArray& bytes)
+// Writes a file whole, in place of what it held; false when it could not.
+[[nodiscard]] inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
