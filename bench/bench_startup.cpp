@@ -58,8 +58,9 @@ public:
 };
 
 // The waits before the connection shows when the meter is on the first port scanned:
-// 300 ms before the port is opened, 500 ms for the answer to "K".
-constexpr double kScanWaitsMs = 300 + 500;
+// 300 ms before the port is opened, then the 8 bytes of "K" and the 4 of its answer on the
+// 9600 baud line, ten bits a byte; the scan takes the answer as soon as it is whole.
+constexpr double kScanWaitsMs = 300 + 12 * 10 * 1000.0 / 9600;
 
 // metersim started in sim; the device it offers, empty when it did not start.
 QString startMetersim(QProcess& sim)

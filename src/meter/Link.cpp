@@ -12,6 +12,36 @@ namespace {
 const QString kOnConnectionFixed = QStringLiteral("On Connection");
 const QString kOffConnection = QStringLiteral("Off Connection");
 
+// The answer to "K" is 4 bytes and is awaited for 500 ms. One that has begun by then is
+// awaited until it is whole, for at most this long more: a meter, or a program standing in
+// for one, held up between two bytes of its answer is still found.
+constexpr qsizetype kAnswerSize = 4;
+constexpr std::uint32_t kAnswerWindowMs = 500;
+constexpr std::uint32_t kAnswerRestMs = 3000;
+// More than the line brings in the wait, so a flood cannot grow the reply without bound.
+constexpr qsizetype kMaxAnswerBytes = 4096;
+
+// The bytes that came in answer to "K" on an open port: the wait ends as soon as they are the
+// meter's, else when the window is over and no answer is half in.
+QByteArray takeScanAnswer(SerialPort& port, Clock& clock)
+{
+    QByteArray reply;
+    const std::uint32_t start = clock.tickMs();
+    for (;;) {
+        const std::uint32_t elapsed = clock.tickMs() - start;
+        const qint64 waiting = std::min(port.bytesWaiting(), kMaxAnswerBytes - reply.size());
+        if (waiting > 0) {
+            reply += port.read(waiting);
+            if (reply.size() >= kAnswerSize && isMeterAnswer(reply))
+                return reply;
+        }
+        const bool begun = !reply.isEmpty() && reply.size() < kAnswerSize;
+        if (elapsed > (begun ? kAnswerWindowMs + kAnswerRestMs : kAnswerWindowMs) || reply.size() >= kMaxAnswerBytes)
+            return reply;
+        clock.yieldStep();
+    }
+}
+
 } // namespace
 
 bool isMeterAnswer(QByteArrayView reply)
@@ -227,13 +257,8 @@ void Link::ScanPorts()
         }
         try {
             m_port.write(toBytes(m_keyBuffer));
-            BusyWait(m_clock, 500);
-            const qint64 waiting = m_port.bytesWaiting();
-            if (waiting < 4) {
-                closeQuietly();
-                continue;
-            }
-            if (isMeterAnswer(m_port.read(waiting))) {
+            const QByteArray reply = takeScanAnswer(m_port, m_clock);
+            if (reply.size() >= kAnswerSize && isMeterAnswer(reply)) {
                 m_view.enableOnlineCommands(true, false);
                 m_meterModel = kMeterModel;
                 m_connected = true;

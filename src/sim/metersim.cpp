@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -88,6 +89,7 @@ struct LineOptions {
     std::optional<double> replugEverySeconds;
     double unpluggedSeconds = 1.0;
     bool keysOnStdin = false;
+    bool stopInAnswer = false;
 };
 
 std::optional<double> seconds(const QCommandLineParser& parser, const QString& name)
@@ -143,6 +145,9 @@ MeterOptions parseOptions(QCommandLineParser& parser, LineOptions& line)
         {"unplugged-for", "How long the cable stays out (default 1).", "seconds"},
         {"keys-on-stdin", "Press keys on the meter itself as lines of key letters come on standard input, "
                           "e.g. \"CF\" for the A/C and FAST/SLOW keys; the letters are those of the key commands."},
+        {"stop-in-answer", "Stop this process (SIGSTOP) once the first byte of the answer to the first "
+                           "identification request has gone out, as a loaded machine holds a program off the "
+                           "processor; SIGCONT lets it send the rest."},
     });
     parser.process(*QCoreApplication::instance());
     if (!parser.positionalArguments().isEmpty())
@@ -185,6 +190,7 @@ MeterOptions parseOptions(QCommandLineParser& parser, LineOptions& line)
     if (line.replugEverySeconds && *line.replugEverySeconds <= 0)
         fail("--replug-every needs more than 0 seconds");
     line.keysOnStdin = parser.isSet("keys-on-stdin");
+    line.stopInAnswer = parser.isSet("stop-in-answer");
     return options;
 }
 
@@ -323,6 +329,7 @@ int main(int argc, char** argv)
     char buffer[256];
     const auto msOf = [](double seconds) { return std::uint32_t(seconds * 1000.0 + 0.5); };
     std::uint32_t lineChangedAt = clock.tickMs();
+    bool stopArmed = false;
     if (line.keysOnStdin)
         fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     while (!g_stop) {
@@ -370,6 +377,19 @@ int main(int argc, char** argv)
         pending += meter.transmit(tick);
         if (pending.size() > kMaxPendingOutput)
             pending.clear();
+        if (line.stopInAnswer && !stopArmed)
+            stopArmed = std::any_of(meter.commandLog().begin(), meter.commandLog().end(),
+                [](const ReceivedCommand& command) { return command.letter == Letter::Identify; });
+        if (stopArmed && !pending.isEmpty()) {
+            QByteArray first = pending.first(1);
+            writeSome(terminal.master, first);
+            if (first.isEmpty()) {
+                pending.remove(0, 1);
+                stopArmed = false;
+                line.stopInAnswer = false;
+                raise(SIGSTOP);
+            }
+        }
         writeSome(terminal.master, pending);
 
         // After the answer: a log write that a busy disk holds up must not delay the meter.

@@ -23,9 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -176,6 +179,16 @@ QString writeTable(const QTemporaryDir& dir, const QString& name, const QByteArr
     return file.fileName();
 }
 
+// Whether the process is stopped (by a signal), as /proc tells.
+bool isStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+}
+
 } // namespace
 
 TEST(CommandLine, IdentifiesTheMeterOrSaysWhyNot)
@@ -210,6 +223,25 @@ TEST(CommandLine, IdentifiesTheMeterOrSaysWhyNot)
         EXPECT_EQ(objects->first()["port"].toString(), port);
         EXPECT_EQ(objects->first()["model"].toInt(), 390);
     }
+}
+
+// A meter held up in the middle of its answer for longer than the scan's 500 ms is still
+// found: metersim stops itself once the first byte is out, and goes on when continued.
+TEST(CommandLine, IdentifiesAMeterHeldUpInItsAnswer)
+{
+    Metersim sim({"--stop-in-answer"});
+    ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
+    Program identify(KSLM_PATH, {"identify", "--port", sim.device}, kGermanLocale, QProcess::SeparateChannels);
+    const qint64 pid = sim.process.processId();
+    QDeadlineTimer deadline(30000);
+    while (!isStopped(pid) && !deadline.hasExpired())
+        QThread::msleep(2);
+    ASSERT_TRUE(isStopped(pid)) << "metersim never got the identification request";
+    QThread::msleep(1000);
+    ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(identify.process.waitForFinished(30000));
+    EXPECT_EQ(identify.process.exitCode(), 0) << identify.process.readAllStandardError().constData();
+    EXPECT_EQ(identify.process.readAllStandardOutput(), (sim.device + "\t390\n").toUtf8());
 }
 
 TEST(CommandLine, LiveReadingsGoOnAfterTheCableWasOutAndBackIn)

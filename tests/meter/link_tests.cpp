@@ -531,6 +531,46 @@ TEST(ScanPorts, SpendsAbout800MsOnEachPort)
     EXPECT_NEAR(double(f.clock.tickMs() - t0), 3 * 800, 10);
 }
 
+// The answer is waited for, not the clock: a whole answer ends the wait at once, one begun
+// within the 500 ms is waited for until it is whole, and the window still holds for the rest.
+TEST(ScanPorts, WaitsForTheAnswerItself)
+{
+    struct Piece {
+        std::uint32_t afterK;
+        QByteArray bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> answer;
+        bool found;
+        std::uint32_t cost; // from the "K" to the end of the scan, ms
+    };
+    const Case cases[] = {
+        {"a whole answer ends the wait", {{25, "390 "}}, true, 25},
+        {"an answer begun in the window is waited for", {{490, "3"}, {1500, "90 "}}, true, 1500},
+        {"an answer that stops half way is given up", {{490, "39"}}, false, 3500},
+        {"an answer after the window is none", {{600, "390 "}}, false, 500},
+        {"four bytes without the model number", {{25, "123 "}}, false, 500},
+        {"a flood that never answers", {{10, QByteArray(5000, 'x')}}, false, 10},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ScriptedPeer peer;
+        f.port.addDevice("ttyUSB0", &peer);
+        peer.onReceive = [&](const QByteArray& bytes, std::uint32_t now) {
+            if (bytes[1] == 'K')
+                for (const Piece& piece : c.answer)
+                    peer.sendAt(now + piece.afterK, piece.bytes);
+        };
+        f.link.setPortList(f.port.listPorts());
+        f.link.ScanPorts();
+        ASSERT_EQ(peer.letters(), "K") << c.name;
+        EXPECT_EQ(f.link.connected(), c.found) << c.name;
+        EXPECT_EQ(f.port.isOpen(), c.found) << c.name;
+        EXPECT_NEAR(double(f.clock.tickMs() - peer.received[0].tick), double(c.cost), 3) << c.name;
+    }
+}
+
 TEST(StartLink, NotFoundFallsBackToTheSavedPort)
 {
     LinkFixture f;
@@ -615,8 +655,9 @@ TEST(StartLink, FoundConnectsAndResumes)
     EXPECT_FALSE(f.view.noConnectionShown);
     ASSERT_EQ(meter.letters(), "Ka");
     EXPECT_NEAR(double(meter.received[0].tick - t0), 300, 3);
-    // 500 ms for the answer, 500 ms with the port closed, 100 ms after it is opened again.
-    EXPECT_NEAR(double(meter.received[1].tick - meter.received[0].tick), 1100, 5);
+    // The answer, whole 5 ms after the request, then 500 ms with the port closed and 100 ms
+    // after it is opened again.
+    EXPECT_NEAR(double(meter.received[1].tick - meter.received[0].tick), 605, 5);
     EXPECT_TRUE(f.mainTimer.isActive());
     EXPECT_TRUE(f.view.splashClosed);
 }
