@@ -145,6 +145,20 @@ def dump(node, out, depth=0):
         print("  " * depth + "(gone: %s)" % error, file=out)
 
 
+def set_up_run(bus, app, start, count, rate):
+    """The set-up dialog opened from the menu item Start and filled in; returns the dialog."""
+    bus.act(start)
+    setup = wait_for("the set-up dialog", lambda: dialog(app, "Real-Time Setup"))
+    count_field = find(setup, "text", "Anzahl aufzunehmende Messwerte")
+    # On Linux a combo box is named by its text; the dialog has one.
+    rate_field = find(find(setup, "combo box"), "text")
+    count_field.queryEditableText().setTextContents(count)
+    rate_field.queryEditableText().setTextContents(rate)
+    period = find(setup, "text", "Aufzeichnungsdauer (Info)")
+    wait_for("the period", lambda: text_of(period) != "0:6:40")
+    return setup
+
+
 def run(args, sim):
     bus = Bus()
     app = wait_for("kslm_2 on the accessibility bus", application, 60)
@@ -154,15 +168,7 @@ def run(args, sim):
     live = wait_for("the live graph window", lambda: live_graph(app))
     info = wait_for("the info panel", lambda: find(live, "label", "Datensatz").parent)
 
-    bus.act(start)
-    setup = wait_for("the set-up dialog", lambda: dialog(app, "Real-Time Setup"))
-    count = find(setup, "text", "Anzahl aufzunehmende Messwerte")
-    # On Linux a combo box is named by its text; the dialog has one.
-    rate = find(find(setup, "combo box"), "text")
-    count.queryEditableText().setTextContents(args.count)
-    rate.queryEditableText().setTextContents(args.rate)
-    period = find(setup, "text", "Aufzeichnungsdauer (Info)")
-    wait_for("the period", lambda: text_of(period) != "0:6:40")
+    setup = set_up_run(bus, app, start, args.count, args.rate)
     # Shown only while the meter's frames come slower than the rate.
     try:
         rate_note = wait_for("the note on the rate", lambda: find(
@@ -224,6 +230,18 @@ def reopen(args):
     return {label: text_of(field_after(info, label)) for label in ("Datensatz", "Bewertung")}
 
 
+def program_environment():
+    """kslm_2 on the display, on the accessibility bus, in German, with folders of its own."""
+    home = tempfile.mkdtemp(prefix="kslm_2-e2e-")
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG="de_DE.UTF-8",
+               LC_ALL="de_DE.UTF-8", XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
+    # A runtime folder of its own: a kslm_2 started with a file hands it to the one running
+    # there, which must be this run's, not another test's.
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    return env
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kslm2", required=True)
@@ -237,13 +255,7 @@ def main():
     parser.add_argument("--keys", default="CF", help="the key letters pressed (default CF: A/C and FAST/SLOW)")
     args = parser.parse_args()
 
-    home = tempfile.mkdtemp(prefix="kslm_2-e2e-")
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG="de_DE.UTF-8",
-               LC_ALL="de_DE.UTF-8", XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
-    # A runtime folder of its own: a kslm_2 started with a file hands it to the one running
-    # there, which must be this run's, not another test's.
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    env = program_environment()
     sim = subprocess.Popen([args.metersim] + (["--keys-on-stdin"] if args.press_keys_after else []),
                            stdout=subprocess.PIPE, stdin=subprocess.PIPE, text=True)
     program = None
