@@ -172,9 +172,8 @@ void BM_RealTimeLineRateCpu(benchmark::State& state)
         Metersim sim(kMeterOptions);
         Metersim referenceSim(kMeterOptions);
         SimplestReader reader(referenceSim.device);
-        QProcess driver;
-        driver.start("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "/usr/bin/python3",
-                                     ONLINE_RUN_DRIVER, "--kslm2", KSLM2_PATH, "--device", sim.device, "--rate", "0,1"});
+        Program driven = driverScript({ONLINE_RUN_DRIVER, "--kslm2", KSLM2_PATH, "--device", sim.device, "--rate", "0,1"});
+        QProcess& driver = driven.process;
         const QString pidLine = driverLine(driver, 30'000);
         if (!pidLine.startsWith(u"pid ") || driverLine(driver, 90'000) != u"connected" || !reader.started()) {
             state.SkipWithError("kslm_2 did not connect on the display");

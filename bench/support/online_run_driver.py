@@ -9,7 +9,7 @@ after "kslm-bench: " (the session daemons write there too):
 Standard input closed ends kslm_2 and the script.
 
 Run inside a display and a session bus:
-  xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 online_run_driver.py \\
+  scripts/with-xvfb dbus-run-session -- /usr/bin/python3 online_run_driver.py \\
       --kslm2 build/src/app/kslm_2 --device /dev/pts/N --rate 0,1
 """
 
