@@ -59,6 +59,21 @@ def press_without_waiting(accessible):
          "org.a11y.atspi.Action.DoAction", "int32:0"], check=True)
 
 
+def start_metersim(command, keys=False):
+    # metersim on a pseudo-terminal of its own and that terminal's device, the first line it
+    # prints (empty when it ended first); with keys, its standard input takes key presses.
+    sim = subprocess.Popen(command, stdout=subprocess.PIPE, stdin=subprocess.PIPE if keys else None, text=True)
+    return sim, sim.stdout.readline().strip()
+
+
+def stop(*processes):
+    # Ends what a driver started, those it got to start, in the order given.
+    for process in processes:
+        if process is not None:
+            process.kill()
+            process.wait()
+
+
 def start_program(kslm2, work, args):
     # A copy in the work folder: the program keeps its temp folder beside itself. On the Xvfb
     # display: the offscreen platform of the other tests has no accessibility bus.

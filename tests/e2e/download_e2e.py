@@ -4,19 +4,18 @@
 # graph window and the working file are read. Run inside Xvfb and a D-Bus session:
 #   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 download_e2e.py KSLM_2 METERSIM WORKDIR
 import os
-import subprocess
 import sys
 
-from atspi_driver import connected_program, find, find_all, press_without_waiting, start_program, wait_for
+from atspi_driver import (connected_program, find, find_all, press_without_waiting, start_metersim, start_program, stop,
+                          wait_for)
 
 
 def main():
     kslm2, metersim, work = sys.argv[1:4]
     memory_path = os.path.join(work, "memory.bin")
-    sim = subprocess.Popen([metersim, "--data-sets", "3", "--save-memory", memory_path], stdout=subprocess.PIPE)
+    sim, device = start_metersim([metersim, "--data-sets", "3", "--save-memory", memory_path])
     program = None
     try:
-        device = sim.stdout.readline().decode().strip()
         program = start_program(kslm2, work, ["--port", device])
         app = connected_program()
         item = find(app, lambda n: n.getRoleName() == "menu item" and n.name == "Daten öffnen")
@@ -58,9 +57,7 @@ def main():
             sys.exit("the working file differs from the meter's memory")
         print("ok: %d bytes, W = %d" % (len(written), w))
     finally:
-        if program:
-            program.kill()
-        sim.kill()
+        stop(program, sim)
 
 
 main()

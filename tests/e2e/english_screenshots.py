@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-from atspi_driver import connected_program, find, press_without_waiting, start_program, wait_for
+from atspi_driver import connected_program, find, press_without_waiting, start_metersim, start_program, stop, wait_for
 
 
 def screenshot(path):
@@ -20,10 +20,9 @@ def screenshot(path):
 def main():
     kslm2, metersim, folder = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as work:
-        sim = subprocess.Popen([metersim, "--data-sets", "4"], stdout=subprocess.PIPE)
+        sim, device = start_metersim([metersim, "--data-sets", "4"])
         program = None
         try:
-            device = sim.stdout.readline().decode().strip()
             program = start_program(kslm2, work, ["--port", device, "--language", "en"])
             app = connected_program("On Connection")
             time.sleep(3)
@@ -36,11 +35,7 @@ def main():
             time.sleep(2)
             screenshot(os.path.join(folder, "english-data-sets.png"))
         finally:
-            if program is not None:
-                program.kill()
-                program.wait()
-            sim.terminate()
-            sim.wait()
+            stop(program, sim)
 
 
 main()

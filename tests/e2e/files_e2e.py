@@ -15,8 +15,8 @@ import time
 
 import pyatspi
 
-from atspi_driver import (connected_program, find, press_without_waiting, screenshot, start_program,
-                          start_window_manager, wait_for)
+from atspi_driver import (connected_program, find, press_without_waiting, screenshot, start_metersim, start_program,
+                          start_window_manager, stop, wait_for)
 
 
 def role_name(role, name):
@@ -186,12 +186,10 @@ def main():
     work = args.work
     rec, txt, ghf = (os.path.join(work, name) for name in ("sets.rec", "set0.txt", "table.ghf"))
 
-    sim = subprocess.Popen([args.metersim, "--data-sets", "3", "--save-memory", os.path.join(work, "memory.bin")],
-                           stdout=subprocess.PIPE)
+    sim, device = start_metersim([args.metersim, "--data-sets", "3", "--save-memory", os.path.join(work, "memory.bin")])
     manager = start_window_manager()
     program = None
     try:
-        device = sim.stdout.readline().decode().strip()
         program = start_program(args.kslm2, work, ["--port", device])
         p = Program(connected_program())
         wait_for("the main window to be active", 60, lambda: p.main.getState().contains(pyatspi.STATE_ACTIVE))
@@ -277,10 +275,7 @@ def main():
         wait_for(ghf, 60, lambda: written(ghf))
         print("ok: %d values of data set 0 through %s" % (count, ", ".join(os.path.basename(f) for f in (rec, txt, ghf))))
     finally:
-        for process in (program, sim, manager):
-            if process is not None:
-                process.kill()
-                process.wait()
+        stop(program, sim, manager)
 
 
 main()

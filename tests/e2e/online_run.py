@@ -24,6 +24,8 @@ import time
 import pyatspi
 from gi.repository import Gio, GLib
 
+from atspi_driver import start_metersim, stop
+
 
 class Failure(Exception):
     pass
@@ -256,11 +258,10 @@ def main():
     args = parser.parse_args()
 
     env = program_environment()
-    sim = subprocess.Popen([args.metersim] + (["--keys-on-stdin"] if args.press_keys_after else []),
-                           stdout=subprocess.PIPE, stdin=subprocess.PIPE, text=True)
+    keys = bool(args.press_keys_after)
+    sim, device = start_metersim([args.metersim] + (["--keys-on-stdin"] if keys else []), keys)
     program = None
     try:
-        device = sim.stdout.readline().strip()
         if not device.startswith("/dev/"):
             raise Failure("metersim gave no device")
         program = subprocess.Popen([args.kslm2, "--port", device], env=env, stdout=subprocess.DEVNULL)
@@ -280,10 +281,7 @@ def main():
             dump(app, sys.stderr)
         return 1
     finally:
-        for process in (program, sim):
-            if process is not None:
-                process.kill()
-                process.wait()
+        stop(program, sim)
 
 
 if __name__ == "__main__":

@@ -6,11 +6,11 @@
 #   scripts/with-xvfb dbus-run-session -- /usr/bin/python3 service_e2e.py KSLM_2 METERSIM WORKDIR
 import datetime
 import os
-import subprocess
 import sys
 import time
 
-from atspi_driver import connected_program, find, find_all, press_without_waiting, start_program, wait_for
+from atspi_driver import (connected_program, find, find_all, press_without_waiting, start_metersim, start_program, stop,
+                          wait_for)
 
 SINGLE_VALUES = 6
 
@@ -59,11 +59,10 @@ def main():
     kslm2, metersim, work = sys.argv[1:4]
     memory_path = os.path.join(work, "memory.bin")
     log_path = os.path.join(work, "metersim.log")
-    sim = subprocess.Popen([metersim, "--data-sets", "2", "--single-values", str(SINGLE_VALUES), "--save-memory",
-                            memory_path, "--log", log_path], stdout=subprocess.PIPE)
+    sim, device = start_metersim([metersim, "--data-sets", "2", "--single-values", str(SINGLE_VALUES), "--save-memory",
+                                  memory_path, "--log", log_path])
     program = None
     try:
-        device = sim.stdout.readline().decode().strip()
         program = start_program(kslm2, work, ["--port", device, "--service"])
         app = connected_program()
         with open(memory_path, "rb") as f:
@@ -135,9 +134,7 @@ def main():
         wait_for("frames acknowledged after the read", 15, acknowledged)
         print("ok:", settings)
     finally:
-        if program:
-            program.kill()
-        sim.kill()
+        stop(program, sim)
 
 
 main()

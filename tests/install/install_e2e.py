@@ -14,7 +14,7 @@ import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from atspi_driver import connected_program, find, press_without_waiting, wait_for  # noqa: E402
+from atspi_driver import connected_program, find, press_without_waiting, start_metersim, stop, wait_for  # noqa: E402
 
 
 def files_under(folder):
@@ -36,10 +36,9 @@ def help_opens(prefix, work, language, connected, item, manual, download):
         f.write('#!/bin/sh\nprintf "%%s" "$1" > "%s.part" && mv "%s.part" "%s"\n' % (opened, opened, opened))
     os.chmod(os.path.join(tools, "xdg-open"), 0o755)
 
-    sim = subprocess.Popen([os.path.join(prefix, "bin", "metersim"), "--data-sets", "1"], stdout=subprocess.PIPE)
+    sim, device = start_metersim([os.path.join(prefix, "bin", "metersim"), "--data-sets", "1"])
     program = None
     try:
-        device = sim.stdout.readline().decode().strip()
         home = os.path.join(work, "home-" + language)
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", HOME=home,
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
@@ -63,11 +62,7 @@ def help_opens(prefix, work, language, connected, item, manual, download):
         working_file = os.path.join(home, ".local/share/KV700/kslm_2/temp/DataSetsTemp.tmp")
         wait_for("the working file in the user's folder", 90, lambda: os.path.exists(working_file))
     finally:
-        if program is not None:
-            program.kill()
-            program.wait()
-        sim.terminate()
-        sim.wait()
+        stop(program, sim)
 
 
 def desktop_integration(prefix, work):
@@ -97,10 +92,9 @@ def desktop_integration(prefix, work):
 def opens_files(prefix, work):
     # `kslm_2 FILE` opens a graph window on it; a second start with a file hands it to the
     # running program and ends.
-    sim = subprocess.Popen([os.path.join(prefix, "bin", "metersim")], stdout=subprocess.PIPE)
+    sim, device = start_metersim([os.path.join(prefix, "bin", "metersim")])
     program = None
     try:
-        device = sim.stdout.readline().decode().strip()
         home = os.path.join(work, "home-files")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", HOME=home,
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
@@ -118,11 +112,7 @@ def opens_files(prefix, work):
         check(second.returncode == 0, "the second start handed its file over: %d" % second.returncode)
         wait_for("a graph window on day.ghf in the running program", 30, titled("day.ghf"))
     finally:
-        if program is not None:
-            program.kill()
-            program.wait()
-        sim.terminate()
-        sim.wait()
+        stop(program, sim)
 
 
 def main():
