@@ -78,6 +78,8 @@ TfrmMain::TfrmMain(MainWindowDeps deps, TfrmAbout* splash)
       m_report(*this, m_deps.fileDialogs ? *m_deps.fileDialogs : m_platformDialogs,
           [this] { return toQDateTime(m_deps.clock.now()); })
 {
+    m_panelPace = m_deps.makeTimer();
+    m_panelPace->setHandler([this] { drawPanelReading(); });
     resize(1004, 767);
     m_mdi = new QMdiArea(this);
     // The child area never shows scroll bars or a border.
@@ -651,9 +653,26 @@ void TfrmMain::showPortList(const QStringList& ports, int selected)
 
 void TfrmMain::takeReading(const LiveReading& reading)
 {
-    if (m_panel)
-        m_panel->ShowReading(reading);
+    if (m_panel) {
+        m_panelReading = reading;
+        const std::uint32_t wait = panelDrawWait(m_panelDrawnAt, m_deps.clock.tickMs());
+        if (wait == 0) {
+            drawPanelReading();
+        } else if (!m_panelPace->isActive()) {
+            m_panelPace->setInterval(int(wait));
+            m_panelPace->start();
+        }
+    }
     m_run.TakeOnlineReading(reading);
+}
+
+void TfrmMain::drawPanelReading()
+{
+    m_panelPace->stop();
+    if (!m_panel || !m_panelReading)
+        return;
+    m_panelDrawnAt = m_deps.clock.tickMs();
+    m_panel->ShowReading(*std::exchange(m_panelReading, std::nullopt));
 }
 
 TfrmPanel* TfrmMain::panel() const

@@ -9,6 +9,7 @@
 #include "report/ReportCommand.h"
 #include "meter/Link.h"
 #include "meter/LinkView.h"
+#include "meter/LiveReading.h"
 #include "logger/DownloadWindows.h"
 #include "logger/LoggerCommands.h"
 #include "logger/LoggerRequest.h"
@@ -34,6 +35,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LiveGraphWindow;
 class QAction;
@@ -125,6 +127,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void drawPanelReading();
     void buildMenus();
     void buildToolbar();
     void firstShow();
@@ -221,6 +224,11 @@ private:
     std::array<QPixmap, kLcdImageCount> m_lcdDigits;
     PanelDisplay m_panelDisplay;
     QPointer<TfrmPanel> m_panel;
+    // The newest reading the panel has not drawn yet, when it drew the last, and the wait
+    // until it draws the next (panelDrawWait).
+    std::optional<LiveReading> m_panelReading;
+    std::optional<std::uint32_t> m_panelDrawnAt;
+    std::unique_ptr<Timer> m_panelPace;
     QPointer<TfrmGraph> m_liveGraph;
     std::unique_ptr<LiveGraphWindow> m_liveGraphView;
     RunJournal m_journal;

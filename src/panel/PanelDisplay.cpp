@@ -70,6 +70,14 @@ QString spokenReading(const LiveReading& reading, QChar decimalSeparator)
     return text;
 }
 
+std::uint32_t panelDrawWait(std::optional<std::uint32_t> lastDrawnMs, std::uint32_t nowMs)
+{
+    if (!lastDrawnMs)
+        return 0;
+    const std::uint32_t since = nowMs - *lastDrawnMs;
+    return since >= kPanelDrawEveryMs ? 0 : kPanelDrawEveryMs - since;
+}
+
 int barWidth(float level)
 {
     const double k = std::trunc((double(level) - 30.0) * 0.5);

@@ -49,6 +49,13 @@ inline constexpr std::uint32_t kSpokenEveryMs = 1000;
 // 29 dB, where no bar shows.
 int barWidth(float level);
 
+// At the line's rate 50 readings a second come, more than an eye reads, and each one drawn is
+// a repaint of the display: drawn at most every kPanelDrawEveryMs, always the newest, the
+// panel looks the same. How long a reading that comes at nowMs waits before it is drawn: not
+// at all after a quieter spell, as at the meter's own 4 frames a second.
+inline constexpr std::uint32_t kPanelDrawEveryMs = 100;
+std::uint32_t panelDrawWait(std::optional<std::uint32_t> lastDrawnMs, std::uint32_t nowMs);
+
 // The status indicators after a change of the status bytes (or a forced refresh).
 struct StatusUpdate {
     MaxMinIndicators maxMin = MaxMinIndicators::Hidden;

@@ -11,6 +11,7 @@
 #include "graph/TfrmGraph.h"
 #include "graph/TwoThumbSlider.h"
 #include "online/TfrmSetupRealTime.h"
+#include "panel/LcdDigits.h"
 #include "panel/TfrmPanel.h"
 #include "report/PdfText.h"
 #include "report/ReportContent.h"
@@ -347,6 +348,43 @@ TEST(TfrmMain, FastSlowKeyFlipsTheIndicatorWithinASecond)
 
 // Files named on the command line, dropped on the window or handed in by a second start
 // open as their open commands open them; a file of no known kind says so and opens nothing.
+// At the line's rate the panel draws the newest reading at most ten times a second, and once
+// the frames stop it shows the last one; the link still takes and acknowledges every frame.
+TEST(TfrmMain, PanelDrawsTheLineRateTenTimesASecondAndEndsOnTheLastReading)
+{
+    MeterOptions options;
+    options.periodMs = 20;
+    options.silentAfterSeconds = 6;
+    MainWindowFixture f(true, options);
+    TfrmMain& w = f.start();
+    f.clock.runFor(3000);
+    ASSERT_TRUE(w.link().connected());
+    const auto digits = [&w] {
+        const auto* tens = w.panel()->findChild<QLabel*>("MainD3");
+        const auto* units = w.panel()->findChild<QLabel*>("MainD4");
+        return std::pair(tens->pixmap().cacheKey(), units->pixmap().cacheKey());
+    };
+    auto shown = digits();
+    int drawn = 0;
+    const std::uint32_t frames = w.link().totalFrames();
+    for (int ms = 0; ms < 1000; ++ms) {
+        f.clock.runFor(1);
+        if (digits() != shown) {
+            shown = digits();
+            ++drawn;
+        }
+    }
+    EXPECT_GE(w.link().totalFrames() - frames, 45u);
+    EXPECT_GE(drawn, 5) << "the display follows the level";
+    EXPECT_LE(drawn, 11);
+
+    f.clock.runFor(1000);
+    const QWidget* bar = w.panel()->findChild<QWidget*>("imgColorBar");
+    EXPECT_EQ(bar->width(), barWidth(float(f.meter.state().levelTenths) / 10.0f)) << "the last frame's level";
+    const std::array<int, kDigitPositions> last = *digitIndices(f.meter.state().levelTenths);
+    EXPECT_EQ(w.panel()->findChild<QLabel*>("MainD4")->pixmap().toImage(), drawLcdDigits()[std::size_t(last[3])].toImage());
+}
+
 TEST(TfrmMain, FilesFromOutsideOpenByTheirKind)
 {
     MainWindowFixture f;

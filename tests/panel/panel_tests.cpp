@@ -52,6 +52,26 @@ TEST(DigitIndices, FourPositionsWithAHalfDigitInFront)
         EXPECT_EQ(digitIndices(c.n), c.digits) << c.n;
 }
 
+TEST(PanelDrawWait, TheNewestReadingAtMostEveryTenthOfASecond)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> lastDrawn;
+        std::uint32_t now;
+        std::uint32_t wait;
+    };
+    const Case cases[] = {
+        {"nothing drawn yet", std::nullopt, 5000, 0},
+        {"a frame time of the line later", 5000, 5020, 80},
+        {"at once", 5000, 5000, 100},
+        {"just in time", 5000, 5100, 0},
+        {"at the meter's own rate", 5000, 5250, 0},
+        {"across the tick's wrap", 0xFFFF'FFF0u, 0x10, 68},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panelDrawWait(c.lastDrawn, c.now), c.wait) << c.name;
+}
+
 TEST(BarWidth, OnePixelPerDecibelFrom30To130)
 {
     struct Case {
