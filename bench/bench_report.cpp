@@ -46,7 +46,8 @@ void BM_Report(benchmark::State& state)
     placeReportCursors(source, reportFormats(currentLanguage()));
     const QDateTime created(QDate(2026, 5, 20), QTime(12, 0), Qt::UTC);
     double peak = 0;
-    qsizetype bytes = 0;
+    // Once untimed: the first report of a process also loads fonts and sets the writer up.
+    qsizetype bytes = renderReportPdf(source, QStringLiteral("bench"), created).size();
     for (auto _ : state) {
         resetPeakResident();
         const double before = residentKib();
