@@ -46,7 +46,7 @@ QtSerialPort::QtSerialPort(ModemLines lines) : m_lines(lines)
             &m_port,
             [this, opened = m_opened] {
                 if (opened == m_opened)
-                    close();
+                    loseLine();
             },
             Qt::QueuedConnection);
     });
@@ -56,6 +56,7 @@ void QtSerialPort::open()
 {
     if (m_port.isOpen())
         throw PortError("port already open");
+    m_lostLine.reset();
     const QString path = m_device.startsWith(u'/') ? m_device : "/dev/" + m_device;
     // Qt names its lock after the path it opens: opened through the device itself, a by-id
     // link and the device it points at are one port, locked once, to every program.
@@ -88,6 +89,14 @@ void QtSerialPort::close()
     if (m_port.isOpen())
         m_port.close();
     m_port.clearError();
+    m_lostLine.reset();
+}
+
+void QtSerialPort::loseLine()
+{
+    const QString systemText = m_port.errorString();
+    close();
+    m_lostLine = systemText;
 }
 
 void QtSerialPort::check()
@@ -96,24 +105,24 @@ void QtSerialPort::check()
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
     case QSerialPort::ResourceError:
-    case QSerialPort::NotOpenError: {
+    case QSerialPort::NotOpenError:
         // A vanished device keeps the port open; close it so the next open can succeed.
-        const std::string message = failureText().toStdString();
-        close();
-        throw PortError(message);
-    }
+        loseLine();
+        break;
     default:
         break;
     }
+    // Events let through inside an operation may have closed the line already: its
+    // reason still holds until the port is opened or closed again.
     if (!m_port.isOpen())
-        throw PortError("port not open");
+        throw PortError(m_lostLine ? failureText(*m_lostLine).toStdString() : "port not open");
 }
 
-QString QtSerialPort::failureText() const
+QString QtSerialPort::failureText(const QString& systemText) const
 {
     const QString path = m_device.startsWith(u'/') ? m_device : "/dev/" + m_device;
-    const PortFacts facts = readPortFacts(m_device, path, OpenFailure::Other, m_port.errorString());
-    return facts.exists ? m_port.errorString() : diagnosePort(facts);
+    const PortFacts facts = readPortFacts(m_device, path, OpenFailure::Other, systemText);
+    return facts.exists ? systemText : diagnosePort(facts);
 }
 
 qint64 QtSerialPort::bytesWaiting()

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <optional>
+
 // The serial port interface over QSerialPort. Device names without a path are looked up
 // under /dev; a full path (a pseudo-terminal, an adapter the system does not list) is
 // used as it stands.
@@ -34,8 +36,10 @@ private:
     void check();
     // Stops the hold of awaitBytes: QSerialPort reads the driver again.
     void endHold();
+    // Closes a line that failed, keeping the system's words for what comes next.
+    void loseLine();
     // The port's failure in the user's words: a device that is gone says so.
-    QString failureText() const;
+    QString failureText(const QString& systemText) const;
 
     QSerialPort m_port;
     // The end of a hold; the read notifier it switched off, to switch on again.
@@ -48,4 +52,6 @@ private:
     bool m_polling = false;
     // Counts the opens, so a close queued for a vanished line spares a port opened since.
     unsigned m_opened = 0;
+    // What the system said when the line failed and the port closed itself.
+    std::optional<QString> m_lostLine;
 };

@@ -14,7 +14,7 @@ SimPort::SimPort(VirtualClock& clock, std::shared_ptr<System> system)
     : m_clock(clock), m_system(std::move(system)), m_tickId(clock.onTick([this] { pull(); })),
       m_eventId(clock.onEvents([this] {
           if (vanished())
-              close();
+              loseDevice();
           if (m_newBytes && m_open) {
               m_newBytes = false;
               notifyReceived();
@@ -64,15 +64,21 @@ bool SimPort::vanished() const
     return m_open && m_openVanished;
 }
 
+void SimPort::loseDevice()
+{
+    const QString gone = m_openDevice;
+    close();
+    m_lostDevice = gone;
+}
+
 void SimPort::checkPresent()
 {
+    if (vanished())
+        loseDevice();
+    // Closed by an event dispatch inside the operation, the device is still the reason.
     if (!m_open)
-        throw PortError("port not open");
-    if (vanished()) {
-        const QString gone = m_openDevice;
-        close();
-        throw PortError(GetText(u"Message.PortGone").arg(gone).toStdString());
-    }
+        throw PortError(m_lostDevice.isEmpty() ? std::string("port not open")
+                                               : GetText(u"Message.PortGone").arg(m_lostDevice).toStdString());
 }
 
 bool SimPort::openElsewhere(const SimPeer* peer) const
@@ -102,6 +108,7 @@ void SimPort::open()
 {
     if (m_open)
         throw PortError("port already open");
+    m_lostDevice.clear();
     if (const auto refusal = m_system->refusals.find(m_device); refusal != m_system->refusals.end())
         throw PortError(refusal->second.toStdString());
     auto it = m_system->devices.find(m_device);
@@ -120,6 +127,7 @@ void SimPort::close()
 {
     m_open = nullptr;
     m_input.clear();
+    m_lostDevice.clear();
 }
 
 qint64 SimPort::bytesWaiting()

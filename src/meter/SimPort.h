@@ -69,6 +69,8 @@ private:
     SimPort(VirtualClock& clock, std::shared_ptr<System> system);
     void checkPresent();
     bool vanished() const;
+    // Closes the port whose device vanished and keeps the device's name for what comes next.
+    void loseDevice();
     void pull();
     bool openElsewhere(const SimPeer* peer) const;
 
@@ -80,6 +82,8 @@ private:
     QString m_openDevice;
     SimPeer* m_open = nullptr;
     bool m_openVanished = false;
+    // The device that vanished under the port until it is opened or closed again.
+    QString m_lostDevice;
     QByteArray m_input;
     bool m_newBytes = false;
     QList<QByteArray> m_written;

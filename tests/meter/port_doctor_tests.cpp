@@ -2,14 +2,18 @@
 // system layer reads off real files, links, pseudo-terminals and lock files.
 #include "meter/PortDoctor.h"
 #include "meter/QtSerialPort.h"
+#include "meter/SimPort.h"
 #include "meter/SystemPortFacts.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -59,6 +63,27 @@ struct Pty {
         path = QString::fromLocal8Bit(ptsname(master));
     }
     ~Pty() { close(master); }
+    // The far end goes, as a USB adapter does when its cable is pulled.
+    void pull()
+    {
+        close(master);
+        master = -1;
+    }
+};
+
+std::string failureOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const PortError& e) {
+        return e.what();
+    }
+    return "done";
+}
+
+struct SilentPeer final : SimPeer {
+    void receive(const QByteArray&, std::uint32_t) override {}
+    QByteArray transmit(std::uint32_t) override { return {}; }
 };
 
 } // namespace
@@ -173,6 +198,49 @@ TEST(PortDoctor, GoneOrNoSerialDeviceOnTheSystem)
         EXPECT_EQ(whyItFails(c.path), c.line);
     EXPECT_EQ(whyItFails("ttyKSLMNONE9"), "ttyKSLMNONE9 ist nicht vorhanden: ist das Kabel des Messgeräts eingesteckt?")
         << "a name without a path is the device under /dev";
+}
+
+// A device that vanishes under an open port names itself gone at every later operation,
+// also when event passes came first and the port closed itself in one of them (a
+// download lets events through between its blocks), until the port is closed.
+TEST(PortDoctor, AVanishedDeviceIsNamedGoneByEveryLaterOperation)
+{
+    const auto expectGone = [](SerialPort& port, const QString& device, int passes) {
+        EXPECT_TRUE(passes < 2 || !port.isOpen()) << "closed itself in an event pass";
+        const std::string gone = (device + " ist nicht vorhanden: ist das Kabel des Messgeräts eingesteckt?").toStdString();
+        EXPECT_EQ(failureOf([&] { port.bytesWaiting(); }), gone);
+        EXPECT_EQ(failureOf([&] { port.read(1); }), gone);
+        EXPECT_EQ(failureOf([&] { port.write("y"); }), gone);
+        port.close();
+        EXPECT_EQ(failureOf([&] { port.bytesWaiting(); }), "port not open") << "closed by its user";
+    };
+    for (int passes : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << passes << " event passes");
+        {
+            SCOPED_TRACE("the Qt port on a pseudo-terminal");
+            Pty pty;
+            QtSerialPort port;
+            port.setDevice(pty.path);
+            ASSERT_NO_THROW(port.open());
+            pty.pull();
+            for (int i = 0; i < passes; ++i)
+                QCoreApplication::processEvents();
+            expectGone(port, pty.path, passes);
+        }
+        {
+            SCOPED_TRACE("the simulated port");
+            VirtualClock clock;
+            SilentPeer meter;
+            SimPort port(clock);
+            port.addDevice("ttyUSB0", &meter);
+            port.setDevice("ttyUSB0");
+            ASSERT_NO_THROW(port.open());
+            port.unplug("ttyUSB0");
+            for (int i = 0; i < passes; ++i)
+                clock.processEvents();
+            expectGone(port, "ttyUSB0", passes);
+        }
+    }
 }
 
 TEST(PortDoctor, InUseNamesTheProcessFromItsLockFile)
