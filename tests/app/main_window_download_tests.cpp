@@ -1,14 +1,20 @@
-// The memory download from the main window, against the meter model in virtual time. A
-// program of its own: the modal boxes here need an application that no test has told to quit.
+// The memory download from the main window, against the meter model in virtual time and
+// once against metersim through the real serial port. A program of its own: the modal
+// boxes here need an application that no test has told to quit.
 #include "MainWindowFixture.h"
+
+#include "e2e/Processes.h"
 
 #include "files/TfrmOpenSave.h"
 #include "graph/TfrmScope.h"
 #include "graph/TfrmGraph.h"
 #include "logger/MemoryDownload.h"
+#include "meter/QtSerialPort.h"
 #include "panel/TfrmPanel.h"
 #include "sim/LoggerMemory.h"
 
+#include "core/Clock.h"
+#include "core/QtTimer.h"
 #include "core/TextTable.h"
 #include "support/FileBytes.h"
 
@@ -24,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -281,4 +288,98 @@ TEST(TfrmMain, TheDataSetWindowACommandShowsIsTheOneSaveActsOn)
     ASSERT_NE(w.dataSetGraph(), nullptr);
     EXPECT_EQ(mdi->currentSubWindow(), w.dataSetGraph()->outerWindow());
     EXPECT_EQ(w.dataSetGraph()->grid2()->rowCount(), 2);
+}
+
+// The cable pulled as a block has come in, through the real serial port: the events the
+// progress window lets through close the vanished line before the next read, and still the
+// message names the cause as the port doctor words it. What was on show stays, the link
+// comes back, and with the meter plugged in again the next download runs whole.
+TEST(TfrmMain, ACablePulledMidStreamIsNamedAsTheCauseAndTheNextDownloadRunsWhole)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("usb-meter");
+    // One data set keeps the downloads short, a frame a second the line's drain before each.
+    const QStringList meterOptions {"--data-sets", "1", "--period", "1000", "--link", link};
+    auto sim = std::make_unique<Metersim>(meterOptions);
+    ASSERT_TRUE(sim->device.startsWith("/dev/")) << sim->device.toStdString();
+    QSettings store(dir.filePath("kslm_2.ini"), settingsFormat());
+    QtSerialPort port;
+    QtSerialPort setupPort(QtSerialPort::ModemLines::DriverDefaults);
+    SystemClock clock;
+    QtTimer mainTimer;
+    QtTimer maxMinTimer;
+    TfrmMain w(MainWindowDeps {port, clock, mainTimer, maxMinTimer, [] { return std::make_unique<QtTimer>(); },
+        [] { QCoreApplication::processEvents(); }, store, kGerman, {link}, dir.path(), nullptr, &setupPort, false,
+        dir.filePath("online-run.journal"), {}});
+    // Connected, and the meter has had frames acknowledged since it had `before`: the link
+    // goes on calling itself connected for a few seconds after the meter fell silent.
+    const auto connectedAfter = [&](qsizetype before) {
+        const auto acknowledged = [&] { return w.link().connected() && sim->log().count("rx X") >= before + 2; };
+        QDeadlineTimer deadline(60'000);
+        while (!acknowledged() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return acknowledged();
+    };
+    // A download, and the text of the box it ended with, if any.
+    const auto download = [&w] {
+        BoxAnswer box;
+        box.answerWith([](QMessageBox* shown) { shown->reject(); });
+        w.action("LoadData1")->trigger();
+        return box.text.toStdString();
+    };
+    const auto workingFile = [&dir] {
+        QFile file(dir.filePath("temp/DataSetsTemp.tmp"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    w.show();
+    ASSERT_TRUE(connectedAfter(0));
+    ASSERT_EQ(download(), "");
+    ASSERT_EQ(w.download().lastResult(), DownloadResult::Ok);
+    const std::vector<DataSet> before = w.download().store().sets;
+    const QByteArray file = workingFile();
+    w.marks().unsaved.dataSet = false;
+    ASSERT_TRUE(connectedAfter(sim->log().count("rx X")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(w.findChild<TfrmScope*>("TfrmScope"), nullptr) << "the first download's progress window is gone";
+
+    bool hooked = false;
+    bool pulled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = w.findChild<TfrmScope*>("TfrmScope");
+        if (!progress || hooked)
+            return;
+        hooked = true;
+        // The count is shown; then the window lets events through and the download asks it
+        // for a cancel, with the line gone.
+        QObject::connect(progress->findChild<QProgressBar*>(), &QProgressBar::valueChanged, [&](int received) {
+            if (received >= 64 && !pulled) {
+                pulled = true;
+                sim->process.kill();
+                sim->process.waitForFinished(-1);
+            }
+        });
+    });
+    watch.start(0);
+    const std::string cut = download();
+    watch.stop();
+
+    ASSERT_TRUE(pulled);
+    EXPECT_EQ(cut, ("Das Laden der Messdaten wurde unterbrochen; die angezeigten Messdatenreihen bleiben, wie sie "
+                    "waren. Ursache: " + link + " ist nicht vorhanden: ist das Kabel des Messgeräts eingesteckt?")
+                       .toStdString());
+    EXPECT_FALSE(w.download().lastResult());
+    EXPECT_EQ(w.download().store().sets, before);
+    EXPECT_EQ(w.dataSetGraph()->grid2()->rowCount(), 1);
+    EXPECT_EQ(workingFile(), file);
+    EXPECT_FALSE(w.marks().unsaved.dataSet);
+    EXPECT_TRUE(port.receiveHandler() != nullptr);
+    EXPECT_TRUE(mainTimer.isActive());
+
+    sim = std::make_unique<Metersim>(meterOptions);
+    ASSERT_TRUE(connectedAfter(0)) << "the watchdog opens the meter's new device at the link";
+    EXPECT_EQ(download(), "");
+    EXPECT_EQ(w.download().lastResult(), DownloadResult::Ok);
+    EXPECT_EQ(w.dataSetGraph()->grid2()->rowCount(), 1);
+    EXPECT_EQ(workingFile().size(), file.size());
 }
