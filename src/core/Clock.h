@@ -27,6 +27,9 @@ public:
 
 private:
     QElapsedTimer m_elapsed;
+    // The zone's offset from UTC in the minute it was asked for.
+    mutable qint64 m_offsetMinute = -1;
+    mutable qint64 m_offsetMs = 0;
 };
 
 // Waits until more than ms milliseconds have passed on the clock and processes no events,

@@ -12,6 +12,14 @@ DateTime toDateTime(const QDateTime& value)
     return double(kEpoch.daysTo(local.date())) + local.time().msecsSinceStartOfDay() / kMsPerDay;
 }
 
+DateTime fromLocalMsSinceEpoch(qint64 localMs)
+{
+    constexpr qint64 kWholeDayMs = 86'400'000;
+    constexpr qint64 kDaysBefore1970 = 25'569;
+    const qint64 days = localMs >= 0 ? localMs / kWholeDayMs : -((kWholeDayMs - 1 - localMs) / kWholeDayMs);
+    return double(kDaysBefore1970 + days) + double(localMs - days * kWholeDayMs) / kMsPerDay;
+}
+
 QDateTime toQDateTime(DateTime value)
 {
     if (!isInDateTimeRange(value))

@@ -23,6 +23,9 @@ constexpr bool isInDateTimeRange(double value)
 }
 
 DateTime toDateTime(const QDateTime& value);
+// The date-time of milliseconds since 1970-01-01 00:00 on the local clock, that is UTC
+// milliseconds with the zone's offset of the moment added.
+DateTime fromLocalMsSinceEpoch(qint64 localMs);
 // Invalid outside the date-time range, so any double converts without overflow.
 QDateTime toQDateTime(DateTime value);
 

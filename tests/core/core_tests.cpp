@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 
@@ -25,6 +26,40 @@ TEST(DateTime, KnownDaysAndRoundTrip)
     EXPECT_EQ(toQDateTime(toDateTime(t)), t);
     // A value a hair below midnight rounds to the next day, never to 24:00:00.
     EXPECT_EQ(toQDateTime(41925.0 - 1e-12), QDateTime(QDate(2014, 10, 13), QTime(0, 0)));
+}
+
+TEST(DateTime, LocalMillisecondsSince1970)
+{
+    EXPECT_DOUBLE_EQ(fromLocalMsSinceEpoch(0), 25569.0);
+    EXPECT_DOUBLE_EQ(fromLocalMsSinceEpoch(86'400'000 + 43'200'000), 25570.5);
+    EXPECT_DOUBLE_EQ(fromLocalMsSinceEpoch(-43'200'000), 25568.5) << "before 1970 the day still starts at midnight";
+    // The same value as a local QDateTime gives, to the last bit.
+    for (const QDateTime& t : {QDateTime(QDate(2014, 10, 13), QTime(9, 5, 30, 250)),
+             QDateTime(QDate(2027, 1, 4), QTime(23, 59, 59, 999)), QDateTime(QDate(1969, 12, 31), QTime(0, 0, 0, 1))}) {
+        const qint64 local = t.toMSecsSinceEpoch() + qint64(t.offsetFromUtc()) * 1000;
+        EXPECT_EQ(fromLocalMsSinceEpoch(local), toDateTime(t)) << t.toString(Qt::ISODateWithMs).toStdString();
+    }
+}
+
+// In a zone whose offset is not whole hours, as in the machine's own.
+TEST(SystemClock, NowIsTheLocalClock)
+{
+    const QByteArray zone = qgetenv("TZ");
+    for (const char* tz : {"Asia/Kathmandu", zone.isNull() ? nullptr : zone.constData()}) {
+        if (tz)
+            qputenv("TZ", tz);
+        else
+            qunsetenv("TZ");
+        tzset();
+        SystemClock clock;
+        for (int i = 0; i < 3; ++i) {
+            const DateTime before = toDateTime(QDateTime::currentDateTime());
+            const DateTime now = clock.now();
+            const DateTime after = toDateTime(QDateTime::currentDateTime());
+            EXPECT_GE(now, before) << (tz ? tz : "the machine's zone");
+            EXPECT_LE(now, after) << (tz ? tz : "the machine's zone");
+        }
+    }
 }
 
 TEST(DateTime, AnyDoubleConvertsYearsOneTo9999Only)
