@@ -13,8 +13,8 @@
 //
 // Start: from starting the process to the first frame it acknowledged, as metersim logs
 // what it received, set against the waits on the way there: the scan's 300 ms before the
-// port and 500 ms for the answer, the reopening's 500 ms and 100 ms, and one frame's time on
-// the line.
+// port and its answer's 12 bytes (the echo and the model) on the line, the reopening's
+// 500 ms and 100 ms, and one frame on the line.
 #include "e2e/Processes.h"
 
 #include "meter/CommandLetters.h"
@@ -39,8 +39,11 @@ namespace {
 constexpr int kPeriodMs = 20;
 constexpr int kMeasureSeconds = 60;
 // Ten bits a byte at 9600 baud.
-constexpr double kFrameOnTheLineMs = double(kLiveFrameSize) * 10 * 1000 / 9600;
-constexpr double kStartWaitsMs = 300 + 500 + 500 + 100 + kFrameOnTheLineMs;
+constexpr double onTheLineMs(qsizetype bytes)
+{
+    return double(bytes) * 10 * 1000 / 9600;
+}
+constexpr double kStartWaitsMs = 300 + onTheLineMs(12) + 500 + 100 + onTheLineMs(kLiveFrameSize);
 
 const QStringList kMeterOptions {"--period", QString::number(kPeriodMs)};
 
