@@ -15,6 +15,33 @@ namespace {
 // Lines are collected and written in pieces of about this size.
 constexpr qsizetype kWriteChunk = 1 << 16;
 
+// Hands each line of a table to takeLine, as far as the table goes: the end of the file, a
+// line without the separator, or a line cut at the line limit (after it is taken) ends it.
+// takeLine returns false to stop, having said why in end.
+template <class TakeLine>
+void forEachTableLine(TableLineReader& lines, char separator, TableReadEnd& end, TakeLine&& takeLine)
+{
+    for (;;) {
+        const std::optional<QByteArrayView> line = lines.next();
+        end.line = lines.lineNumber();
+        if (!line) {
+            if (lines.failed())
+                end.stop = TableReadStop::ReadError;
+            return;
+        }
+        if (!line->contains(separator)) {
+            end.stop = TableReadStop::NoSeparator;
+            return;
+        }
+        if (!takeLine(*line))
+            return;
+        if (lines.cut()) {
+            end.stop = TableReadStop::LineTooLong;
+            return;
+        }
+    }
+}
+
 } // namespace
 
 LoopEnd exportGraphText(const SeriesSource& series, ItemRange range, char separator, const SystemFormats& formats,
@@ -91,34 +118,20 @@ TableReadEnd readTableText(QIODevice& device, char separator, TableStore& store,
 {
     TableReadEnd end;
     TableLineReader lines(device);
-    for (;;) {
-        const std::optional<QByteArrayView> line = lines.next();
-        end.line = lines.lineNumber();
-        if (!line) {
-            if (lines.failed())
-                end.stop = TableReadStop::ReadError;
-            break;
-        }
-        if (!line->contains(separator)) {
-            end.stop = TableReadStop::NoSeparator;
-            break;
-        }
+    forEachTableLine(lines, separator, end, [&](QByteArrayView line) {
         if (progress.cancelled()) {
             end.stop = TableReadStop::Cancelled;
-            break;
+            return false;
         }
-        if (splitsNumbers(*line, separator)) {
+        if (splitsNumbers(line, separator)) {
             ++end.skipped;
         } else {
             progress.show(end.rows + 1);
-            store.appendLine(*line, separator);
+            store.appendLine(line, separator);
             ++end.rows;
         }
-        if (lines.cut()) {
-            end.stop = TableReadStop::LineTooLong;
-            break;
-        }
-    }
+        return true;
+    });
     store.setUtf8(lines.utf8());
     return end;
 }
@@ -278,46 +291,32 @@ TableSeriesRead readTableSeries(
     TableLineReader lines(device);
     std::optional<QString> firstBad, lastBad;
     bool lastConverts = false;
-    for (;;) {
-        const std::optional<QByteArrayView> line = lines.next();
-        end.line = lines.lineNumber();
-        if (!line) {
-            if (lines.failed())
-                end.stop = TableReadStop::ReadError;
-            break;
-        }
-        if (!line->contains(separator)) {
-            end.stop = TableReadStop::NoSeparator;
-            break;
-        }
-        if (splitsNumbers(*line, separator)) {
+    forEachTableLine(lines, separator, end, [&](QByteArrayView line) {
+        if (splitsNumbers(line, separator)) {
             ++end.skipped;
-        } else {
-            if (end.rows == maxRows) {
-                end.stop = TableReadStop::TooManyRows;
-                break;
-            }
-            const std::array<QByteArrayView, 3> cells = firstCells(*line, separator);
-            const bool utf8 = lines.utf8();
-            const std::optional<DateTime> x = convert.dateTime(cells, utf8);
-            if (end.rows == 0)
-                read.firstCellEmpty = RowConverter::isEmpty(cells[0], utf8);
-            // Rows 1 and n as tableXRange sees them; only a text that does not convert is kept.
-            if (!x)
-                lastBad = RowConverter::dateTimeText(cells, utf8);
-            if (end.rows == 0)
-                firstBad = lastBad;
-            const std::optional<float> y = x ? convert.level(cells[2], utf8) : std::nullopt;
-            series.x.push_back(x.value_or(0.0));
-            series.y.push_back(y.value_or(float(kNoDataValue)));
-            lastConverts = x.has_value();
-            ++end.rows;
+            return true;
         }
-        if (lines.cut()) {
-            end.stop = TableReadStop::LineTooLong;
-            break;
+        if (end.rows == maxRows) {
+            end.stop = TableReadStop::TooManyRows;
+            return false;
         }
-    }
+        const std::array<QByteArrayView, 3> cells = firstCells(line, separator);
+        const bool utf8 = lines.utf8();
+        const std::optional<DateTime> x = convert.dateTime(cells, utf8);
+        if (end.rows == 0)
+            read.firstCellEmpty = RowConverter::isEmpty(cells[0], utf8);
+        // Rows 1 and n as tableXRange sees them; only a text that does not convert is kept.
+        if (!x)
+            lastBad = RowConverter::dateTimeText(cells, utf8);
+        if (end.rows == 0)
+            firstBad = lastBad;
+        const std::optional<float> y = x ? convert.level(cells[2], utf8) : std::nullopt;
+        series.x.push_back(x.value_or(0.0));
+        series.y.push_back(y.value_or(float(kNoDataValue)));
+        lastConverts = x.has_value();
+        ++end.rows;
+        return true;
+    });
     if (end.rows > 0) {
         if (firstBad)
             read.badText = firstBad;
