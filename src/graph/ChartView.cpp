@@ -176,11 +176,16 @@ void ChartView::setLimitAlarm(bool on)
 
 void ChartView::replot()
 {
+    updateDensity();
+    m_plot->replot();
+}
+
+void ChartView::updateDensity()
+{
     const QCPRange keys = m_plot->xAxis->range();
     const QSharedPointer<QCPGraphDataContainer> data = m_graph->data();
     const qsizetype shown = data->findEnd(keys.upper) - data->findBegin(keys.lower);
     m_graph->setDense(shown > 2 * qsizetype(std::max(1, m_plot->axisRect()->width())));
-    m_plot->replot();
 }
 
 namespace {
@@ -288,11 +293,8 @@ void ChartView::reloadSeries()
 
 void ChartView::redraw()
 {
-    applyLook();
-    if (!m_zoomed)
-        applyRanges();
-    updateScrollBars();
-    replot();
+    applyModel();
+    m_plot->replot();
     // Titles and axis labels take their height from the plot; the window's layout has to
     // know, or it squeezes the plotting rectangle.
     const QSize minimum = m_plot->plotLayout()->minimumOuterSizeHint();
@@ -300,6 +302,15 @@ void ChartView::redraw()
         m_plotMinimum = minimum;
         m_plot->updateGeometry();
     }
+}
+
+void ChartView::applyModel()
+{
+    applyLook();
+    if (!m_zoomed)
+        applyRanges();
+    updateScrollBars();
+    updateDensity();
 }
 
 QSize ChartView::sizeHint() const

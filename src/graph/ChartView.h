@@ -49,6 +49,9 @@ public:
     void reloadSeries();
     // After anything changed: look, ranges, cursor lines and annotations, then repaint.
     void redraw();
+    // The same without the screen's repaint, for a view only rendered (render lays the plot
+    // out and draws it itself).
+    void applyModel();
     // After only the cursor lines, the annotations or the limit changed: their layer is
     // drawn again, the series and axes are not.
     void redrawOverlay();
@@ -133,6 +136,7 @@ private:
     };
 
     void replot();
+    void updateDensity();
     void applyLook();
     void applyTitles();
     void applyRanges();

@@ -59,6 +59,12 @@ HourlyChart::HourlyChart(QWidget* parent) : QCustomPlot(parent)
 
 void HourlyChart::showDay(const DayAssessment& day, const AssessmentPeriods& periods, const QString& unit)
 {
+    setDay(day, periods, unit);
+    replot();
+}
+
+void HourlyChart::setDay(const DayAssessment& day, const AssessmentPeriods& periods, const QString& unit)
+{
     QVector<double> keys[4], values[4], lmaxKeys, lmax, l90;
     double low = 1e9, high = -1e9;
     // Bar h is the day's hour h, from the day's start on; labelled by the clock.
@@ -93,7 +99,6 @@ void HourlyChart::showDay(const DayAssessment& day, const AssessmentPeriods& per
     m_lmax->setData(lmaxKeys, lmax, true);
     m_l90->setData(lmaxKeys, l90, true);
     yAxis->setLabel(unit);
-    replot();
 }
 
 std::optional<double> HourlyChart::barValue(int hour) const

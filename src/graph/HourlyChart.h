@@ -14,6 +14,9 @@ public:
 
     // unit is the levels' unit ("dB(A)"); an empty day shows empty axes.
     void showDay(const DayAssessment& day, const AssessmentPeriods& periods, const QString& unit);
+    // The same without the screen's repaint, for a chart only rendered (a render lays the
+    // plot out and draws it itself).
+    void setDay(const DayAssessment& day, const AssessmentPeriods& periods, const QString& unit);
     // The bars' values, for tests: Leq of the day's hour h (from its start), or nothing.
     std::optional<double> barValue(int hour) const;
 

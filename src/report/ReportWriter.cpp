@@ -239,10 +239,9 @@ public:
     {
         if (m_day) {
             m_day.reset();
-            m_model.look.xScale = m_source.look.xScale;
+            m_model.look = m_source.look;
             m_model.annotations = m_source.annotations;
-            m_view.setCursorLinesAllowed(true);
-            m_view.redraw();
+            m_view.applyModel();
         }
         return m_view;
     }
@@ -254,12 +253,12 @@ public:
             m_model.look.xScale.control = ScaleControl::ManualMinMax;
             m_model.look.xScale.manualMin = day.start;
             m_model.look.xScale.manualMax = day.end;
+            m_model.look.showVertLineAnnotations = false;
             m_model.annotations.clear();
             for (const auto& [slot, annotation] : m_source.annotations)
                 if (annotation.x >= day.start && annotation.x < day.end)
                     m_model.annotations.emplace(slot, annotation);
-            m_view.setCursorLinesAllowed(false);
-            m_view.redraw();
+            m_view.applyModel();
         }
         return m_view;
     }
@@ -341,7 +340,7 @@ void layOutAssessment(ReportLayout& layout, const ReportAssessment& r)
     for (std::size_t d = 0; d < r.assessment.days.size(); ++d) {
         layout.heading(r.hourTitles[d], 11.0, height);
         layout.block(height, [&](QPainter& p, const QRectF& rect) {
-            chart.showDay(r.assessment.days[d], r.assessment.settings.periods, r.unit);
+            chart.setDay(r.assessment.days[d], r.assessment.settings.periods, r.unit);
             renderPlot(chart, p, rect);
         });
     }
