@@ -7,6 +7,21 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
+
+// Polls until done() holds or timeoutMs have passed; whether it holds. A test waits on the
+// event it needs, with a bound far above what it takes on an idle machine.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
 struct Metersim {
     QTemporaryDir dir;
     QProcess process;
@@ -38,14 +53,10 @@ struct Metersim {
     // Waits until the meter has been identified, resumed and has had frames acknowledged.
     bool waitForAcknowledgedFrames(int frames, int timeoutMs) const
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
+        return waitUntil([&] {
             const QStringList lines = log();
-            if (lines.contains("rx K") && lines.contains("rx a") && lines.count("rx X") >= frames)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
+            return lines.contains("rx K") && lines.contains("rx a") && lines.count("rx X") >= frames;
+        }, timeoutMs);
     }
 };
 

@@ -42,6 +42,19 @@ int freePort()
     return ntohs(address.sin_port);
 }
 
+// Whether something takes connections on the port of 127.0.0.1.
+bool listening(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(port));
+    const bool connected = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return connected;
+}
+
 // A POSIX zone of whole minutes in which the local clock now shows `local` seconds after
 // midnight or up to a minute more: each test chooses where in the day it runs.
 QString zoneAt(int local)
@@ -80,8 +93,8 @@ struct Broker {
         process.emplace();
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start("/usr/sbin/mosquitto", {"-c", dir.filePath("mosquitto.conf")});
-        process->waitForStarted(5000);
-        QThread::msleep(300);
+        // A client that comes before the listener is refused, and mosquitto_sub does not try again.
+        waitUntil([this] { return listening(port) || process->state() == QProcess::NotRunning; }, 60'000);
     }
     void stop()
     {
@@ -126,10 +139,15 @@ struct Subscriber {
     }
     bool waitFor(const QString& suffix, int count, int timeoutMs)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (messages(suffix).size() < count && !deadline.hasExpired())
-            QThread::msleep(100);
-        return messages(suffix).size() >= count;
+        return waitUntil([&] { return messages(suffix).size() >= count; }, timeoutMs);
+    }
+    // The last status the station published says it is offline: by a stop, or by the broker's last will.
+    bool waitForOffline(int timeoutMs)
+    {
+        return waitUntil([this] {
+            const QList<QJsonObject> status = messages("/status");
+            return !status.isEmpty() && status.last()["state"].toString() == "offline";
+        }, timeoutMs);
     }
 };
 
@@ -151,10 +169,7 @@ struct Monitor {
     }
     bool waitForLog(const QByteArray& text, int timeoutMs, int times = 1)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (log().count(text) < times && !deadline.hasExpired())
-            QThread::msleep(100);
-        return log().count(text) >= times;
+        return waitUntil([&] { return log().count(text) >= times; }, timeoutMs);
     }
     int stop()
     {
@@ -195,9 +210,9 @@ TEST(Monitor, PublishesThroughABrokerRestartAndTheCollectorWritesTheSameMinutes)
         {"TZ=" + zone}, QProcess::SeparateChannels);
     Monitor monitor({"--port", sim.device, "--out", station.path(), "--mqtt", broker.url()}, zone);
 
-    ASSERT_TRUE(subscriber.waitFor("/leq1m", 1, 80'000)) << monitor.log().constData();
+    ASSERT_TRUE(subscriber.waitFor("/leq1m", 1, 180'000)) << monitor.log().constData();
     // The first minute may have closed a second after the start.
-    ASSERT_TRUE(subscriber.waitFor("/level", 5, 20'000)) << monitor.log().constData();
+    ASSERT_TRUE(subscriber.waitFor("/level", 5, 60'000)) << monitor.log().constData();
     const QJsonObject reading = subscriber.messages("/level").last();
     EXPECT_TRUE(reading["time"].toString().endsWith("-" + zone.mid(4))) << reading["time"].toString().toStdString();
     EXPECT_EQ(reading["weighting"].toString(), "A");
@@ -209,11 +224,14 @@ TEST(Monitor, PublishesThroughABrokerRestartAndTheCollectorWritesTheSameMinutes)
     broker.stop();
     QThread::sleep(90);
     broker.start();
-    ASSERT_TRUE(monitor.waitForLog("MQTT: connected", 45'000, 2)) << monitor.log().constData();
-    QThread::sleep(5);
+    // The station tries again at most 30 s apart.
+    ASSERT_TRUE(monitor.waitForLog("MQTT: connected", 120'000, 2)) << monitor.log().constData();
+    const qsizetype beforeBack = subscriber.messages("/level").size();
+    ASSERT_TRUE(subscriber.waitFor("/level", int(beforeBack) + 3, 60'000)) << "readings come through again";
     ASSERT_EQ(monitor.stop(), 0) << monitor.log().constData();
     EXPECT_TRUE(monitor.log().contains("<4>MQTT: lost")) << monitor.log().constData();
-    QThread::sleep(2);
+    // The stop's status comes after every minute it published.
+    EXPECT_TRUE(subscriber.waitForOffline(60'000)) << subscriber.messages("/status").size();
 
     // Every minute from the first to the stop, none missing, each with its readings.
     std::map<std::int64_t, MinuteRecord> minutes;
@@ -225,7 +243,6 @@ TEST(Monitor, PublishesThroughABrokerRestartAndTheCollectorWritesTheSameMinutes)
     ASSERT_GE(minutes.size(), 3u);
     for (auto it = std::next(minutes.begin()); it != minutes.end(); ++it)
         EXPECT_EQ(it->first - std::prev(it)->first, 60) << it->second.time.toStdString();
-    EXPECT_EQ(subscriber.messages("/status").last()["state"].toString(), "offline");
 
     // They are the minutes of the day's file.
     const QString day = minutes.begin()->second.time.left(10);
@@ -251,7 +268,7 @@ TEST(Monitor, PublishesThroughABrokerRestartAndTheCollectorWritesTheSameMinutes)
     const QString table = QDir(collected.path()).filePath(QSysInfo::machineHostName() + "/" + day + ".csv");
     // The collector reconnects in its own time, up to 30 s after the broker is back.
     MinuteTable rows;
-    QDeadlineTimer deadline(45'000);
+    QDeadlineTimer deadline(120'000);
     while (rows.size() < minutes.size() && !deadline.hasExpired()) {
         QThread::msleep(200);
         QFile file(table);
@@ -259,7 +276,7 @@ TEST(Monitor, PublishesThroughABrokerRestartAndTheCollectorWritesTheSameMinutes)
             rows = readMinuteTable(file.readAll());
     }
     collector.process.terminate();
-    ASSERT_TRUE(collector.process.waitForFinished(10'000));
+    ASSERT_TRUE(collector.process.waitForFinished(60'000));
     const QByteArray collectorLog = collector.process.readAllStandardError();
     QStringList got;
     for (const auto& [at, row] : rows)
@@ -274,10 +291,18 @@ TEST(Monitor, GoesOnAfterTheCableWasOutAndBackIn)
     const QString zone = zoneAt(12 * 3600);
     QTemporaryDir links, station;
     const QString link = links.filePath("usb-Kelvra_SLM-if00-port0");
-    Metersim sim({"--link", link, "--replug-every", "8", "--unplugged-for", "2"});
+    // Out once in the run, after 16 s, for 2 s.
+    Metersim sim({"--link", link, "--replug-every", "16", "--unplugged-for", "2"});
     ASSERT_TRUE(sim.device.startsWith("/dev/"));
     Monitor monitor({"--port", link, "--out", station.path()}, zone);
-    QThread::sleep(22);
+    // Eight seconds of frames taken after the cable was put back, however long the station
+    // took to see it back.
+    const auto takenSinceReplug = [&sim] {
+        const QStringList log = sim.log();
+        const qsizetype replugged = log.indexOf("plugged in");
+        return replugged < 0 ? 0 : log.mid(replugged).count("rx X");
+    };
+    ASSERT_TRUE(waitUntil([&] { return takenSinceReplug() >= 32; }, 180'000)) << sim.log().join(", ").toStdString();
     ASSERT_EQ(monitor.stop(), 0) << monitor.log().constData();
     const QByteArray log = monitor.log();
     // English: the station runs under the C locale.
@@ -312,21 +337,21 @@ TEST(Monitor, AKilledStationLosesNoReadingAndGoesOnWithTheDay)
     QTemporaryDir station;
     Subscriber subscriber(broker);
     Monitor monitor({"--port", sim.device, "--out", station.path(), "--mqtt", broker.url()}, zone);
-    ASSERT_TRUE(subscriber.waitFor("/level", 8, 20'000)) << monitor.log().constData();
+    ASSERT_TRUE(subscriber.waitFor("/level", 8, 60'000)) << monitor.log().constData();
     Program second(KSLM_PATH, {"monitor", "--port", sim.device, "--out", station.path()});
-    ASSERT_TRUE(second.process.waitForFinished(10'000));
+    ASSERT_TRUE(second.process.waitForFinished(60'000));
     EXPECT_EQ(second.process.exitCode(), 6);
     EXPECT_TRUE(second.process.readAll().contains("another station writes here"));
     monitor.program->process.kill();
-    monitor.program->process.waitForFinished(5000);
-    QThread::msleep(300);
+    monitor.program->process.waitForFinished(60'000);
+    // The broker sends the will after what the station published before it died.
+    EXPECT_TRUE(subscriber.waitForOffline(60'000)) << "the last will";
     // A reading is published after it is in the journal: every one the broker passed on counts.
     const QList<QJsonObject> taken = subscriber.messages("/level");
-    EXPECT_EQ(subscriber.messages("/status").last()["state"].toString(), "offline") << "the last will";
 
     monitor.start({"--port", sim.device, "--out", station.path(), "--mqtt", broker.url()}, zone);
-    ASSERT_TRUE(monitor.waitForLog("going on with the day's", 10'000)) << monitor.log().constData();
-    QThread::sleep(4);
+    ASSERT_TRUE(monitor.waitForLog("going on with the day's", 60'000)) << monitor.log().constData();
+    ASSERT_TRUE(subscriber.waitFor("/level", int(taken.size()) + 3, 60'000)) << monitor.log().constData();
     ASSERT_EQ(monitor.stop(), 0) << monitor.log().constData();
     const QString day = taken.first()["time"].toString().left(10);
     const std::optional<GraphSeries> series = daySeries(station.path(), day);
@@ -348,8 +373,10 @@ TEST(Monitor, AMidnightGivesTwoWholeDays)
     ASSERT_TRUE(sim.device.startsWith("/dev/"));
     QTemporaryDir station;
     Monitor monitor({"--port", sim.device, "--out", station.path()}, zone);
-    ASSERT_TRUE(monitor.waitForLog("readings written", 120'000)) << monitor.log().constData();
-    QThread::sleep(5);
+    ASSERT_TRUE(monitor.waitForLog("readings written", 180'000)) << monitor.log().constData();
+    // Five seconds of the new day's frames.
+    const qsizetype taken = sim.log().count("rx X");
+    ASSERT_TRUE(waitUntil([&] { return sim.log().count("rx X") >= taken + 20; }, 60'000));
     ASSERT_EQ(monitor.stop(), 0) << monitor.log().constData();
 
     QStringList days;
@@ -397,7 +424,7 @@ TEST(Monitor, TakesTheBrokersLoginAndCaFromTheConfigurationFileOnly)
                             "server.csr -subj /CN=127.0.0.1 && printf 'subjectAltName=IP:127.0.0.1\\n' > ext && "
                             "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt "
                             "-days 2 -extfile ext && mosquitto_passwd -b -c passwd site1 'p@ss w0rd!'"});
-    ASSERT_TRUE(make.waitForFinished(30'000) && make.exitCode() == 0) << make.readAllStandardError().constData();
+    ASSERT_TRUE(make.waitForFinished(120'000) && make.exitCode() == 0) << make.readAllStandardError().constData();
     const QString ca = QDir(keys.path()).filePath("ca.crt");
     Broker broker(QStringLiteral("allow_anonymous false\npassword_file %1/passwd\ncafile %1/ca.crt\n"
                                  "certfile %1/server.crt\nkeyfile %1/server.key\n").arg(keys.path()));
@@ -406,7 +433,7 @@ TEST(Monitor, TakesTheBrokersLoginAndCaFromTheConfigurationFileOnly)
     QTemporaryDir station;
     Program refused(KSLM_PATH, {"monitor", "--port", "/dev/null", "--out", station.path(), "--mqtt",
                                    QStringLiteral("mqtts://site1:secret@127.0.0.1:%1/noise").arg(broker.port)});
-    ASSERT_TRUE(refused.process.waitForFinished(10'000));
+    ASSERT_TRUE(refused.process.waitForFinished(60'000));
     EXPECT_EQ(refused.process.exitCode(), 2);
     const QByteArray said = refused.process.readAll();
     EXPECT_TRUE(said.contains("configuration file")) << said.constData();
@@ -423,7 +450,7 @@ TEST(Monitor, TakesTheBrokersLoginAndCaFromTheConfigurationFileOnly)
     subscriber.start("mosquitto_sub", {"-h", "127.0.0.1", "-p", QString::number(broker.port), "--cafile", ca, "-u",
                                           "site1", "-P", "p@ss w0rd!", "-t", "noise/site1/level", "-C", "3"});
     Monitor monitor({"--config", config.fileName(), "--port", sim.device, "--out", station.path()}, zoneAt(12 * 3600));
-    ASSERT_TRUE(subscriber.waitForFinished(30'000)) << monitor.log().constData();
+    ASSERT_TRUE(subscriber.waitForFinished(120'000)) << monitor.log().constData();
     EXPECT_EQ(subscriber.readAllStandardOutput().count('\n'), 3);
     ASSERT_EQ(monitor.stop(), 0) << monitor.log().constData();
     EXPECT_TRUE(monitor.log().contains("<5>MQTT: connected to mqtts://127.0.0.1:")) << monitor.log().constData();
