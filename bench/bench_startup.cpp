@@ -91,7 +91,7 @@ void BM_RealTimeStartToConnected(benchmark::State& state)
         TfrmMain window(MainWindowDeps{port, clock, mainTimer, maxMinTimer, [] { return std::make_unique<QtTimer>(); },
             [] { QCoreApplication::processEvents(); }, store,
             SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany)), {device}, dir.path(), nullptr,
-            nullptr, false, dir.filePath("online-run.journal")});
+            nullptr, false, dir.filePath("online-run.journal"), {}});
         clock.shown = [&window] { return window.statusPanel(1) == GetText(u"IDS_8"); };
         window.show();
         while (!clock.seen && clock.sinceCreation.elapsed() < 10'000)

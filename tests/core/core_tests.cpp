@@ -240,8 +240,9 @@ TEST(TextTable, EnglishWhenChosenEveryEntryAndBackToGerman)
     for (const TextEntry& e : allTexts()) {
         EXPECT_EQ(GetText(QString::fromUtf8(e.key)), QString::fromUtf8(e.english)) << e.key;
         // A choice list's entries are picked by their index, so both languages list as many.
-        if (QByteArray(e.key).endsWith(".Items"))
+        if (QByteArray(e.key).endsWith(".Items")) {
             EXPECT_EQ(QByteArray(e.english).count('\n'), QByteArray(e.german).count('\n')) << e.key;
+        }
     }
     EXPECT_EQ(GetText(u"IDS_NOPE"), "IDS_NOPE");
     setLanguage(Language::German);

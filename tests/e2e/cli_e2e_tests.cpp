@@ -427,6 +427,7 @@ TEST(CommandLine, RecordOnADiskThatFillsSaysWhenItsJournalStoppedAndKeepsWhatItW
     if (!staysFull.mounted() || !roomAgain.mounted())
         GTEST_SKIP() << "no right to mount a tmpfs here: a file-size limit would not reach a running program";
     struct Recording {
+        Recording(FullDisk& on, const QString& file) : disk(on), path(file) {}
         FullDisk& disk;
         QString path;
         Metersim sim{{"--period", "50"}};
@@ -439,8 +440,8 @@ TEST(CommandLine, RecordOnADiskThatFillsSaysWhenItsJournalStoppedAndKeepsWhatItW
             err += program->process.readAllStandardError();
         }
     };
-    Recording full{staysFull, staysFull.path("run.ghf")};
-    Recording freed{roomAgain, roomAgain.path("run.ghf")};
+    Recording full(staysFull, staysFull.path("run.ghf"));
+    Recording freed(roomAgain, roomAgain.path("run.ghf"));
     for (Recording* r : {&full, &freed}) {
         ASSERT_TRUE(r->sim.device.startsWith("/dev/"));
         r->program = std::make_unique<Program>(KSLM_PATH,
@@ -1085,8 +1086,9 @@ TEST(CommandLine, WriteErrorsEndWithAMessageAndAStatus)
     bool filled = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        if (c.fullDisk && !filled)
+        if (c.fullDisk && !filled) {
             ASSERT_TRUE(filled = disk.fill());
+        }
         const Finished run = kslmWith(c.args, {}, c.fullDisk ? QString() : QStringLiteral("/dev/full"));
         EXPECT_EQ(run.exit, 6) << run.err.constData();
         const QString err = QString::fromUtf8(run.err);

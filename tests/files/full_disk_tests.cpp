@@ -74,8 +74,10 @@ std::optional<QString> exportGraph(const QString& path)
 
 std::optional<QString> saveSettings(const QString& path)
 {
+    Settings settings;
+    settings.lastConnectedPortName = QStringLiteral("/dev/serial/by-id/usb-Kelvra_SLM-if00-port0");
     QSettings store(path, settingsFormat());
-    return writeSettings(store, {0.5f, 3, QStringLiteral("/dev/serial/by-id/usb-Kelvra_SLM-if00-port0"), 390});
+    return writeSettings(store, settings);
 }
 
 } // namespace
@@ -101,8 +103,9 @@ TEST(FullDisk, EveryWriterSaysWhyAndKeepsTheEarlierFile)
         {"working file", "temp/DataSetsTemp.tmp",
             [](const QString& folder, const QString&) -> std::optional<QString> {
                 const std::optional<TempImageFailure> failure = WriteTempImage(folder, memoryImage());
-                if (failure)
+                if (failure) {
                     EXPECT_FALSE(failure->folder);
+                }
                 return failure ? std::optional(failure->text) : std::nullopt;
             }},
         {"settings", "kslm_2.ini", [](const QString&, const QString& path) { return saveSettings(path); }},

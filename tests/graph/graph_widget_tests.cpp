@@ -680,8 +680,9 @@ TEST_F(GraphWindowTest, CloseQuestions)
         settle();
 
         EXPECT_EQ(h.questions.empty() ? QString() : h.questions.front(), c.question) << c.name;
-        if (!h.questionsAbout.empty())
+        if (!h.questionsAbout.empty()) {
             EXPECT_EQ(h.questionsAbout.front(), title) << c.name << ": the box names the window";
+        }
         EXPECT_EQ(h.saves.empty() ? QString() : h.saves.front(), c.save) << c.name;
         EXPECT_EQ(w.isNull(), c.closes) << c.name;
         EXPECT_EQ(h.closed.size(), c.closes ? 1u : 0u) << c.name;
