@@ -184,8 +184,6 @@ TEST(FrameReceiver, CutsVerifiedFramesOutOfTheStream)
     }
 }
 
-// A frame whose checksum holds but whose values cannot exist is damaged: counted as bad, not
-// read, not acknowledged, no handshake; the values at the edges of what can exist are read.
 // After each read the port is told how many bytes the next frame still needs, so it can let
 // a stream sent byte by byte wake the program once a frame.
 TEST(FrameReceiver, AsksThePortForTheRestOfTheNextFrame)
@@ -213,6 +211,8 @@ TEST(FrameReceiver, AsksThePortForTheRestOfTheNextFrame)
     }
 }
 
+// A frame whose checksum holds but whose values cannot exist is damaged: counted as bad, not
+// read, not acknowledged, no handshake; the values at the edges of what can exist are read.
 TEST(FrameReceiver, FramesWithImpossibleValuesAreCountedAsDamaged)
 {
     // The test frame with some payload bytes changed (frame indices), its checksum made anew.
