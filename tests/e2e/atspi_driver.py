@@ -48,6 +48,11 @@ def wait_for(what, seconds, probe):
     sys.exit("timed out waiting for " + what)
 
 
+def wait_for_node(what, node, pred, seconds=120):
+    # A widget is on the bus some time after its window: on a loaded machine, long after.
+    return wait_for(what, seconds, lambda: find(node, pred))
+
+
 def press_without_waiting(accessible):
     # The command runs for many seconds inside the call; a call that waits for its reply
     # would time out, so the press goes out as a message that wants none.
@@ -89,10 +94,8 @@ def connected_program(connected="Verbindung On"):
     # handshake shows in every language when the scan missed a meter that a loaded
     # machine kept from answering in time.
     desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for("the program", 30, lambda: find(
-        desktop, lambda n: n.getRoleName() == "application" and n.name == "kslm_2"))
-    wait_for("the connection", 30, lambda: find(
-        app, lambda n: n.getRoleName() == "label" and n.name in (connected, "On Connection")))
+    app = wait_for_node("the program", desktop, lambda n: n.getRoleName() == "application" and n.name == "kslm_2")
+    wait_for_node("the connection", app, lambda n: n.getRoleName() == "label" and n.name in (connected, "On Connection"))
     return app
 
 

@@ -7,7 +7,7 @@ import os
 import sys
 
 from atspi_driver import (connected_program, find, find_all, press_without_waiting, start_metersim, start_program, stop,
-                          wait_for)
+                          wait_for, wait_for_node)
 
 
 def main():
@@ -18,21 +18,21 @@ def main():
     try:
         program = start_program(kslm2, work, ["--port", device])
         app = connected_program()
-        item = find(app, lambda n: n.getRoleName() == "menu item" and n.name == "Daten öffnen")
-        press_without_waiting(item)
+        press_without_waiting(wait_for_node("the menu item", app,
+                                            lambda n: n.getRoleName() == "menu item" and n.name == "Daten öffnen"))
 
         working_file = os.path.join(work, "temp", "DataSetsTemp.tmp")
         wait_for("the working file", 90, lambda: os.path.exists(working_file))
         def grid(window):
             return find(window, lambda n: n.getRoleName() == "table" and n.name == "Messreihen")
-        window = wait_for("the data-set graph window", 30, lambda: find(
+        window = wait_for("the data-set graph window", 120, lambda: find(
             app, lambda n: n.name == "Messdatenreihe" and grid(n)))
 
         def rows():
             table = grid(window)
             cells = [c.name for c in table if c.getRoleName() == "table cell"]
             return cells if len(cells) == 18 and cells[0] == "1" else None
-        cells = wait_for("three rows in the grid", 30, rows)
+        cells = wait_for("three rows in the grid", 120, rows)
         print("grid:", cells)
 
         def shown():
@@ -40,7 +40,7 @@ def main():
             for node in find_all(window, lambda n: n.getRoleName() == "text", []):
                 texts.append(node.queryText().getText(0, -1))
             return texts if cells[4] in texts else None
-        texts = wait_for("data set 0 in the info panel", 30, shown)
+        texts = wait_for("data set 0 in the info panel", 120, shown)
         start = [t for t in texts if t.startswith(cells[1] + " ")]
         if not start or not start[0].startswith(cells[1] + " " + cells[2]):
             sys.exit("the start time of data set 0 is not shown: %s" % texts)

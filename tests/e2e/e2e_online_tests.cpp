@@ -92,7 +92,7 @@ TEST(EndToEnd, OnlineRunKeepsTheWeightingsAndTheRealRateItGot)
     const QString graphFile = dir.filePath("weighting.ghf");
     // At 0,1 s, faster than the meter's frames; A/C and FAST/SLOW pressed on the meter after 6 readings.
     const std::optional<QJsonObject> drive
-        = driveOnlineRun(graphFile, {"--count", "16", "--rate", "0,1", "--press-keys-after", "6"});
+        = driveOnlineRun(graphFile, {"--count", "16", "--rate", "0,1", "--rate-note", "--press-keys-after", "6"});
     ASSERT_TRUE(drive);
     const QJsonObject& result = *drive;
 

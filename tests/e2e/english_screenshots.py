@@ -10,7 +10,8 @@ import sys
 import tempfile
 import time
 
-from atspi_driver import connected_program, find, press_without_waiting, start_metersim, start_program, stop, wait_for
+from atspi_driver import (connected_program, find, press_without_waiting, start_metersim, start_program, stop, wait_for,
+                          wait_for_node)
 
 
 def screenshot(path):
@@ -28,7 +29,8 @@ def main():
             time.sleep(3)
             screenshot(os.path.join(folder, "english-main-window.png"))
 
-            press_without_waiting(find(app, lambda n: n.getRoleName() == "menu item" and n.name == "Load Data"))
+            press_without_waiting(wait_for_node("the menu item", app,
+                                                lambda n: n.getRoleName() == "menu item" and n.name == "Load Data"))
             wait_for("the data-set graph window", 90, lambda: find(
                 app, lambda n: n.name == "DataLogger" and find(
                     n, lambda c: c.getRoleName() == "table" and c.name == "Data Sets")))

@@ -15,8 +15,8 @@ import time
 
 import pyatspi
 
-from atspi_driver import (connected_program, find, press_without_waiting, screenshot, start_metersim, start_program,
-                          start_window_manager, stop, wait_for)
+from atspi_driver import (connected_program, press_without_waiting, screenshot, start_metersim, start_program,
+                          start_window_manager, stop, wait_for, wait_for_node)
 
 
 def role_name(role, name):
@@ -45,13 +45,18 @@ def find_shallow(node, pred, depth):
     return None
 
 
+def wait_for_shallow(what, node, pred, depth):
+    return wait_for(what, 120, lambda: find_shallow(node, pred, depth))
+
+
 class Program:
     def __init__(self, app):
         self.app = app
-        self.main = find_shallow(app, lambda n: n.getRoleName() == "frame" and n.name == "kslm_2", 1)
-        self.area = find_shallow(self.main, lambda n: n.getRoleName() == "layered pane", 1)
-        self.menu_bar = find_shallow(self.main, lambda n: n.getRoleName() == "menu bar", 1)
-        self.tool_bar = find_shallow(self.main, lambda n: n.getRoleName() == "tool bar", 1)
+        self.main = wait_for_shallow("the main window", app,
+                                     lambda n: n.getRoleName() == "frame" and n.name == "kslm_2", 1)
+        self.area = wait_for_shallow("its area", self.main, lambda n: n.getRoleName() == "layered pane", 1)
+        self.menu_bar = wait_for_shallow("its menu bar", self.main, lambda n: n.getRoleName() == "menu bar", 1)
+        self.tool_bar = wait_for_shallow("its tool bar", self.main, lambda n: n.getRoleName() == "tool bar", 1)
 
     def top_levels(self, role=None):
         return [n for n in children(self.app) if role is None or n.getRoleName() == role]
@@ -61,7 +66,7 @@ class Program:
         return [w for w in children(self.area) if w.getRoleName() == "frame" and w.name == name]
 
     def menu(self, name):
-        press_without_waiting(find(self.menu_bar, role_name("menu item", name)))
+        press_without_waiting(wait_for_node("the menu item " + name, self.menu_bar, role_name("menu item", name)))
 
     def dialog(self, test):
         for node in self.top_levels():
@@ -77,7 +82,7 @@ class Program:
             d, lambda n: n.getRoleName() == "label" and n.name.startswith(starting), 3) is not None)
 
     def press(self, dialog, caption):
-        press_without_waiting(find_shallow(dialog, role_name("push button", caption), 4))
+        press_without_waiting(wait_for_shallow("the button " + caption, dialog, role_name("push button", caption), 4))
 
     def file_dialog(self):
         return self.dialog(lambda d: find_shallow(
@@ -87,10 +92,10 @@ class Program:
         dialog = wait_for("the file dialog to " + what, 60, self.file_dialog)
         if file_type is not None:
             choose_file_type(dialog, file_type)
-        name = wait_for("its file name field", 30, lambda: find_shallow(dialog, lambda n: n.getRoleName() == "text" and (
+        name = wait_for("its file name field", 120, lambda: find_shallow(dialog, lambda n: n.getRoleName() == "text" and (
             "name" in n.name.lower()) and n.getState().contains(pyatspi.STATE_EDITABLE), 5))
         name.queryEditableText().setTextContents(path)
-        button = wait_for("its button enabled", 30, lambda: find_shallow(dialog, lambda n: n.getRoleName() == "push button" and (
+        button = wait_for("its button enabled", 120, lambda: find_shallow(dialog, lambda n: n.getRoleName() == "push button" and (
             n.name.replace("&", "") in buttons) and n.getState().contains(pyatspi.STATE_ENABLED), 5))
         press_without_waiting(button)
         wait_for("the file dialog to close", 60, lambda: not self.file_dialog())
@@ -105,13 +110,13 @@ def choose_file_type(dialog, file_type):
             if any(item.startswith(file_type) for item in items):
                 return node, items
         return None
-    node, items = wait_for("the file type list", 30, combo)
+    node, items = wait_for("the file type list", 120, combo)
     wanted = next(i for i, item in enumerate(items) if item.startswith(file_type))
     # Keys that reach the list before it has the keyboard are lost: then once more.
     for attempt in range(3):
         steps = wanted - items.index(node.name)
         press_without_waiting(node)  # its first action opens the list
-        wait_for("the file types shown", 30, lambda: children(children(node)[0])[0].getState().contains(
+        wait_for("the file types shown", 120, lambda: children(children(node)[0])[0].getState().contains(
             pyatspi.STATE_SHOWING))
         time.sleep(0.5)
         keys = ["Down"] * steps if steps >= 0 else ["Up"] * -steps
@@ -119,7 +124,7 @@ def choose_file_type(dialog, file_type):
         if wait_for_quietly(10, lambda: node.name.startswith(file_type)):
             return
         subprocess.run(["xdotool", "key", "Escape"], check=True)
-        wait_for("the file type list to close", 30, lambda: not children(children(node)[0])[0].getState().contains(
+        wait_for("the file type list to close", 120, lambda: not children(children(node)[0])[0].getState().contains(
             pyatspi.STATE_SHOWING))
     raise SystemExit("the file type %s could not be chosen" % file_type)
 
@@ -168,12 +173,8 @@ def rows(table):
 
 
 def written(path):
-    # There, and no longer growing.
-    if not os.path.exists(path):
-        return False
-    size = os.path.getsize(path)
-    time.sleep(0.3)
-    return size > 0 and os.path.getsize(path) == size
+    # The program renames a file into place once it is whole.
+    return os.path.exists(path) and os.path.getsize(path) > 0
 
 
 def main():
@@ -240,8 +241,8 @@ def main():
         # The text file as a table, sent to a graph.
         p.menu("Öffnen")
         choice = wait_for("the open choice", 60, lambda: p.titled("Daten öffnen"))
-        press_without_waiting(find_shallow(choice, lambda n: n.getRoleName() == "push button" and n.name.startswith(
-            "Datei öffnen (*.TXT"), 4))
+        press_without_waiting(wait_for_shallow("the button to open a text file", choice, lambda n: n.getRoleName()
+                                               == "push button" and n.name.startswith("Datei öffnen (*.TXT"), 4))
         p.choose_file("open the text file", txt, ("Öffnen", "Open"), "TXT file")
 
         def table_window():
@@ -251,7 +252,7 @@ def main():
                     return window
             return None
         table = wait_for("the table of %d rows" % count, 120, table_window)
-        to_graph = find(p.tool_bar, role_name("push button", "Ausgabe Tabelle Grafik"))
+        to_graph = wait_for_node("the output to a graph", p.tool_bar, role_name("push button", "Ausgabe Tabelle Grafik"))
         wait_for("the table window to enable its output to a graph", 60,
                  lambda: to_graph.getState().contains(pyatspi.STATE_ENABLED))
         if args.screenshots:

@@ -31,7 +31,7 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, probe, timeout=30.0, step=0.1):
+def wait_for(what, probe, timeout=120.0, step=0.1):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         try:
@@ -56,6 +56,11 @@ def find(root, role, name=None, test=None):
         if node.getRoleName() == role and (name is None or node.name.strip() == name) and (test is None or test(node)):
             return node
     return None
+
+
+def found(root, role, name=None, test=None):
+    """The node once it is on the bus: on a loaded machine, some time after its window."""
+    return wait_for("%s %s" % (role, name or ""), lambda: find(root, role, name, test))
 
 
 def enabled(node):
@@ -151,12 +156,12 @@ def set_up_run(bus, app, start, count, rate):
     """The set-up dialog opened from the menu item Start and filled in; returns the dialog."""
     bus.act(start)
     setup = wait_for("the set-up dialog", lambda: dialog(app, "Real-Time Setup"))
-    count_field = find(setup, "text", "Anzahl aufzunehmende Messwerte")
+    count_field = found(setup, "text", "Anzahl aufzunehmende Messwerte")
     # On Linux a combo box is named by its text; the dialog has one.
-    rate_field = find(find(setup, "combo box"), "text")
+    rate_field = found(found(setup, "combo box"), "text")
     count_field.queryEditableText().setTextContents(count)
     rate_field.queryEditableText().setTextContents(rate)
-    period = find(setup, "text", "Aufzeichnungsdauer (Info)")
+    period = found(setup, "text", "Aufzeichnungsdauer (Info)")
     wait_for("the period", lambda: text_of(period) != "0:6:40")
     return setup
 
@@ -171,19 +176,17 @@ def run(args, sim):
     info = wait_for("the info panel", lambda: find(live, "label", "Datensatz").parent)
 
     setup = set_up_run(bus, app, start, args.count, args.rate)
-    # Shown only while the meter's frames come slower than the rate.
-    try:
-        rate_note = wait_for("the note on the rate", lambda: find(
-            setup, "label", test=lambda n: n.name.startswith("Das Messgerät sendet")), 3).name
-    except Failure:
-        rate_note = ""
+    # Shown only while the meter's frames come slower than the rate, once the program has seen
+    # how fast they come.
+    rate_note = found(setup, "label", test=lambda n: n.name.startswith("Das Messgerät sendet")).name \
+        if args.rate_note else ""
     if args.screenshots:
         time.sleep(0.5)
         screenshot(os.path.join(args.screenshots, "online-setup.png"), setup)
-    bus.act(find(setup, "push button", "Start"))
+    bus.act(found(setup, "push button", "Start"))
 
     wanted = str(int(args.count))
-    data_no = field_after(info, "Datensatz")
+    data_no = wait_for("the number of readings", lambda: field_after(info, "Datensatz"))
     if args.press_keys_after:
         # The meter's own keys, pressed mid-run.
         wait_for("%s readings before the keys" % args.press_keys_after,
@@ -201,24 +204,24 @@ def run(args, sim):
         screenshot(os.path.join(args.screenshots, "online-run.png"), find(app, "frame", "kslm_2"))
 
     # Every point, as the window holds it, through the clipboard.
-    bus.act(find(live, "push button", "Daten Export"))
+    bus.act(found(live, "push button", "Daten Export"))
     copied = wait_for("the export's message", lambda: message_box(app, "Daten wurden in die Zwischenablage"))
     clipboard = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True,
                                check=True).stdout
-    bus.act(find(copied, "push button", "OK"))
+    bus.act(found(copied, "push button", "OK"))
 
     # Saved through the start question: Yes, the save dialog, then the set-up cancelled.
     wait_for("the export's message to close", lambda: not message_box(app, "Daten wurden in die Zwischenablage"))
     bus.act(start)
     question = wait_for("the start question", lambda: message_box(app, "Es sind noch Daten"))
-    bus.act(find(question, "push button", "Ja"))
+    bus.act(found(question, "push button", "Ja"))
     save = wait_for("the save dialog", lambda: file_dialog(app))
     name = wait_for("the file name field", lambda: find(
         save, "text", test=lambda n: "name" in n.name.lower() and n.getState().contains(pyatspi.STATE_EDITABLE)))
     name.queryEditableText().setTextContents(args.graph_file)
-    bus.act(find(save, "push button", test=lambda n: n.name.replace("&", "") in ("Save", "Speichern")))
+    bus.act(found(save, "push button", test=lambda n: n.name.replace("&", "") in ("Save", "Speichern")))
     setup = wait_for("the set-up dialog after saving", lambda: dialog(app, "Real-Time Setup"))
-    bus.act(find(setup, "push button", "Abbrechen"))
+    bus.act(found(setup, "push button", "Abbrechen"))
     wait_for("the set-up dialog to close", lambda: not dialog(app, "Real-Time Setup"))
     return {"fields": fields, "clipboard": clipboard, "rateNote": rate_note}
 
@@ -253,6 +256,8 @@ def main():
     parser.add_argument("--count", default="20")
     parser.add_argument("--rate", default="0,5")
     parser.add_argument("--screenshots")
+    parser.add_argument("--rate-note", action="store_true", help="the rate is faster than the meter's frames: wait for "
+                        "the set-up's note on it")
     parser.add_argument("--press-keys-after", help="press the meter's own keys after this many readings")
     parser.add_argument("--keys", default="CF", help="the key letters pressed (default CF: A/C and FAST/SLOW)")
     args = parser.parse_args()

@@ -10,13 +10,17 @@ import sys
 import time
 
 from atspi_driver import (connected_program, find, find_all, press_without_waiting, start_metersim, start_program, stop,
-                          wait_for)
+                          wait_for, wait_for_node)
 
 SINGLE_VALUES = 6
 
 
 def named(role, name):
     return lambda n: n.getRoleName() == role and n.name == name
+
+
+def widget(node, role, name):
+    return wait_for_node("the %s %s" % (role, name), node, named(role, name))
 
 
 def text_of(node):
@@ -39,7 +43,7 @@ def answer_box(app, starting):
                     return (label.name, dialog)
         return None
     text, dialog = wait_for("the message " + starting, 60, box)
-    ok = find(dialog, lambda n: n.getRoleName() == "push button" and n.name.strip() == "OK")
+    ok = wait_for_node("its OK button", dialog, lambda n: n.getRoleName() == "push button" and n.name.strip() == "OK")
     press_without_waiting(ok)
     return text
 
@@ -68,8 +72,8 @@ def main():
         with open(memory_path, "rb") as f:
             expected = single_values(f.read())
 
-        press_without_waiting(find(app, named("menu item", "Einzelwerte")))
-        window = wait_for("the single-values window", 30, lambda: find(
+        press_without_waiting(widget(app, "menu item", "Einzelwerte"))
+        window = wait_for("the single-values window", 120, lambda: find(
             app, lambda n: n.name == "Data Capture" and find(n, lambda c: c.getRoleName() == "table")))
 
         def listed():
@@ -84,34 +88,34 @@ def main():
         if cells[0] != "01" or cells[6 * 99] != "100" or cells[6 * SINGLE_VALUES + 1] != "":
             sys.exit("rows: %s" % cells[:6 * (SINGLE_VALUES + 1)])
 
-        press_without_waiting(find(app, named("menu item", "Setup")))
-        setup = wait_for("the setup window", 30, lambda: find(
+        press_without_waiting(widget(app, "menu item", "Setup"))
+        setup = wait_for("the setup window", 120, lambda: find(
             app, lambda n: n.name == "Data Logger Setup" and find(n, named("push button", "Read"))))
 
-        press_without_waiting(find(setup, named("push button", "Adjust Meter Time To Computer Time")))
+        press_without_waiting(widget(setup, "push button", "Adjust Meter Time To Computer Time"))
         message = answer_box(app, "Meter time updated")
         if not message.startswith("Meter time updated successfully"):
             sys.exit("clock: " + message)
 
         for name, value in (("Interval minutes", "00"), ("Interval seconds", "30")):
-            find(setup, named("text", name)).queryEditableText().setTextContents(value)
-        press_without_waiting(find(setup, named("push button", "Adjust Meter Recording Interval To This Amount")))
+            widget(setup, "text", name).queryEditableText().setTextContents(value)
+        press_without_waiting(widget(setup, "push button", "Adjust Meter Recording Interval To This Amount"))
         message = answer_box(app, "Recording Interval Setup")
         if message != "Recording Interval Setup Successfully":
             sys.exit("interval: " + message)
 
         # On a loaded machine the simulated meter's pseudo-terminal can miss one of the
         # read's waits, which leaves the fields empty; a user presses Read again.
-        interval = find(setup, named("text", "Recording Interval:"))
+        interval = widget(setup, "text", "Recording Interval:")
         for attempt in range(3):
-            press_without_waiting(find(setup, named("push button", "Read")))
+            press_without_waiting(widget(setup, "push button", "Read"))
             deadline = time.time() + 25
             while time.time() < deadline and text_of(interval) != "00:30(mm:ss)":
                 time.sleep(0.2)
             if text_of(interval) == "00:30(mm:ss)":
                 break
         wait_for("the interval read back", 1, lambda: text_of(interval) == "00:30(mm:ss)")
-        meter_time = text_of(find(setup, named("text", "Meter Time:")))
+        meter_time = text_of(widget(setup, "text", "Meter Time:"))
         clock = meter_time.split("  ")[-1]
         now = datetime.datetime.now()
         shown = datetime.datetime.combine(now.date(), datetime.datetime.strptime(clock, "%H:%M:%S").time())
@@ -131,7 +135,7 @@ def main():
             lines = log()
             resumed = len(lines) - 1 - lines[::-1].index("rx a")
             return lines[resumed + 1:].count("rx X") >= 3
-        wait_for("frames acknowledged after the read", 15, acknowledged)
+        wait_for("frames acknowledged after the read", 60, acknowledged)
         print("ok:", settings)
     finally:
         stop(program, sim)

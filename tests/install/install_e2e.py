@@ -14,7 +14,8 @@ import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from atspi_driver import connected_program, find, press_without_waiting, start_metersim, stop, wait_for  # noqa: E402
+from atspi_driver import (connected_program, find, press_without_waiting, start_metersim, stop, wait_for,  # noqa: E402
+                          wait_for_node)
 
 
 def files_under(folder):
@@ -48,9 +49,9 @@ def help_opens(prefix, work, language, connected, item, manual, download):
         program = subprocess.Popen([os.path.join(prefix, "bin", "kslm_2"), "--port", device, "--language", language],
                                    env=env, cwd=work)
         app = connected_program(connected)
-        press_without_waiting(wait_for("the menu item " + item, 30,
-                                       lambda: find(app, lambda n: n.getRoleName() == "menu item" and n.name == item)))
-        wait_for("the manual to be opened", 30, lambda: os.path.exists(opened))
+        press_without_waiting(wait_for_node("the menu item " + item, app,
+                                            lambda n: n.getRoleName() == "menu item" and n.name == item))
+        wait_for("the manual to be opened", 120, lambda: os.path.exists(opened))
         with open(opened) as f:
             url = f.read()
         check(url.startswith("file://"), "a file was opened: " + url)
@@ -58,7 +59,8 @@ def help_opens(prefix, work, language, connected, item, manual, download):
         check(path == manual, "Help opened %s, not %s" % (path, manual))
         check(os.path.isfile(path) and open(path, "rb").read(5) == b"%PDF-", "the manual is a PDF: " + path)
 
-        press_without_waiting(find(app, lambda n: n.getRoleName() == "menu item" and n.name == download))
+        press_without_waiting(wait_for_node("the menu item " + download, app,
+                                            lambda n: n.getRoleName() == "menu item" and n.name == download))
         working_file = os.path.join(home, ".local/share/KV700/kslm_2/temp/DataSetsTemp.tmp")
         wait_for("the working file in the user's folder", 90, lambda: os.path.exists(working_file))
     finally:
@@ -106,11 +108,11 @@ def opens_files(prefix, work):
         app = connected_program("Verbindung On")
         titled = lambda name: lambda: find(app, lambda n: n.getRoleName() in ("frame", "internal frame", "panel")
                                             and n.name.endswith(name))
-        wait_for("a graph window on night.ghf", 30, titled("night.ghf"))
+        wait_for("a graph window on night.ghf", 120, titled("night.ghf"))
         shutil.copy(os.path.join(work, "night.ghf"), os.path.join(work, "day.ghf"))
-        second = subprocess.run([kslm_2, "day.ghf"], env=env, cwd=work, timeout=30)
+        second = subprocess.run([kslm_2, "day.ghf"], env=env, cwd=work, timeout=120)
         check(second.returncode == 0, "the second start handed its file over: %d" % second.returncode)
-        wait_for("a graph window on day.ghf in the running program", 30, titled("day.ghf"))
+        wait_for("a graph window on day.ghf in the running program", 120, titled("day.ghf"))
     finally:
         stop(program, sim)
 
