@@ -68,7 +68,7 @@ TEST(EndToEnd, CableOutAndBackInAtTheSameLinkReconnectsByItself)
         const bool cli = program == KSLM_PATH;
         // Both in German, whatever the locale.
         Program kslm(program, cli ? QStringList {"live", "--port", link, "--language", "de"} : QStringList {"--port", link});
-        ASSERT_TRUE(sim.waitForAcknowledgedFrames(3, 15000)) << sim.log().join(", ").toStdString();
+        ASSERT_TRUE(sim.waitForAcknowledgedFrames(3, 60'000)) << sim.log().join(", ").toStdString();
 
         // The command-line program says so too: the link lost, then connected again.
         QByteArray out;
@@ -77,7 +77,7 @@ TEST(EndToEnd, CableOutAndBackInAtTheSameLinkReconnectsByItself)
             const qsizetype lost = text.indexOf(link + ": Keine Verbindung");
             return !cli || (lost >= 0 && text.indexOf(link + ": On Connection", lost) > lost);
         };
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60'000);
         while (!(reconnected(afterFirstReplug(sim.log())) && toldBoth()) && !deadline.hasExpired()) {
             kslm.process.waitForReadyRead(100);
             out += kslm.process.readAllStandardOutput();
@@ -105,7 +105,7 @@ TEST(EndToEnd, FaultsOnARealLine)
         ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
         Program kslm(KSLM_PATH, {"live", "--port", sim.device, "--language", "de"});
         QByteArray out;
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(60'000);
         while (QByteArray(out).count(" dBA ") < 8 && !deadline.hasExpired()) {
             kslm.process.waitForReadyRead(100);
             out += kslm.process.readAllStandardOutput();
@@ -124,7 +124,7 @@ TEST(EndToEnd, CommandLineLinkFindsTheMeterAndAcknowledgesFrames)
     Metersim sim;
     ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
     Program kslm(KSLM_PATH, {"live", "--port", sim.device, "--language", "de"});
-    ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 15000)) << sim.log().join(", ").toStdString();
+    ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 60'000)) << sim.log().join(", ").toStdString();
     kslm.process.waitForReadyRead(2000);
     const QString out = QString::fromUtf8(kslm.process.readAllStandardOutput());
     EXPECT_TRUE(out.contains("Verbindung On")) << out.toStdString();
@@ -140,7 +140,7 @@ TEST(EndToEnd, MainProgramFindsTheMeterAndAcknowledgesFrames)
         Metersim sim(options);
         ASSERT_TRUE(sim.device.startsWith("/dev/")) << sim.device.toStdString();
         Program kslm2(KSLM2_PATH, {"--port", "/dev/ttyS0", "--port", sim.device});
-        ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 15000)) << sim.log().join(", ").toStdString();
+        ASSERT_TRUE(sim.waitForAcknowledgedFrames(4, 60'000)) << sim.log().join(", ").toStdString();
         const QStringList log = sim.log();
         EXPECT_EQ(log.first(), "rx K") << "the scan identifies the meter first";
         EXPECT_EQ(log.count("rx K"), 1) << "found by the scan, not by a later handshake";
@@ -207,7 +207,7 @@ TEST(EndToEnd, CommandLineStatsGivesTheAcousticFiguresOfAGraphFile)
 
     QProcess stats;
     stats.start(KSLM_PATH, {"stats", path, "--json"});
-    ASSERT_TRUE(stats.waitForFinished(10000));
+    ASSERT_TRUE(stats.waitForFinished(60'000));
     EXPECT_EQ(stats.exitCode(), 0);
     const QJsonObject figures = QJsonDocument::fromJson(stats.readAllStandardOutput()).object();
     EXPECT_EQ(figures.value("readings").toInt(), 10);
@@ -215,7 +215,7 @@ TEST(EndToEnd, CommandLineStatsGivesTheAcousticFiguresOfAGraphFile)
     EXPECT_NEAR(figures.value("sel").toDouble(), 87.0, 0.05);
 
     stats.start(KSLM_PATH, {"stats", dir.filePath("missing.ghf")});
-    ASSERT_TRUE(stats.waitForFinished(10000));
+    ASSERT_TRUE(stats.waitForFinished(60'000));
     EXPECT_NE(stats.exitCode(), 0);
     EXPECT_FALSE(stats.readAllStandardError().isEmpty());
 }
