@@ -116,8 +116,6 @@ ChartView::ChartView(ChartModel& model, const SystemFormats& formats, QWidget* p
     m_plot->setNoAntialiasingOnDrag(true);
     m_plot->setMouseTracking(true);
     m_plot->addLayer(kAnnotationLayer, m_plot->layer(kOverlayLayer), QCustomPlot::limAbove);
-    // A buffer of its own: a cursor line moved is drawn without drawing the series again.
-    m_plot->layer(kAnnotationLayer)->setMode(QCPLayer::lmBuffered);
     m_graph = new SeriesGraph(m_plot->xAxis, m_plot->yAxis);
     m_overlay = new ChartOverlay(m_plot, kAnnotationLayer, *this);
     for (QCPAxis* axis : {m_plot->xAxis2, m_plot->yAxis2}) {
@@ -203,8 +201,39 @@ struct PlotBuffers : QCustomPlot {
 
 } // namespace
 
+// Every paint clears each buffer and composes it over the whole plot, an empty one too: a
+// layer has a buffer of its own only while it draws something or a press may start the
+// rubber band on it. A layer drawn without one looks the same.
+void ChartView::bufferDrawnLayers()
+{
+    const bool inFront = m_model.look.annotationsInFront;
+    const auto mode = [](bool buffered) { return buffered ? QCPLayer::lmBuffered : QCPLayer::lmLogical; };
+    m_plot->layer(kAnnotationLayer)->setMode(mode(overlayDrawn() || (inFront && m_pressed)));
+    m_plot->layer(kOverlayLayer)->setMode(mode(!inFront && m_pressed));
+}
+
+// Erring on the side of drawn: a run's cleared lines stand far off its time axis.
+bool ChartView::overlayDrawn() const
+{
+    const QCPRange keys = m_plot->xAxis->range();
+    const QCPRange near(keys.lower - keys.size(), keys.upper + keys.size());
+    if (cursorLinesShown())
+        for (const VerticalLine& line : m_model.cursorLines)
+            if (near.contains(line.x))
+                return true;
+    if (m_model.limitLevel || m_limitAlarm || !m_markedSpans.empty())
+        return true;
+    if (!m_model.look.showGraphAnnotations)
+        return false;
+    for (const auto& [slot, annotation] : m_model.annotations)
+        if (!annotation.isEmpty())
+            return true;
+    return false;
+}
+
 void ChartView::redrawOverlay()
 {
+    bufferDrawnLayers();
     QCPLayer* layer = m_plot->layer(kAnnotationLayer);
     const QSharedPointer<QCPAbstractPaintBuffer> buffer = (layer->*LayerBuffer::buffer).toStrongRef();
     if (layer->mode() != QCPLayer::lmBuffered || !buffer || (m_plot->*PlotBuffers::invalidated)()) {
@@ -311,6 +340,7 @@ void ChartView::applyModel()
         applyRanges();
     updateScrollBars();
     updateDensity();
+    bufferDrawnLayers();
 }
 
 QSize ChartView::sizeHint() const
@@ -414,9 +444,8 @@ void ChartView::applyLook()
     applyZoomGesture();
     m_plot->selectionRect()->setPen(cosmeticPen(back.lightness() < 128 ? Qt::white : Qt::black, 1.0, Qt::DashLine));
 
-    // Every paint composes each buffer over the whole plot. In front, the annotations are
-    // the topmost layer and carry the rubber band too, so the plot has two buffers; behind
-    // the series, the rubber band keeps a buffered layer of its own above everything.
+    // In front, the annotations are the topmost layer and carry the rubber band too; behind
+    // the series, the rubber band keeps a layer of its own above everything.
     QCPLayer* annotations = m_plot->layer(kAnnotationLayer);
     QCPLayer* main = m_plot->layer(QStringLiteral("main"));
     QCPLayer* overlay = m_plot->layer(kOverlayLayer);
@@ -427,7 +456,6 @@ void ChartView::applyLook()
         else
             m_plot->moveLayer(annotations, main, QCustomPlot::limBelow);
     }
-    overlay->setMode(look.annotationsInFront ? QCPLayer::lmLogical : QCPLayer::lmBuffered);
     m_plot->selectionRect()->setLayer(look.annotationsInFront ? annotations : overlay);
 
     applyTitles();
@@ -752,6 +780,7 @@ void ChartView::onPress(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed = true;
+    bufferDrawnLayers();
     m_pressPos = event->position().toPoint();
     m_lastMousePos = m_pressPos;
     // QCustomPlot starts its rubber band after this signal, so turning it off here keeps

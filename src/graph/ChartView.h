@@ -152,6 +152,8 @@ private:
     double cursorLinePixel(int line) const;
     QRectF cursorLabelRect(int line) const;
     QRect overlayBounds() const;
+    void bufferDrawnLayers();
+    bool overlayDrawn() const;
     int hitDataPoint(QPointF pixel) const;
 
     void onPress(QMouseEvent* event);

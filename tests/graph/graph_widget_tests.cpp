@@ -580,22 +580,26 @@ TEST_F(GraphWindowTest, NoFieldClipsItsTextInANarrowWindow)
     }
 }
 
+// Pixels of cursor A's blue in the plot's columns around a time, antialiasing allowed for.
+int bluePixelsAt(const ChartView& view, const QImage& image, DateTime x)
+{
+    const QRect rect = view.plotRect();
+    const int column = int(std::lround(view.plotToPixel(QPointF(x, 0)).x()));
+    int count = 0;
+    for (int px = column - 1; px <= column + 1; ++px)
+        for (int py = rect.top(); py <= rect.bottom(); ++py) {
+            const QColor c = image.pixelColor(px, py);
+            count += c.blue() > 80 && c.blue() > c.red() + 50 && c.blue() > c.green();
+        }
+    return count;
+}
+
 TEST_F(GraphWindowTest, ThumbMovedRedrawsTheCursorLinesAlone)
 {
     TfrmGraph* w = open(GraphRole::File);
     QCustomPlot* plot = w->view()->plot();
     const QRect rect = w->view()->plotRect();
-    // Pixels of cursor A's blue in the columns around a time, antialiasing allowed for.
-    auto bluePixelsAt = [&](const QImage& image, DateTime x) {
-        const int column = int(std::lround(plot->xAxis->coordToPixel(x)));
-        int count = 0;
-        for (int px = column - 1; px <= column + 1; ++px)
-            for (int py = rect.top(); py <= rect.bottom(); ++py) {
-                const QColor c = image.pixelColor(px, py);
-                count += c.blue() > 80 && c.blue() > c.red() + 50 && c.blue() > c.green();
-            }
-        return count;
-    };
+    auto bluePixelsAt = [&](const QImage& image, DateTime x) { return ::bluePixelsAt(*w->view(), image, x); };
     ASSERT_GT(bluePixelsAt(plot->grab().toImage(), pointTime(666, 1.0)), rect.height() / 2);
 
     QSignalSpy fullReplots(plot, &QCustomPlot::afterReplot);
@@ -612,6 +616,30 @@ TEST_F(GraphWindowTest, ThumbMovedRedrawsTheCursorLinesAlone)
     const QImage screen = top->screen()->grabWindow(top->winId()).toImage().copy(QRect(at, plot->size()));
     EXPECT_GT(bluePixelsAt(screen, pointTime(1500, 1.0)), rect.height() / 2);
     EXPECT_EQ(bluePixelsAt(screen, pointTime(666, 1.0)), 0);
+}
+
+TEST_F(GraphWindowTest, CursorLinesSwitchedOffAndOnAgainShowAsTheyStand)
+{
+    TfrmGraph* w = open(GraphRole::File);
+    const ChartView& view = *w->view();
+    QCustomPlot* plot = w->view()->plot();
+    const int height = view.plotRect().height();
+    QToolButton* statistic = w->toolButton(QStringLiteral("ToolButton2"));
+    statistic->click();
+    settle();
+    const QImage without = plot->grab().toImage();
+    EXPECT_EQ(bluePixelsAt(view, without, pointTime(666, 1.0)), 0);
+
+    statistic->click();
+    settle();
+    EXPECT_GT(bluePixelsAt(view, plot->grab().toImage(), pointTime(666, 1.0)), height / 2);
+    QSignalSpy fullReplots(plot, &QCustomPlot::afterReplot);
+    w->slider()->setValue1(1500);
+    settle();
+    EXPECT_EQ(fullReplots.count(), 0) << "the lines are drawn alone again";
+    const QImage moved = plot->grab().toImage();
+    EXPECT_GT(bluePixelsAt(view, moved, pointTime(1500, 1.0)), height / 2);
+    EXPECT_EQ(bluePixelsAt(view, moved, pointTime(666, 1.0)), 0);
 }
 
 TEST_F(GraphWindowTest, OnePointSeriesShowsNoCursor)
