@@ -62,13 +62,17 @@ public:
 // 9600 baud line, ten bits a byte; the scan takes the answer as soon as it is whole.
 constexpr double kScanWaitsMs = 300 + 12 * 10 * 1000.0 / 9600;
 
-// metersim started in sim; the device it offers, empty when it did not start.
-QString startMetersim(QProcess& sim)
+// metersim started in sim; the device it offers, or empty with the run marked skipped when
+// it did not start.
+QString startMetersim(QProcess& sim, benchmark::State& state)
 {
     sim.start(METERSIM_PATH, {});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
-        return {};
-    return QString::fromUtf8(sim.readLine()).trimmed();
+    QString device;
+    if (sim.waitForStarted(5000) && sim.waitForReadyRead(5000))
+        device = QString::fromUtf8(sim.readLine()).trimmed();
+    if (device.isEmpty())
+        state.SkipWithError("metersim did not start");
+    return device;
 }
 
 void BM_RealTimeStartToConnected(benchmark::State& state)
@@ -78,11 +82,9 @@ void BM_RealTimeStartToConnected(benchmark::State& state)
     double atMs = 0;
     for (auto _ : state) {
         QProcess sim;
-        const QString device = startMetersim(sim);
-        if (device.isEmpty()) {
-            state.SkipWithError("metersim did not start");
+        const QString device = startMetersim(sim, state);
+        if (device.isEmpty())
             return;
-        }
         QtSerialPort port;
         WatchingClock clock;
         QtTimer mainTimer;
@@ -117,11 +119,9 @@ void BM_RealTimeIdentify(benchmark::State& state)
     double tookMs = 0;
     for (auto _ : state) {
         QProcess sim;
-        const QString device = startMetersim(sim);
-        if (device.isEmpty()) {
-            state.SkipWithError("metersim did not start");
+        const QString device = startMetersim(sim, state);
+        if (device.isEmpty())
             return;
-        }
         QProcess identify;
         QElapsedTimer took;
         took.start();
