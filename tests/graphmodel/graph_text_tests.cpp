@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-
-} // namespace
-
 TEST(GraphText, PointLines)
 {
     struct Case {

@@ -7,11 +7,6 @@
 
 #include <limits>
 
-namespace {
-
-
-} // namespace
-
 TEST(RunSetup, PeriodTexts)
 {
     struct Case {
