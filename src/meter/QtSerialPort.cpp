@@ -21,6 +21,12 @@ OpenFailure openFailure(QSerialPort::SerialPortError error)
     }
 }
 
+// A name without a directory is one of the system's devices.
+QString devicePath(const QString& device)
+{
+    return device.startsWith(u'/') ? device : "/dev/" + device;
+}
+
 } // namespace
 
 QtSerialPort::QtSerialPort(ModemLines lines) : m_lines(lines)
@@ -57,7 +63,7 @@ void QtSerialPort::open()
     if (m_port.isOpen())
         throw PortError("port already open");
     m_lostLine.reset();
-    const QString path = m_device.startsWith(u'/') ? m_device : "/dev/" + m_device;
+    const QString path = devicePath(m_device);
     // Qt names its lock after the path it opens: opened through the device itself, a by-id
     // link and the device it points at are one port, locked once, to every program.
     const QString device = QFileInfo(path).canonicalFilePath();
@@ -120,7 +126,7 @@ void QtSerialPort::check()
 
 QString QtSerialPort::failureText(const QString& systemText) const
 {
-    const QString path = m_device.startsWith(u'/') ? m_device : "/dev/" + m_device;
+    const QString path = devicePath(m_device);
     const PortFacts facts = readPortFacts(m_device, path, OpenFailure::Other, systemText);
     return facts.exists ? systemText : diagnosePort(facts);
 }
