@@ -960,7 +960,6 @@ TEST(CommandLine, HandMadeTablesReadAsMeantByStatsAndTheWindowsReaders)
 TEST(CommandLine, ATableLongerThanAGraphFileHoldsIsRefusedAtTheRowPastIt)
 {
     QTemporaryDir dir;
-    const SystemFormats german = SystemFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     GraphSeries series;
     series.reset(kMaxChartPoints + 1);
     for (int i = 0; i < series.points(); ++i) {
@@ -972,7 +971,7 @@ TEST(CommandLine, ATableLongerThanAGraphFileHoldsIsRefusedAtTheRowPastIt)
         AtomicFile file(path);
         NoProgress progress;
         EXPECT_TRUE(file.open());
-        exportGraphText([&] { return &series; }, {1, rows}, '\t', german, progress, file);
+        exportGraphText([&] { return &series; }, {1, rows}, '\t', kGerman, progress, file);
         EXPECT_EQ(file.commit(), std::nullopt);
         return path;
     };
