@@ -101,6 +101,20 @@ QList<int> numbersValue(QSettings& store, const QString& key)
     return numbers;
 }
 
+// The text numbersValue reads back.
+QString numbersText(const QList<int>& numbers)
+{
+    QStringList words;
+    for (const int n : numbers)
+        words << QString::number(n);
+    return words.join(u' ');
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 // A level in dB or nothing; what a run's levels can be, no more.
 std::optional<double> levelValue(QSettings& store, const QString& key)
 {
@@ -125,7 +139,7 @@ void readAssessment(QSettings& store, AssessmentSettings& a)
 void writeAssessment(QSettings& store, const AssessmentSettings& a)
 {
     store.setValue("AssessPeriods", periodsText(a.periods));
-    store.setValue("AssessSurcharge", a.surcharge ? QStringLiteral("true") : QStringLiteral("false"));
+    store.setValue("AssessSurcharge", flagText(a.surcharge));
     QStringList days;
     for (const QDate& date : a.holidays)
         days << date.toString(Qt::ISODate);
@@ -190,12 +204,12 @@ std::optional<QString> writeSettings(QSettings& store, const Settings& s)
     for (int i = 0; i < kRecentFiles; ++i)
         store.setValue(recentFileKey(i), s.places.recentFiles.value(i));
     if (!s.mainWindow.isEmpty())
-        store.setValue("MainWindowGeometry", QStringLiteral("%1 %2 %3 %4").arg(s.mainWindow.x()).arg(s.mainWindow.y())
-                                                 .arg(s.mainWindow.width()).arg(s.mainWindow.height()));
-    store.setValue("MainWindowMaximized", s.mainWindowMaximized ? QStringLiteral("true") : QStringLiteral("false"));
+        store.setValue("MainWindowGeometry",
+            numbersText({s.mainWindow.x(), s.mainWindow.y(), s.mainWindow.width(), s.mainWindow.height()}));
+    store.setValue("MainWindowMaximized", flagText(s.mainWindowMaximized));
     writeAssessment(store, s.assessment);
     if (s.chartSplitter.size() == 2)
-        store.setValue("ChartSplitter", QStringLiteral("%1 %2").arg(s.chartSplitter[0]).arg(s.chartSplitter[1]));
+        store.setValue("ChartSplitter", numbersText(s.chartSplitter));
     store.sync();
     if (store.status() != QSettings::AccessError)
         return std::nullopt;
