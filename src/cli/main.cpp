@@ -33,6 +33,13 @@ int finished(int status, const QString& command)
     return status;
 }
 
+QCommandLineOption parserOption(const CliOption& option)
+{
+    const QStringList names = option.alias + QStringList{option.name};
+    return option.valueName.isEmpty() ? QCommandLineOption(names, option.help)
+                                      : QCommandLineOption(names, option.help, option.valueName);
+}
+
 int usageError(const QString& text, const QString& command)
 {
     QTextStream(stderr) << "kslm" << (command.isEmpty() ? QString() : u' ' + command) << ": " << text
@@ -72,16 +79,12 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const CliOption& option : command->options) {
-        const QStringList names = option.alias + QStringList{option.name};
-        parser.addOption(option.valueName.isEmpty() ? QCommandLineOption(names, option.help)
-                                                    : QCommandLineOption(names, option.help, option.valueName));
-    }
+    for (const CliOption& option : command->options)
+        parser.addOption(parserOption(option));
     for (const CliOption& option : commonOptions())
         if (!std::any_of(command->options.begin(), command->options.end(),
                 [&](const CliOption& o) { return o.name == option.name; }))
-            parser.addOption(option.valueName.isEmpty() ? QCommandLineOption(option.name, option.help)
-                                                        : QCommandLineOption(option.name, option.help, option.valueName));
+            parser.addOption(parserOption(option));
     parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
     QStringList rest = arguments;
     rest.removeAt(1);
