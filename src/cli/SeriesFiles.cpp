@@ -86,13 +86,10 @@ std::optional<QString> writeSeriesTo(ByteSink& sink, const ChartModel& chart, Fi
         }
         return kChartTooLargeError;
     case FileBranch::IsoCsv:
-    case FileBranch::JsonLines: {
-        const std::vector<IsoReading> readings = isoReadings(chart.series, dataSet);
-        const QTimeZone zone = QTimeZone::systemTimeZone();
-        sink.write(branch == FileBranch::IsoCsv ? isoCsvHeader() + isoCsvLines(readings, zone)
-                                                : isoJsonLines(readings, zone));
+    case FileBranch::JsonLines:
+        sink.write(isoExportBytes(chart.series, dataSet, branch == FileBranch::IsoCsv ? IsoForm::Csv : IsoForm::JsonLines,
+            QTimeZone::systemTimeZone()));
         return std::nullopt;
-    }
     case FileBranch::TabText:
     case FileBranch::CommaText:
         writeTableText(chart, branch, formats, sink);

@@ -430,10 +430,8 @@ bool FileCommands::ExportGraphText(TfrmGraph& window, const QString& path, char 
 
 bool FileCommands::ExportStandard(TfrmGraph& window, const QString& path, FileBranch form)
 {
-    const std::vector<IsoReading> readings = isoReadings(window.chart().series, QString());
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    const QByteArray bytes
-        = form == FileBranch::IsoCsv ? isoCsvHeader() + isoCsvLines(readings, zone) : isoJsonLines(readings, zone);
+    const QByteArray bytes = isoExportBytes(window.chart().series, QString(),
+        form == FileBranch::IsoCsv ? IsoForm::Csv : IsoForm::JsonLines, QTimeZone::systemTimeZone());
     if (const std::optional<QString> error = writeWholeFile(path, bytes)) {
         showError(*error);
         return false;

@@ -41,6 +41,12 @@ std::vector<IsoReading> isoReadings(const GraphSeries& series, const QString& da
     return readings;
 }
 
+QByteArray isoExportBytes(const GraphSeries& series, const QString& dataSet, IsoForm form, const QTimeZone& zone)
+{
+    const std::vector<IsoReading> readings = isoReadings(series, dataSet);
+    return form == IsoForm::Csv ? isoCsvHeader() + isoCsvLines(readings, zone) : isoJsonLines(readings, zone);
+}
+
 void prepareIsoChart(ChartModel& chart, const std::optional<ChartLook>& templateLook, std::span<const IsoReading> readings)
 {
     const int n = int(readings.size());

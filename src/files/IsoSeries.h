@@ -16,6 +16,8 @@
 
 // The readings of the points that hold data, each with its weighting, all of dataSet.
 std::vector<IsoReading> isoReadings(const GraphSeries& series, const QString& dataSet);
+// Those readings as a whole export: the CSV with its header line, or JSON Lines.
+QByteArray isoExportBytes(const GraphSeries& series, const QString& dataSet, IsoForm form, const QTimeZone& zone);
 
 // The chart of readings as the open command shows it: the template's look (or the built-in
 // one), the level axis in dB, a point a reading with the weighting it carries (a text other
