@@ -67,10 +67,9 @@ struct Station {
     QString journal(const char* day) const { return QDir(dir).filePath(QString(day) + ".journal"); }
     bool logged(const char* prefix, const char* text) const
     {
-        return std::any_of(lines().begin(), lines().end(),
+        return std::any_of(log.lines.begin(), log.lines.end(),
             [&](const QString& l) { return l.startsWith(prefix) && l.contains(text); });
     }
-    const QStringList& lines() const { return log.lines; }
     std::vector<MqttMessage> published(const QString& suffix) const
     {
         std::vector<MqttMessage> found;
@@ -272,12 +271,12 @@ TEST(Station, OnARealFullDiskTheFloorStopsTheWritingFirstAndTheJournalStaysWhole
     s.run(10);
     disk.fill();
     s.run(10);
-    EXPECT_TRUE(s.logged("<3>", "below the floor")) << s.lines().join('\n').toStdString();
+    EXPECT_TRUE(s.logged("<3>", "below the floor")) << s.log.lines.join('\n').toStdString();
     EXPECT_FALSE(s.station->writing());
     disk.empty();
     s.run(10);
     EXPECT_TRUE(s.station->writing());
-    EXPECT_TRUE(s.logged("<5>", "written again")) << s.lines().join('\n').toStdString();
+    EXPECT_TRUE(s.logged("<5>", "written again")) << s.log.lines.join('\n').toStdString();
     s.station->stop();
     const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
     ASSERT_TRUE(journal);
@@ -299,10 +298,10 @@ TEST(Station, AJournalTheDiskRefusesKeepsItsReadingsAndSaysSo)
     disk.fill();
     // More than the journal's last page holds.
     s.run(300);
-    EXPECT_TRUE(s.logged("<3>", "the readings wait to be written")) << s.lines().join('\n').toStdString();
+    EXPECT_TRUE(s.logged("<3>", "the readings wait to be written")) << s.log.lines.join('\n').toStdString();
     disk.empty();
     s.run(5);
-    EXPECT_TRUE(s.logged("<5>", "holds every reading again")) << s.lines().join('\n').toStdString();
+    EXPECT_TRUE(s.logged("<5>", "holds every reading again")) << s.log.lines.join('\n').toStdString();
     const std::optional<JournalRun> journal = readJournalFile(s.journal("2027-01-04"));
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->x, s.station->today().series.x) << "none lost while the disk was full";
